@@ -1,0 +1,461 @@
+#include "engine/core/Json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace eng {
+
+const char* Json::TypeName(Type t) {
+    switch (t) {
+    case Type::Null: return "null";
+    case Type::Bool: return "bool";
+    case Type::Number: return "number";
+    case Type::String: return "string";
+    case Type::Array: return "array";
+    case Type::Object: return "object";
+    }
+    return "?";
+}
+
+Json::Json(float v) : m_Type(Type::Number) {
+    char buf[32];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    double d = 0;
+    std::from_chars(buf, r.ptr, d);
+    m_Number = std::isfinite(v) ? d : double(v);
+}
+
+std::int64_t Json::AsInt64(std::int64_t fallback) const {
+    if (!IsNumber()) return fallback;
+    if (m_IsInt) return m_Int;
+    if (!std::isfinite(m_Number) || m_Number > 9.2e18 || m_Number < -9.2e18) return fallback;
+    return std::int64_t(m_Number);
+}
+
+const std::string& Json::AsString() const {
+    static const std::string empty;
+    return IsString() ? m_String : empty;
+}
+
+std::size_t Json::Size() const {
+    if (IsArray()) return m_Array.size();
+    if (IsObject()) return m_Object.size();
+    return 0;
+}
+
+const Json& Json::operator[](std::size_t i) const {
+    static const Json null;
+    return IsArray() && i < m_Array.size() ? m_Array[i] : null;
+}
+
+Json& Json::Push(Json v) {
+    if (!IsArray()) { *this = MakeArray(); }
+    m_Array.push_back(std::move(v));
+    return m_Array.back();
+}
+
+const Json::Array& Json::Items() const {
+    static const Array empty;
+    return IsArray() ? m_Array : empty;
+}
+Json::Array& Json::Items() {
+    if (!IsArray()) *this = MakeArray();
+    return m_Array;
+}
+
+const Json* Json::Find(std::string_view key) const {
+    if (!IsObject()) return nullptr;
+    for (const Member& m : m_Object)
+        if (m.first == key) return &m.second;
+    return nullptr;
+}
+Json* Json::Find(std::string_view key) {
+    return const_cast<Json*>(static_cast<const Json*>(this)->Find(key));
+}
+
+const Json& Json::operator[](std::string_view key) const {
+    static const Json null;
+    const Json* j = Find(key);
+    return j ? *j : null;
+}
+
+Json& Json::Set(std::string_view key, Json v) {
+    if (!IsObject()) *this = MakeObject();
+    if (Json* j = Find(key)) { *j = std::move(v); return *j; }
+    m_Object.emplace_back(std::string(key), std::move(v));
+    return m_Object.back().second;
+}
+
+const Json::Object& Json::Members() const {
+    static const Object empty;
+    return IsObject() ? m_Object : empty;
+}
+Json::Object& Json::Members() {
+    if (!IsObject()) *this = MakeObject();
+    return m_Object;
+}
+
+bool Json::operator==(const Json& o) const {
+    if (m_Type != o.m_Type) return false;
+    switch (m_Type) {
+    case Type::Null: return true;
+    case Type::Bool: return m_Bool == o.m_Bool;
+    case Type::Number: return m_IsInt && o.m_IsInt ? m_Int == o.m_Int : m_Number == o.m_Number;
+    case Type::String: return m_String == o.m_String;
+    case Type::Array: return m_Array == o.m_Array;
+    case Type::Object: return m_Object == o.m_Object;
+    }
+    return false;
+}
+
+void WriteJsonString(std::string& out, std::string_view s) {
+    out.push_back('"');
+    for (unsigned char c : s) {
+        switch (c) {
+        case '"': out += "\\\""; break;
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case '\b': out += "\\b"; break;
+        case '\f': out += "\\f"; break;
+        default:
+            if (c < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                out += buf;
+            } else {
+                out.push_back(char(c));
+            }
+        }
+    }
+    out.push_back('"');
+}
+
+static void WriteNumber(std::string& out, double v, bool isInt, std::int64_t iv) {
+    char buf[32];
+    if (isInt) {
+        auto r = std::to_chars(buf, buf + sizeof buf, iv);
+        out.append(buf, r.ptr);
+        return;
+    }
+    if (!std::isfinite(v)) { out += "null"; return; }
+    // Shortest text that reads back to the same double.
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    out.append(buf, r.ptr);
+}
+
+void Json::DumpTo(std::string& out, int indent, int depth) const {
+    auto newline = [&](int d) {
+        if (indent <= 0) return;
+        out.push_back('\n');
+        out.append(std::size_t(indent * d), ' ');
+    };
+    switch (m_Type) {
+    case Type::Null: out += "null"; break;
+    case Type::Bool: out += m_Bool ? "true" : "false"; break;
+    case Type::Number: WriteNumber(out, m_Number, m_IsInt, m_Int); break;
+    case Type::String: WriteJsonString(out, m_String); break;
+    case Type::Array:
+        out.push_back('[');
+        for (std::size_t i = 0; i < m_Array.size(); ++i) {
+            if (i) out.push_back(',');
+            newline(depth + 1);
+            m_Array[i].DumpTo(out, indent, depth + 1);
+        }
+        if (!m_Array.empty()) newline(depth);
+        out.push_back(']');
+        break;
+    case Type::Object:
+        out.push_back('{');
+        for (std::size_t i = 0; i < m_Object.size(); ++i) {
+            if (i) out.push_back(',');
+            newline(depth + 1);
+            WriteJsonString(out, m_Object[i].first);
+            out.push_back(':');
+            if (indent > 0) out.push_back(' ');
+            m_Object[i].second.DumpTo(out, indent, depth + 1);
+        }
+        if (!m_Object.empty()) newline(depth);
+        out.push_back('}');
+        break;
+    }
+}
+
+std::string Json::Dump() const {
+    std::string s;
+    DumpTo(s, 0, 0);
+    return s;
+}
+
+std::string Json::DumpPretty(int indent) const {
+    std::string s;
+    DumpTo(s, indent, 0);
+    return s;
+}
+
+std::string JsonError::ToString() const {
+    return "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + message;
+}
+
+bool IsValidUtf8(std::string_view s) {
+    std::size_t i = 0, n = s.size();
+    while (i < n) {
+        unsigned char c = (unsigned char)s[i];
+        if (c < 0x80) { ++i; continue; }
+        int len = 0;
+        std::uint32_t cp = 0;
+        if ((c & 0xE0) == 0xC0) { len = 2; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { len = 3; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { len = 4; cp = c & 0x07; }
+        else return false;
+        if (i + std::size_t(len) > n) return false;
+        for (int k = 1; k < len; ++k) {
+            unsigned char cc = (unsigned char)s[i + std::size_t(k)];
+            if ((cc & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
+        if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += std::size_t(len);
+    }
+    return true;
+}
+
+namespace {
+
+class Parser {
+public:
+    explicit Parser(std::string_view t) : m_Text(t) {}
+
+    bool Run(Json& out, JsonError* err) {
+        SkipWs();
+        bool ok = Value(out, 0);
+        if (ok) {
+            SkipWs();
+            if (m_Pos != m_Text.size()) ok = Fail("unexpected text after the value");
+        }
+        if (!ok && err) *err = m_Error;
+        return ok;
+    }
+
+private:
+    bool Fail(const std::string& msg) {
+        if (!m_Failed) {
+            m_Failed = true;
+            int line = 1, col = 1;
+            for (std::size_t i = 0; i < m_Pos && i < m_Text.size(); ++i) {
+                if (m_Text[i] == '\n') { ++line; col = 1; }
+                else if ((static_cast<unsigned char>(m_Text[i]) & 0xC0) != 0x80) ++col;
+            }
+            m_Error = {line, col, msg};
+        }
+        return false;
+    }
+    void SkipWs() {
+        while (m_Pos < m_Text.size()) {
+            char c = m_Text[m_Pos];
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r') ++m_Pos;
+            else break;
+        }
+    }
+    bool Literal(const char* word) {
+        std::size_t len = std::strlen(word);
+        if (m_Text.substr(m_Pos, len) != word) return Fail("invalid literal");
+        m_Pos += len;
+        return true;
+    }
+    bool Value(Json& out, int depth) {
+        if (depth > 256) return Fail("nesting deeper than 256");
+        if (m_Pos >= m_Text.size()) return Fail("unexpected end of text");
+        char c = m_Text[m_Pos];
+        switch (c) {
+        case 'n': out = Json(); return Literal("null");
+        case 't': out = Json(true); return Literal("true");
+        case 'f': out = Json(false); return Literal("false");
+        case '"': {
+            std::string s;
+            if (!String(s)) return false;
+            out = Json(std::move(s));
+            return true;
+        }
+        case '[': return ArrayValue(out, depth);
+        case '{': return ObjectValue(out, depth);
+        default:
+            if (c == '-' || (c >= '0' && c <= '9')) return Number(out);
+            return Fail(std::string("unexpected character '") + c + "'");
+        }
+    }
+    bool ArrayValue(Json& out, int depth) {
+        ++m_Pos;
+        out = Json::MakeArray();
+        SkipWs();
+        if (m_Pos < m_Text.size() && m_Text[m_Pos] == ']') { ++m_Pos; return true; }
+        for (;;) {
+            SkipWs();
+            Json item;
+            if (!Value(item, depth + 1)) return false;
+            out.Items().push_back(std::move(item));
+            SkipWs();
+            if (m_Pos >= m_Text.size()) return Fail("unterminated array");
+            if (m_Text[m_Pos] == ',') { ++m_Pos; continue; }
+            if (m_Text[m_Pos] == ']') { ++m_Pos; return true; }
+            return Fail("expected ',' or ']'");
+        }
+    }
+    bool ObjectValue(Json& out, int depth) {
+        ++m_Pos;
+        out = Json::MakeObject();
+        SkipWs();
+        if (m_Pos < m_Text.size() && m_Text[m_Pos] == '}') { ++m_Pos; return true; }
+        for (;;) {
+            SkipWs();
+            if (m_Pos >= m_Text.size() || m_Text[m_Pos] != '"') return Fail("expected a member name");
+            std::string key;
+            if (!String(key)) return false;
+            SkipWs();
+            if (m_Pos >= m_Text.size() || m_Text[m_Pos] != ':') return Fail("expected ':'");
+            ++m_Pos;
+            SkipWs();
+            Json v;
+            if (!Value(v, depth + 1)) return false;
+            // A repeated key keeps the last value, at the first position.
+            out.Set(key, std::move(v));
+            SkipWs();
+            if (m_Pos >= m_Text.size()) return Fail("unterminated object");
+            if (m_Text[m_Pos] == ',') { ++m_Pos; continue; }
+            if (m_Text[m_Pos] == '}') { ++m_Pos; return true; }
+            return Fail("expected ',' or '}'");
+        }
+    }
+    static void AppendUtf8(std::string& s, std::uint32_t cp) {
+        if (cp < 0x80) s.push_back(char(cp));
+        else if (cp < 0x800) { s.push_back(char(0xC0 | (cp >> 6))); s.push_back(char(0x80 | (cp & 0x3F))); }
+        else if (cp < 0x10000) {
+            s.push_back(char(0xE0 | (cp >> 12)));
+            s.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            s.push_back(char(0x80 | (cp & 0x3F)));
+        } else {
+            s.push_back(char(0xF0 | (cp >> 18)));
+            s.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+            s.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+            s.push_back(char(0x80 | (cp & 0x3F)));
+        }
+    }
+    bool Hex4(std::uint32_t& v) {
+        if (m_Pos + 4 > m_Text.size()) return Fail("short \\u escape");
+        v = 0;
+        for (int i = 0; i < 4; ++i) {
+            char c = m_Text[m_Pos++];
+            v <<= 4;
+            if (c >= '0' && c <= '9') v |= std::uint32_t(c - '0');
+            else if (c >= 'a' && c <= 'f') v |= std::uint32_t(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') v |= std::uint32_t(c - 'A' + 10);
+            else return Fail("bad hex digit in \\u escape");
+        }
+        return true;
+    }
+    bool String(std::string& s) {
+        ++m_Pos; // opening quote
+        std::size_t runStart = m_Pos;
+        for (;;) {
+            if (m_Pos >= m_Text.size()) return Fail("unterminated string");
+            unsigned char c = (unsigned char)m_Text[m_Pos];
+            if (c == '"') {
+                s.append(m_Text.substr(runStart, m_Pos - runStart));
+                ++m_Pos;
+                break;
+            }
+            if (c < 0x20) return Fail("control character in string");
+            if (c != '\\') { ++m_Pos; continue; }
+            s.append(m_Text.substr(runStart, m_Pos - runStart));
+            ++m_Pos;
+            if (m_Pos >= m_Text.size()) return Fail("unterminated escape");
+            char e = m_Text[m_Pos++];
+            switch (e) {
+            case '"': s.push_back('"'); break;
+            case '\\': s.push_back('\\'); break;
+            case '/': s.push_back('/'); break;
+            case 'b': s.push_back('\b'); break;
+            case 'f': s.push_back('\f'); break;
+            case 'n': s.push_back('\n'); break;
+            case 'r': s.push_back('\r'); break;
+            case 't': s.push_back('\t'); break;
+            case 'u': {
+                std::uint32_t cp;
+                if (!Hex4(cp)) return false;
+                if (cp >= 0xD800 && cp <= 0xDBFF) {
+                    std::uint32_t lo;
+                    if (m_Text.substr(m_Pos, 2) != "\\u") return Fail("lone high surrogate");
+                    m_Pos += 2;
+                    if (!Hex4(lo)) return false;
+                    if (lo < 0xDC00 || lo > 0xDFFF) return Fail("bad low surrogate");
+                    cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                } else if (cp >= 0xDC00 && cp <= 0xDFFF) {
+                    return Fail("lone low surrogate");
+                }
+                AppendUtf8(s, cp);
+                break;
+            }
+            default: return Fail("unknown escape");
+            }
+            runStart = m_Pos;
+        }
+        if (!IsValidUtf8(s)) return Fail("string is not valid UTF-8");
+        return true;
+    }
+    bool Number(Json& out) {
+        std::size_t start = m_Pos;
+        bool isInt = true;
+        if (m_Text[m_Pos] == '-') ++m_Pos;
+        if (m_Pos >= m_Text.size()) return Fail("bad number");
+        if (m_Text[m_Pos] == '0') ++m_Pos;
+        else if (m_Text[m_Pos] >= '1' && m_Text[m_Pos] <= '9') {
+            while (m_Pos < m_Text.size() && m_Text[m_Pos] >= '0' && m_Text[m_Pos] <= '9') ++m_Pos;
+        } else return Fail("bad number");
+        if (m_Pos < m_Text.size() && m_Text[m_Pos] == '.') {
+            isInt = false;
+            ++m_Pos;
+            if (m_Pos >= m_Text.size() || !(m_Text[m_Pos] >= '0' && m_Text[m_Pos] <= '9')) return Fail("bad fraction");
+            while (m_Pos < m_Text.size() && m_Text[m_Pos] >= '0' && m_Text[m_Pos] <= '9') ++m_Pos;
+        }
+        if (m_Pos < m_Text.size() && (m_Text[m_Pos] == 'e' || m_Text[m_Pos] == 'E')) {
+            isInt = false;
+            ++m_Pos;
+            if (m_Pos < m_Text.size() && (m_Text[m_Pos] == '+' || m_Text[m_Pos] == '-')) ++m_Pos;
+            if (m_Pos >= m_Text.size() || !(m_Text[m_Pos] >= '0' && m_Text[m_Pos] <= '9')) return Fail("bad exponent");
+            while (m_Pos < m_Text.size() && m_Text[m_Pos] >= '0' && m_Text[m_Pos] <= '9') ++m_Pos;
+        }
+        const char* b = m_Text.data() + start;
+        const char* e = m_Text.data() + m_Pos;
+        if (isInt) {
+            std::int64_t v = 0;
+            auto r = std::from_chars(b, e, v);
+            if (r.ec == std::errc() && r.ptr == e) { out = Json(v); return true; }
+        }
+        double d = 0;
+        auto r = std::from_chars(b, e, d);
+        if (r.ec != std::errc() || r.ptr != e) return Fail("number out of range");
+        out = Json(d);
+        return true;
+    }
+
+    std::string_view m_Text;
+    std::size_t m_Pos = 0;
+    bool m_Failed = false;
+    JsonError m_Error;
+};
+
+} // namespace
+
+bool ParseJson(std::string_view text, Json& out, JsonError* err) {
+    Parser p(text);
+    Json v;
+    if (!p.Run(v, err)) return false;
+    out = std::move(v);
+    return true;
+}
+
+} // namespace eng

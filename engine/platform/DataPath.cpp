@@ -1,0 +1,44 @@
+#include "engine/platform/DataPath.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+namespace {
+std::string& Folder() {
+    static std::string f;
+    return f;
+}
+
+std::string DefaultFolder() {
+    // The XDG per-user data folder, as SDL's preference path resolves on Linux.
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/zelt/fitrun";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/zelt/fitrun";
+    return "./userdata";
+}
+} // namespace
+
+const std::string& DataPath::Persistent() {
+    std::string& f = Folder();
+    if (f.empty()) {
+        f = DefaultFolder();
+        std::error_code ec;
+        std::filesystem::create_directories(f, ec);
+        if (ec) Log::Warn("persistent data folder ", f, " could not be created: ", ec.message());
+    }
+    return f;
+}
+
+void DataPath::SetPersistent(const std::string& dir) {
+    std::string d = dir;
+    while (d.size() > 1 && d.back() == '/') d.pop_back();
+    Folder() = d;
+    std::error_code ec;
+    std::filesystem::create_directories(d, ec);
+    if (ec) Log::Warn("persistent data folder ", d, " could not be created: ", ec.message());
+}
+
+} // namespace eng
