@@ -1,0 +1,225 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+
+namespace eng {
+namespace {
+std::uint64_t g_Stamp = 1;
+}
+
+void Transform::MarkDirty() {
+    m_ChangeStamp = ++g_Stamp;
+    if (m_WorldDirty) {
+        // Descendants are dirty already whenever this one is; still bump their stamps.
+        for (const auto& c : m_Owner->m_Children) c->m_Transform.MarkDirty();
+        return;
+    }
+    m_WorldDirty = true;
+    for (const auto& c : m_Owner->m_Children) c->m_Transform.MarkDirty();
+}
+
+void Transform::SetLocalPosition(Vec3 p) {
+    m_LocalPosition = p;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(Quat q) {
+    m_LocalRotation = q.Normalized();
+    MarkDirty();
+}
+void Transform::SetLocalScale(Vec3 s) {
+    m_LocalScale = s;
+    MarkDirty();
+}
+void Transform::SetLocalPose(Vec3 p, Quat q, Vec3 s) {
+    m_LocalPosition = p;
+    m_LocalRotation = q.Normalized();
+    m_LocalScale = s;
+    MarkDirty();
+}
+
+const Mat4& Transform::GetLocalToWorld() const {
+    if (m_WorldDirty) {
+        Mat4 local = Mat4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+        if (GameObject* p = m_Owner->m_Parent) m_LocalToWorld = p->m_Transform.GetLocalToWorld() * local;
+        else m_LocalToWorld = local;
+        m_WorldDirty = false;
+    }
+    return m_LocalToWorld;
+}
+
+Vec3 Transform::GetPosition() const {
+    const Mat4& m = GetLocalToWorld();
+    return {m.m[12], m.m[13], m.m[14]};
+}
+
+void Transform::SetPosition(Vec3 p) {
+    if (GameObject* parent = m_Owner->m_Parent) m_LocalPosition = parent->m_Transform.InverseTransformPoint(p);
+    else m_LocalPosition = p;
+    MarkDirty();
+}
+
+Quat Transform::GetRotation() const {
+    Quat q = m_LocalRotation;
+    for (GameObject* p = m_Owner->m_Parent; p; p = p->m_Parent) q = p->m_Transform.m_LocalRotation * q;
+    return q;
+}
+
+void Transform::SetRotation(Quat q) {
+    if (GameObject* parent = m_Owner->m_Parent) m_LocalRotation = (parent->m_Transform.GetRotation().Inverse() * q).Normalized();
+    else m_LocalRotation = q.Normalized();
+    MarkDirty();
+}
+
+void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
+    if (GameObject* parent = m_Owner->m_Parent) {
+        m_LocalPosition = parent->m_Transform.InverseTransformPoint(p);
+        m_LocalRotation = (parent->m_Transform.GetRotation().Inverse() * q).Normalized();
+    } else {
+        m_LocalPosition = p;
+        m_LocalRotation = q.Normalized();
+    }
+    MarkDirty();
+}
+
+Vec3 Transform::GetLossyScale() const {
+    Vec3 s = m_LocalScale;
+    for (GameObject* p = m_Owner->m_Parent; p; p = p->m_Parent) s = Scale(s, p->m_Transform.m_LocalScale);
+    return s;
+}
+
+void Transform::LookAt(Vec3 target, Vec3 up) {
+    Vec3 d = target - GetPosition();
+    if (d.SqrLength() < 1e-12f) return;
+    SetRotation(Quat::LookRotation(d, up));
+}
+
+void Transform::Translate(Vec3 delta, bool relativeToSelf) {
+    SetPosition(GetPosition() + (relativeToSelf ? GetRotation() * delta : delta));
+}
+
+void Transform::Rotate(Vec3 eulerDeg) { SetLocalRotation(m_LocalRotation * Quat::Euler(eulerDeg)); }
+
+Transform* Transform::GetParent() const { return m_Owner->m_Parent ? &m_Owner->m_Parent->m_Transform : nullptr; }
+
+int Transform::GetChildCount() const { return int(m_Owner->m_Children.size()); }
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= GetChildCount()) return nullptr;
+    return &m_Owner->m_Children[std::size_t(index)]->m_Transform;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        std::size_t slash = path.find('/');
+        std::string_view name = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (name.empty()) continue;
+        const Transform* next = nullptr;
+        for (const auto& c : cur->m_Owner->m_Children)
+            if (c->m_Name == name) {
+                next = &c->m_Transform;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+    }
+    return const_cast<Transform*>(cur);
+}
+
+std::vector<std::unique_ptr<GameObject>>* Transform::SiblingList(GameObject& g) {
+    if (g.m_Parent) return &g.m_Parent->m_Children;
+    if (g.m_Scene) return &g.m_Scene->m_Roots;
+    return nullptr;
+}
+
+int Transform::GetSiblingIndex() const {
+    auto* list = SiblingList(*m_Owner);
+    if (!list) return 0;
+    for (std::size_t i = 0; i < list->size(); ++i)
+        if ((*list)[i].get() == m_Owner) return int(i);
+    return 0;
+}
+
+void Transform::SetSiblingIndex(int index) {
+    auto* list = SiblingList(*m_Owner);
+    if (!list) return;
+    int cur = GetSiblingIndex();
+    index = std::clamp(index, 0, int(list->size()) - 1);
+    if (cur == index) return;
+    std::unique_ptr<GameObject> owned = std::move((*list)[std::size_t(cur)]);
+    list->erase(list->begin() + cur);
+    list->insert(list->begin() + index, std::move(owned));
+}
+
+void Transform::SetAsLastSibling() {
+    if (auto* list = SiblingList(*m_Owner)) SetSiblingIndex(int(list->size()) - 1);
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+    for (const GameObject* g = m_Owner; g; g = g->m_Parent)
+        if (&g->m_Transform == &ancestor) return true;
+    return false;
+}
+
+Transform& Transform::GetRoot() {
+    GameObject* g = m_Owner;
+    while (g->m_Parent) g = g->m_Parent;
+    return g->m_Transform;
+}
+
+void Transform::SetParent(Transform* parent, bool worldPositionStays) {
+    GameObject& me = *m_Owner;
+    GameObject* newParent = parent ? &parent->GetGameObject() : nullptr;
+    if (newParent == me.m_Parent && (newParent || me.m_Scene)) return;
+    if (newParent && parent->IsChildOf(*this)) {
+        Log::Error("cannot parent \"", me.GetPath(), "\" under its own descendant \"", newParent->GetPath(), "\"");
+        return;
+    }
+    const Vec3 worldPos = GetPosition();
+    const Quat worldRot = GetRotation();
+    const Vec3 worldScale = GetLossyScale();
+
+    auto* from = SiblingList(me);
+    if (!from) return;
+    auto it = std::find_if(from->begin(), from->end(), [&](auto& p) { return p.get() == &me; });
+    if (it == from->end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    from->erase(it);
+
+    Scene* scene = newParent ? newParent->m_Scene : me.m_Scene;
+    if (!newParent && (!scene || scene->IsStorage())) scene = World::Current().GetActiveScene();
+    auto setScene = [](auto&& self, GameObject& o, Scene* s) -> void {
+        o.m_Scene = s;
+        for (auto& c : o.m_Children) self(self, *c, s);
+    };
+    setScene(setScene, me, scene);
+    me.m_Parent = newParent;
+    if (newParent) newParent->m_Children.push_back(std::move(owned));
+    else scene->m_Roots.push_back(std::move(owned));
+
+    m_WorldDirty = false;   // force MarkDirty to propagate
+    if (worldPositionStays) {
+        if (newParent) {
+            const Transform& pt = newParent->m_Transform;
+            m_LocalPosition = pt.InverseTransformPoint(worldPos);
+            m_LocalRotation = (pt.GetRotation().Inverse() * worldRot).Normalized();
+            Vec3 ps = pt.GetLossyScale();
+            m_LocalScale = {ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                            ps.z != 0 ? worldScale.z / ps.z : 0};
+        } else {
+            m_LocalPosition = worldPos;
+            m_LocalRotation = worldRot;
+            m_LocalScale = worldScale;
+        }
+    }
+    MarkDirty();
+    World::Current().RefreshActive(me);
+}
+
+} // namespace eng

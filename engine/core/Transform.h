@@ -1,0 +1,94 @@
+#pragma once
+// Placement of a GameObject: local position, rotation and scale relative to
+// its parent, with the world matrix cached and recomputed on demand. Every
+// GameObject has exactly one, as a member; it lives and dies with it. The
+// children themselves are owned by the GameObject. Main thread only.
+#include <cstdint>
+#include <memory>
+#include <vector>
+#include <string_view>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class GameObject;
+
+class Transform {
+public:
+    GameObject& GetGameObject() const { return *m_Owner; }
+
+    Vec3 GetLocalPosition() const { return m_LocalPosition; }
+    void SetLocalPosition(Vec3 p);
+    Quat GetLocalRotation() const { return m_LocalRotation; }
+    void SetLocalRotation(Quat q);
+    Vec3 GetLocalEulerAngles() const { return m_LocalRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 deg) { SetLocalRotation(Quat::Euler(deg)); }
+    Vec3 GetLocalScale() const { return m_LocalScale; }
+    void SetLocalScale(Vec3 s);
+    // Sets all three local values with one change notification.
+    void SetLocalPose(Vec3 p, Quat q, Vec3 s);
+
+    Vec3 GetPosition() const;
+    void SetPosition(Vec3 p);
+    Quat GetRotation() const;
+    void SetRotation(Quat q);
+    Vec3 GetEulerAngles() const { return GetRotation().EulerAngles(); }
+    void SetEulerAngles(Vec3 deg) { SetRotation(Quat::Euler(deg)); }
+    void SetPositionAndRotation(Vec3 p, Quat q);
+    // World scale, ignoring any skew from rotated non-uniform parents.
+    Vec3 GetLossyScale() const;
+
+    Vec3 Forward() const { return GetRotation() * Vec3::Forward(); }
+    Vec3 Right() const { return GetRotation() * Vec3::Right(); }
+    Vec3 Up() const { return GetRotation() * Vec3::Up(); }
+    void LookAt(Vec3 worldTarget, Vec3 up = Vec3::Up());
+    // Moves by delta in world space (or local axes when relativeToSelf).
+    void Translate(Vec3 delta, bool relativeToSelf = false);
+    // Rotates by Euler degrees about the local axes.
+    void Rotate(Vec3 eulerDeg);
+
+    const Mat4& GetLocalToWorld() const;
+    Mat4 GetWorldToLocal() const { return GetLocalToWorld().Inverse(); }
+    Vec3 TransformPoint(Vec3 p) const { return GetLocalToWorld().MultiplyPoint3x4(p); }
+    Vec3 InverseTransformPoint(Vec3 p) const { return GetWorldToLocal().MultiplyPoint3x4(p); }
+    Vec3 TransformDirection(Vec3 d) const { return GetRotation() * d; }
+    Vec3 InverseTransformDirection(Vec3 d) const { return GetRotation().Inverse() * d; }
+
+    // Hierarchy (the children are owned by the GameObject; these are views).
+    Transform* GetParent() const;
+    // Moves this object under parent (nullptr: to the root of its scene).
+    // worldPositionStays keeps the world placement; otherwise the local values stay.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    int GetChildCount() const;
+    Transform* GetChild(int index) const;
+    // A descendant by path "A/B/C" (each step a direct child's name); nullptr if absent.
+    // Inactive objects are found too.
+    Transform* Find(std::string_view path) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsLastSibling();
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    bool IsChildOf(const Transform& ancestor) const;
+    Transform& GetRoot();
+
+    // Increases whenever this transform's world placement may have changed
+    // (own change or an ancestor's). Physics compares it to decide what to push.
+    std::uint64_t GetChangeStamp() const { return m_ChangeStamp; }
+
+private:
+    friend class GameObject;
+    explicit Transform(GameObject& owner) : m_Owner(&owner) {}
+    void MarkDirty();
+    static std::vector<std::unique_ptr<GameObject>>* SiblingList(GameObject& g);
+
+    GameObject* m_Owner;
+    Vec3 m_LocalPosition{};
+    Quat m_LocalRotation{};
+    Vec3 m_LocalScale{1, 1, 1};
+    mutable Mat4 m_LocalToWorld{};
+    mutable bool m_WorldDirty = true;
+    std::uint64_t m_ChangeStamp = 1;
+};
+
+} // namespace eng

@@ -1,0 +1,430 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace eng {
+namespace {
+World*& CurrentWorld() {
+    static World* w = nullptr;
+    return w;
+}
+
+using Clock = std::chrono::steady_clock;
+double MsSince(Clock::time_point t0) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+// Seconds of unscaled time one frame may advance at most.
+constexpr double MaxFrameTime = 1.0 / 3.0;
+constexpr double FixedStep = 0.02;
+} // namespace
+
+Time::State& Time::S() {
+    static State s;
+    return s;
+}
+float Time::DeltaTime() { return S().inFixed ? FixedDeltaTime() : S().delta; }
+float Time::UnscaledDeltaTime() { return S().inFixed ? FixedDeltaTime() : S().unscaledDelta; }
+double Time::Now() { return S().inFixed ? S().fixedTime : S().now; }
+double Time::UnscaledNow() { return S().unscaledNow; }
+double Time::FixedTime() { return S().fixedTime; }
+float Time::GetTimeScale() { return S().timeScale; }
+void Time::SetTimeScale(float scale) { S().timeScale = scale < 0 ? 0 : scale; }
+std::int64_t Time::FrameCount() { return S().frameCount; }
+bool Time::InFixedStep() { return S().inFixed; }
+int Time::GetTargetFrameRate() { return S().targetFrameRate; }
+void Time::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
+
+World::World() {
+    m_Previous = CurrentWorld();
+    CurrentWorld() = this;
+    Time::S() = Time::State{};
+    m_PersistentOwner = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+    m_PersistentOwner->m_Persistent = true;
+    m_Persistent = m_PersistentOwner.get();
+    m_StorageOwner = std::make_unique<Scene>("Storage", -2);
+    m_StorageOwner->m_Storage = true;
+    m_StorageOwner->m_Loaded = false;
+    m_Storage = m_StorageOwner.get();
+    m_Active = &CreateScene("Untitled");
+}
+
+World::~World() {
+    // Objects go first, while the scheduler and systems still exist.
+    m_Routines.StopAll();
+    for (auto& s : m_Scenes) s->m_Roots.clear();
+    m_PersistentOwner->m_Roots.clear();
+    m_StorageOwner->m_Roots.clear();
+    m_Scenes.clear();
+    m_Systems.clear();
+    CurrentWorld() = m_Previous;
+}
+
+World& World::Current() {
+    ENG_ASSERT(CurrentWorld(), "no world: create an eng::World first");
+    return *CurrentWorld();
+}
+World* World::CurrentOrNull() { return CurrentWorld(); }
+
+Scene& World::CreateScene(std::string name) {
+    m_Scenes.push_back(std::make_unique<Scene>(std::move(name), m_NextSceneId++));
+    return *m_Scenes.back();
+}
+
+void World::SetActiveScene(Scene& scene) {
+    if (scene.m_Persistent || scene.m_Storage) {
+        Log::Warn("scene \"", scene.GetName(), "\" cannot be the active scene");
+        return;
+    }
+    m_Active = &scene;
+}
+
+Scene* World::FindScene(std::string_view name) const {
+    for (const auto& s : m_Scenes)
+        if (s->GetName() == name) return s.get();
+    return nullptr;
+}
+
+std::vector<Scene*> World::LoadedScenes() const {
+    std::vector<Scene*> out;
+    for (const auto& s : m_Scenes) out.push_back(s.get());
+    return out;
+}
+
+std::size_t World::ObjectCount() const {
+    std::size_t n = 0;
+    auto count = [&](auto&& self, const GameObject& g) -> void {
+        ++n;
+        for (const auto& c : g.Children()) self(self, *c);
+    };
+    for (const auto& s : m_Scenes)
+        for (const auto& r : s->m_Roots) count(count, *r);
+    for (const auto& r : m_Persistent->m_Roots) count(count, *r);
+    return n;
+}
+
+// ---- Activation -------------------------------------------------------------
+
+void World::RefreshActive(GameObject& obj) {
+    bool parentActive = obj.m_Parent ? obj.m_Parent->m_ActiveInHierarchy : (obj.m_Scene && obj.m_Scene->m_Loaded);
+    SetActiveTree(obj, parentActive);
+}
+
+void World::SetActiveTree(GameObject& obj, bool parentActive) {
+    const bool active = parentActive && obj.m_ActiveSelf && obj.m_Scene && obj.m_Scene->m_Loaded;
+    if (active != obj.m_ActiveInHierarchy) {
+        obj.m_ActiveInHierarchy = active;
+        // Snapshot: hooks may add or remove components.
+        std::vector<Handle<Component>> comps;
+        comps.reserve(obj.m_Components.size());
+        for (auto& c : obj.m_Components) comps.emplace_back(c.get());
+        for (auto& h : comps) {
+            Component* c = h.Get();
+            if (!c || c->m_DestroyMarked) continue;
+            if (active) {
+                if (!obj.m_ActiveInHierarchy) break;   // a hook deactivated it again
+                if (!c->m_Awoken) AwakeComponent(*c);
+                else if (c->m_Enabled && !c->m_EnableCalled) {
+                    c->m_EnableCalled = true;
+                    c->OnEnable();
+                }
+            } else {
+                DisableComponent(*c);
+                m_Routines.StopOwnedBy(c->GetId());
+            }
+        }
+    }
+    std::vector<Handle<GameObject>> kids;
+    kids.reserve(obj.m_Children.size());
+    for (auto& ch : obj.m_Children) kids.emplace_back(ch.get());
+    for (auto& h : kids)
+        if (GameObject* ch = h.Get()) SetActiveTree(*ch, obj.m_ActiveInHierarchy);
+}
+
+void World::AwakeComponent(Component& c) {
+    c.m_Awoken = true;
+    if (c.WantsUpdates()) m_Behaviours.push_back(&c);
+    m_PendingStart.push_back(&c);
+    Handle<Component> h(&c);
+    c.Awake();
+    if (!h || c.m_DestroyMarked) return;
+    if (c.m_Enabled && !c.m_EnableCalled && c.m_GameObject->m_ActiveInHierarchy) {
+        c.m_EnableCalled = true;
+        c.OnEnable();
+    }
+}
+
+void World::DisableComponent(Component& c) {
+    if (c.m_EnableCalled) {
+        c.m_EnableCalled = false;
+        c.OnDisable();
+    }
+}
+
+void World::OnComponentAttached(Component& c) {
+    c.m_CreationOrder = m_NextCreationOrder++;
+    if (c.m_GameObject->m_ActiveInHierarchy) AwakeComponent(c);
+}
+
+void World::OnComponentEnabledChanged(Component& c) {
+    if (!c.m_Awoken || !c.m_GameObject->m_ActiveInHierarchy || c.m_DestroyMarked) return;
+    if (c.m_Enabled && !c.m_EnableCalled) {
+        c.m_EnableCalled = true;
+        c.OnEnable();
+    } else if (!c.m_Enabled) {
+        DisableComponent(c);
+    }
+}
+
+// ---- Start and update phases ------------------------------------------------
+
+void World::StartFlush() {
+    if (m_PendingStart.empty()) return;
+    std::vector<Component*> batch;
+    batch.swap(m_PendingStart);
+    std::vector<Component*> keep;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        Component* c = batch[i];
+        if (!c) continue;
+        if (c->m_Started) continue;
+        if (!c->m_Enabled || !c->m_GameObject->m_ActiveInHierarchy || c->m_DestroyMarked) {
+            keep.push_back(c);
+            continue;
+        }
+        c->m_Started = true;
+        c->Start();
+    }
+    // Components awoken during these Start calls were appended to m_PendingStart.
+    keep.insert(keep.end(), m_PendingStart.begin(), m_PendingStart.end());
+    m_PendingStart.swap(keep);
+    // Anything newly awake and eligible starts in this same flush, in creation order.
+    bool more = false;
+    for (Component* c : m_PendingStart)
+        if (c && !c->m_Started && c->m_Enabled && c->m_GameObject->m_ActiveInHierarchy && !c->m_DestroyMarked) {
+            more = true;
+            break;
+        }
+    if (more) StartFlush();
+}
+
+void World::RunPhase(void (Component::*hook)()) {
+    const std::size_t n = m_Behaviours.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = m_Behaviours[i];   // index loop: appends during the phase are not visited
+        if (!c || !c->m_Started || !c->m_Enabled || c->m_DestroyMarked) continue;
+        if (!c->m_GameObject->m_ActiveInHierarchy) continue;
+        (c->*hook)();
+    }
+}
+
+// ---- Destruction ------------------------------------------------------------
+
+void World::MarkDestroy(Object* target) {
+    if (!target) return;
+    if (auto* g = dynamic_cast<GameObject*>(target)) {
+        if (g->m_DestroyMarked) return;
+        g->m_DestroyMarked = true;
+    } else if (auto* c = dynamic_cast<Component*>(target)) {
+        if (c->m_DestroyMarked) return;
+        c->m_DestroyMarked = true;
+    } else {
+        return;
+    }
+    m_DestroyQueue.push_back(target);
+}
+
+void World::MarkDestroyDelayed(Object* target, float delaySeconds) {
+    if (!target) return;
+    if (delaySeconds <= 0) {
+        MarkDestroy(target);
+        return;
+    }
+    m_Delayed.push_back({target->GetId(), Time::Now() + double(delaySeconds)});
+}
+
+void World::ProcessDelayedDestroys() {
+    if (m_Delayed.empty()) return;
+    const double now = Time::Now();
+    std::vector<DelayedDestroy> due;
+    std::erase_if(m_Delayed, [&](const DelayedDestroy& d) {
+        if (d.due <= now) {
+            due.push_back(d);
+            return true;
+        }
+        return false;
+    });
+    for (auto& d : due) MarkDestroy(Object::Lookup(d.target));
+}
+
+void World::FreeComponentState(Component& c) {
+    m_Routines.StopOwnedBy(c.GetId());
+    for (Component*& p : m_Behaviours)
+        if (p == &c) {
+            p = nullptr;
+            ++m_FreedBehaviours;
+            break;
+        }
+    for (Component*& p : m_PendingStart)
+        if (p == &c) p = nullptr;
+}
+
+void World::DestroyTreeCallbacks(GameObject& obj) {
+    for (auto& c : obj.m_Components) {
+        if (obj.m_ActiveInHierarchy) DisableComponent(*c);
+        if (c->m_Awoken) c->OnDestroy();
+        FreeComponentState(*c);
+    }
+    for (auto& ch : obj.m_Children) DestroyTreeCallbacks(*ch);
+}
+
+void World::DetachAndFree(GameObject& obj) {
+    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
+    if (obj.m_Parent) list = &obj.m_Parent->m_Children;
+    else if (obj.m_Scene) list = &obj.m_Scene->m_Roots;
+    if (!list) return;
+    auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == &obj; });
+    if (it == list->end()) return;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list->erase(it);
+    owned.reset();
+}
+
+void World::FreeComponent(Component& c) {
+    GameObject& g = *c.m_GameObject;
+    if (g.m_ActiveInHierarchy) DisableComponent(c);
+    if (c.m_Awoken) c.OnDestroy();
+    FreeComponentState(c);
+    auto it = std::find_if(g.m_Components.begin(), g.m_Components.end(), [&](auto& p) { return p.get() == &c; });
+    if (it != g.m_Components.end()) {
+        std::unique_ptr<Component> owned = std::move(*it);
+        g.m_Components.erase(it);
+    }
+}
+
+void World::DestroyFlush() {
+    for (int round = 0; round < 16 && !m_DestroyQueue.empty(); ++round) {
+        std::vector<Object*> queue;
+        queue.swap(m_DestroyQueue);
+        // Hooks run for everything first, then memory is freed, so OnDestroy
+        // may still look at other objects dying in the same flush.
+        std::vector<Handle<GameObject>> objects;
+        std::vector<Handle<Component>> comps;
+        for (Object* o : queue) {
+            if (auto* g = dynamic_cast<GameObject*>(o)) {
+                // Skip objects whose ancestor is also dying: the ancestor covers them.
+                bool covered = false;
+                for (GameObject* p = g->m_Parent; p; p = p->m_Parent)
+                    if (p->m_DestroyMarked) { covered = true; break; }
+                if (!covered) objects.emplace_back(g);
+            } else if (auto* c = dynamic_cast<Component*>(o)) {
+                comps.emplace_back(c);
+            }
+        }
+        for (auto& h : comps)
+            if (Component* c = h.Get()) {
+                bool ownerDying = false;
+                for (GameObject* p = c->m_GameObject; p; p = p->m_Parent)
+                    if (p->m_DestroyMarked) { ownerDying = true; break; }
+                if (!ownerDying) FreeComponent(*c);
+            }
+        for (auto& h : objects)
+            if (GameObject* g = h.Get()) DestroyTreeCallbacks(*g);
+        for (auto& h : objects)
+            if (GameObject* g = h.Get()) DetachAndFree(*g);
+    }
+    if (m_FreedBehaviours > 256 || m_FreedBehaviours * 4 > m_Behaviours.size()) {
+        std::erase(m_Behaviours, nullptr);
+        m_FreedBehaviours = 0;
+    }
+    std::erase(m_PendingStart, nullptr);
+}
+
+void World::UnloadSceneNow(Scene& scene) {
+    if (scene.m_Persistent || scene.m_Storage) return;
+    for (auto& r : scene.m_Roots) MarkDestroy(r.get());
+    DestroyFlush();
+    auto it = std::find_if(m_Scenes.begin(), m_Scenes.end(), [&](auto& s) { return s.get() == &scene; });
+    if (it == m_Scenes.end()) return;
+    std::unique_ptr<Scene> owned = std::move(*it);
+    m_Scenes.erase(it);
+    if (m_Active == owned.get()) m_Active = m_Scenes.empty() ? &CreateScene("Untitled") : m_Scenes.front().get();
+}
+
+void World::ClearLoadedScenesNow() {
+    std::vector<Scene*> all = LoadedScenes();
+    for (Scene* s : all)
+        for (auto& r : s->m_Roots) MarkDestroy(r.get());
+    DestroyFlush();
+    m_Scenes.clear();
+    m_Active = nullptr;
+}
+
+// ---- The frame --------------------------------------------------------------
+
+void World::Frame(double unscaledSeconds) {
+    const auto frameStart = Clock::now();
+    m_Stats = FrameStats{};
+    Time::State& t = Time::S();
+    const double dt = std::clamp(unscaledSeconds, 0.0, MaxFrameTime);
+    t.frameCount += 1;
+    t.unscaledDelta = float(dt);
+    t.delta = float(dt * double(t.timeScale));
+    t.unscaledNow += dt;
+    t.now += dt * double(t.timeScale);
+
+    // 1. Input.
+    for (auto& s : m_Systems) s->PumpInput();
+    // 2. Scene operations due this frame.
+    for (auto& s : m_Systems) s->SceneOps();
+    if (!m_Active) m_Active = &CreateScene("Untitled");
+    // 3. Start-flush.
+    auto updateStart = Clock::now();
+    double physicsMs = 0;
+    StartFlush();
+    // 4. Fixed steps: none at time scale 0.
+    if (t.timeScale > 0) {
+        while (t.fixedTime + FixedStep <= t.now + 1e-9) {
+            t.fixedTime += FixedStep;
+            t.inFixed = true;
+            StartFlush();
+            RunPhase(&Component::FixedUpdate);
+            auto p0 = Clock::now();
+            for (auto& s : m_Systems) s->FixedStep();
+            physicsMs += MsSince(p0);
+            m_Routines.ResumeFixedWaits();
+            t.inFixed = false;
+            ++m_Stats.fixedSteps;
+        }
+    }
+    // 5. Update.
+    StartFlush();
+    RunPhase(&Component::Update);
+    // 6. Routines waiting for the next frame, seconds or a condition; timed destruction.
+    m_Routines.ResumeFrameWaits();
+    ProcessDelayedDestroys();
+    for (auto& s : m_Systems) s->AfterUpdate();
+    // 7. Late update.
+    StartFlush();
+    RunPhase(&Component::LateUpdate);
+    // 8. Destroy-flush.
+    DestroyFlush();
+    m_Stats.updateMs = MsSince(updateStart) - physicsMs;
+    m_Stats.physicsMs = physicsMs;
+    // 9. Render.
+    auto r0 = Clock::now();
+    for (auto& s : m_Systems) s->Render();
+    m_Stats.renderMs = MsSince(r0);
+    // 10. End of frame.
+    m_Routines.ResumeEndOfFrame();
+    DestroyFlush();
+    for (auto& s : m_Systems) s->EndFrame();
+    m_Stats.frameMs = MsSince(frameStart);
+}
+
+} // namespace eng

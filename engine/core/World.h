@@ -1,0 +1,121 @@
+#pragma once
+// The world: owns the scenes (and through them every object), the engine
+// systems and the routine scheduler, and runs the frame in one fixed order
+// (docs/ARCHITECTURE.md). There is one world at a time; World::Current()
+// reaches it. Main thread only.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Handle.h"
+#include "engine/script/Routine.h"
+
+namespace eng {
+
+class Scene;
+class GameObject;
+class Component;
+
+// Timings of the last frame in milliseconds, for reports.
+struct FrameStats {
+    double frameMs = 0;
+    double updateMs = 0;    // fixed-update, update, routines and late update
+    double physicsMs = 0;   // the systems' fixed steps
+    double renderMs = 0;
+    int fixedSteps = 0;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    static World& Current();
+    static World* CurrentOrNull();
+
+    // Runs one frame of the given unscaled length in seconds (capped at 1/3 s).
+    void Frame(double unscaledSeconds);
+
+    // Systems are called in the order added; the world owns them.
+    template <class T> T& AddSystem(std::unique_ptr<T> s) {
+        T& ref = *s;
+        m_Systems.push_back(std::move(s));
+        return ref;
+    }
+    template <class T> T* GetSystem() const {
+        for (const auto& s : m_Systems)
+            if (T* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
+    // Scenes.
+    Scene& CreateScene(std::string name);
+    Scene* GetActiveScene() const { return m_Active; }
+    void SetActiveScene(Scene& scene);
+    Scene& PersistentScene() const { return *m_Persistent; }
+    // Holds templates' objects: never active, never awake.
+    Scene& StorageScene() const { return *m_Storage; }
+    Scene* FindScene(std::string_view name) const;
+    // Loaded scenes in load order (not the persistent or storage scenes).
+    std::vector<Scene*> LoadedScenes() const;
+    // Destroys every object of the scene now and removes it (step 2 only).
+    void UnloadSceneNow(Scene& scene);
+    // Destroys every object of every loaded scene now; survivors stay (step 2 only).
+    void ClearLoadedScenesNow();
+
+    RoutineScheduler& Routines() { return m_Routines; }
+    const FrameStats& LastFrameStats() const { return m_Stats; }
+    std::size_t ObjectCount() const;
+
+    // Frees everything marked for destruction (normally the frame does this).
+    void DestroyFlush();
+
+    // Lifecycle plumbing for GameObject and Component.
+    void RefreshActive(GameObject& obj);
+    void OnComponentAttached(Component& c);
+    void OnComponentEnabledChanged(Component& c);
+    void MarkDestroy(Object* target);
+    void MarkDestroyDelayed(Object* target, float delaySeconds);
+    void StartFlush();
+
+private:
+    void SetActiveTree(GameObject& obj, bool parentActive);
+    void AwakeComponent(Component& c);
+    void DisableComponent(Component& c);
+    void FreeComponentState(Component& c);
+    void DestroyTreeCallbacks(GameObject& obj);
+    void DetachAndFree(GameObject& obj);
+    void FreeComponent(Component& c);
+    void RunPhase(void (Component::*hook)());
+    void ProcessDelayedDestroys();
+
+    std::vector<std::unique_ptr<EngineSystem>> m_Systems;
+    std::vector<std::unique_ptr<Scene>> m_Scenes;   // loaded scenes in order
+    std::unique_ptr<Scene> m_PersistentOwner;
+    std::unique_ptr<Scene> m_StorageOwner;
+    Scene* m_Persistent = nullptr;
+    Scene* m_Storage = nullptr;
+    Scene* m_Active = nullptr;
+    int m_NextSceneId = 1;
+
+    RoutineScheduler m_Routines;
+    std::vector<Component*> m_Behaviours;     // awake components that take updates, creation order; nullptr: freed
+    std::vector<Component*> m_PendingStart;   // awake, not yet started
+    std::vector<Object*> m_DestroyQueue;      // marked this frame
+    struct DelayedDestroy {
+        ObjectId target;
+        double due;
+    };
+    std::vector<DelayedDestroy> m_Delayed;
+    std::uint64_t m_NextCreationOrder = 1;
+    std::size_t m_FreedBehaviours = 0;
+    FrameStats m_Stats;
+    World* m_Previous = nullptr;
+};
+
+} // namespace eng
