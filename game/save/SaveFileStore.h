@@ -1,0 +1,40 @@
+#pragma once
+// The file behind one record type: "<persistent data>/Database/<Name>.json".
+// Reads and writes whole files in the length-prefixed format, writes safely
+// (old file or new file, never a cut one) and logs every outcome with the
+// path. Owned by ZeltSaveLoad<T>; main thread.
+#include <string>
+#include <string_view>
+
+class SaveFileStore {
+public:
+    // Takes the paths from eng::DataPath::Persistent() now.
+    explicit SaveFileStore(std::string_view recordName);
+
+    const std::string& FolderPath() const { return m_FolderPath; }   // ends with '/'
+    const std::string& FilePath() const { return m_FilePath; }
+    // Where a rejected file is copied before the game starts afresh.
+    std::string RejectedPath() const { return m_FilePath + ".bad"; }
+
+    // A regular file (or a link to one) exists at FilePath.
+    bool IsExist() const;
+
+    enum class ReadOutcome { Missing, Bad, Ok };
+    // Reads the text of the file. Missing and Bad are logged here; text is
+    // set only for Ok, and is valid UTF-8 then.
+    ReadOutcome ReadText(std::string& text) const;
+    // Logs that the file cannot be used, with the reason, and keeps a copy of
+    // it at RejectedPath so that nothing is lost when it is later replaced.
+    void ReportBad(std::string_view reason) const;
+
+    // Creates the folder if needed and replaces the file with text. On
+    // failure logs the reason and leaves the previous file as it was.
+    bool WriteText(std::string_view text) const;
+
+    // Removes the file (logged either way); the folder stays.
+    void Delete() const;
+
+private:
+    std::string m_FolderPath;
+    std::string m_FilePath;
+};
