@@ -1,0 +1,12 @@
+#pragma once
+// One rank of the experience table. Made by GD_Exp; shared by every reader.
+#include <string>
+
+class ExpData {
+public:
+    std::string m_Id;
+    std::string m_Name;
+    int m_NeedExp = 0;   // experience needed at this rank
+
+    void Reset() { *this = ExpData(); }
+};

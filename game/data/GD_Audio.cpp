@@ -1,0 +1,62 @@
+#include "game/data/GD_Audio.h"
+
+namespace {
+template <class Key> std::shared_ptr<AudioData> FindBy(const std::string& value, Key key) {
+    for (const auto& r : GD_Audio::GetDataLists())
+        if (r.get()->*key == value) return r;
+    return nullptr;
+}
+} // namespace
+
+std::shared_ptr<AudioData> GD_Audio::GetData(const std::string& id) { return FindBy(id, &AudioData::m_Id); }
+
+std::shared_ptr<eng::Asset> GD_Audio::GetAudioClip(const std::string& id) {
+    auto r = GetData(id);
+    return r ? r->m_Clip : nullptr;
+}
+
+int GD_Audio::GetAudioPriority(const std::string& id) {
+    auto r = GetData(id);
+    return r ? r->m_Prio : -1;
+}
+
+std::shared_ptr<AudioData> GD_Audio::GetDataName(const std::string& name) { return FindBy(name, &AudioData::m_Name); }
+
+std::shared_ptr<eng::Asset> GD_Audio::GetAudioClipName(const std::string& name) {
+    auto r = GetDataName(name);
+    return r ? r->m_Clip : nullptr;
+}
+
+int GD_Audio::GetAudioPriorityName(const std::string& name) {
+    auto r = GetDataName(name);
+    return r ? r->m_Prio : -1;
+}
+
+std::shared_ptr<AudioData> GD_Audio::GetData(int index) {
+    const List& list = GetDataLists();
+    if (index < 0 || std::size_t(index) >= list.size()) return nullptr;
+    return list[std::size_t(index)];
+}
+
+std::shared_ptr<eng::Asset> GD_Audio::GetAudioClip(int index) {
+    auto r = GetData(index);
+    return r ? r->m_Clip : nullptr;
+}
+
+int GD_Audio::GetAudioPriority(int index) {
+    auto r = GetData(index);
+    return r ? r->m_Prio : -1;
+}
+
+void GD_Audio::AddMasterDatas(const GDM_AudioData& asset) {
+    Setup();
+    for (const auto& sheet : asset.sheets)
+        for (const auto& p : sheet.list) {
+            auto r = std::make_shared<AudioData>();
+            r->m_Id = p.Id;
+            r->m_Name = p.Name;
+            r->m_Prio = p.Prio;
+            r->m_FilePath = p.FilePath_JP;   // FilePath_EN is not used
+            m_Datas->push_back(r);
+        }
+}

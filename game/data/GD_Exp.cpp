@@ -1,0 +1,29 @@
+#include "game/data/GD_Exp.h"
+
+std::shared_ptr<const ExpData> GD_Exp::GetData(int index) {
+    const List& list = GetDataLists();
+    if (list.empty()) {
+        eng::Log::Error(DataPath, ": read before the table was loaded");
+        return nullptr;
+    }
+    if (index < 0) index = 0;
+    return list[std::min(std::size_t(index), list.size() - 1)];
+}
+
+std::shared_ptr<const ExpData> GD_Exp::GetData(const std::string& id) {
+    for (const auto& r : GetDataLists())
+        if (r->m_Id == id) return r;
+    return nullptr;
+}
+
+void GD_Exp::AddMasterDatas(const GDM_Exp& asset) {
+    Setup();
+    for (const auto& sheet : asset.sheets)
+        for (const auto& p : sheet.list) {
+            auto r = std::make_shared<ExpData>();
+            r->m_Id = p.Id;
+            r->m_Name = p.Name;
+            r->m_NeedExp = p.NeedExp;
+            m_Datas->push_back(r);
+        }
+}

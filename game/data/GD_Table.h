@@ -1,0 +1,64 @@
+#pragma once
+// What every table loader shares: the record list m_Datas (absent until
+// Setup, empty until a load has converted an asset, then fixed for the
+// process), the conversion of a parsed asset that does not fit nothing of,
+// and the position look-up of the pattern tables. Derived is the loader
+// (GD_FoodSetList...), which supplies DataPath, TableName and
+// AddMasterDatas(const AssetT&). Static; main thread only.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Json.h"
+#include "engine/core/Log.h"
+#include "game/data/SheetTables.h"
+
+template <class Derived, class AssetT, class RecordT>
+class GD_Table {
+public:
+    using Asset = AssetT;
+    using Record = RecordT;
+    using List = std::vector<std::shared_ptr<RecordT>>;
+
+    static inline std::optional<List> m_Datas;
+
+    static void Setup() {
+        if (!m_Datas) m_Datas.emplace();
+    }
+    static bool IsLoaded() { return m_Datas && !m_Datas->empty(); }
+
+    // All records (empty before the load).
+    static const List& GetDataLists() {
+        static const List none;
+        return m_Datas ? *m_Datas : none;
+    }
+
+    // The record at that position. Callers choose positions below the record
+    // count; any other position is reported and gives nothing.
+    static std::shared_ptr<const RecordT> GetDataList(int no) {
+        const List& list = GetDataLists();
+        if (no < 0 || std::size_t(no) >= list.size()) {
+            eng::Log::Error(Derived::DataPath, ": no record ", no, " (", list.size(), " records)");
+            return nullptr;
+        }
+        return list[std::size_t(no)];
+    }
+
+    // Checks and converts a parsed asset, appending its records. An asset
+    // that does not fit is reported with DataPath and changes nothing.
+    static bool SetAssetJson(const eng::Json& json) {
+        std::shared_ptr<AssetT> asset = ReadSheetAsset<AssetT>(json, Derived::TableName, Derived::DataPath);
+        if (!asset) {
+            eng::Log::Error(Derived::DataPath, ": asset does not fit its table; keeping ", GetDataLists().size(),
+                            " records");
+            return false;
+        }
+        Derived::Setup();
+        Derived::AddMasterDatas(*asset);
+        return true;
+    }
+
+    // Forgets every record, for tests: the game never unloads a table.
+    static void ResetForTest() { m_Datas.reset(); }
+};
