@@ -1,13 +1,18 @@
 #pragma once
 // The one way into the save record: static file operations and one get/set
-// pair per field of SaveData, each loading the file on first use. Main
-// thread. (The component that sits on the system root is wired separately.)
+// pair per field of SaveData, each loading the file on first use; the statics
+// work with or without the component. The component itself lives on the
+// persistent system root and carries no data; a second copy removes itself
+// when it wakes. Main thread.
 #include <cstdint>
 #include <string>
 
 #include "game/save/SaveData.h"
+#include "game/save/ZeltSingletonBehaviour.h"
 
-class SaveDataManager {
+class SaveDataManager : public ZeltSingletonBehaviour<SaveDataManager> {
+    ENG_COMPONENT(SaveDataManager)
+
 public:
     using SaveData = ::SaveData;
 
@@ -41,4 +46,7 @@ public:
     static void SetIsViewReview(bool v) { SaveData::Instance().m_IsViewReview = v; }
     static std::int32_t ReviewCount() { return SaveData::Instance().m_ReviewCount; }
     static void SetReviewCount(std::int32_t v) { SaveData::Instance().m_ReviewCount = v; }
+
+    void Awake() override;
+    bool WantsUpdates() const override { return false; }
 };

@@ -1,0 +1,7 @@
+#include "game/save/SaveDataManager.h"
+
+void SaveDataManager::Awake() {
+    // Only the copy the singleton settles on stays; the object carrying a
+    // duplicate keeps its other components.
+    if (Instance() != this) eng::GameObject::Destroy(this);
+}
