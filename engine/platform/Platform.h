@@ -1,0 +1,59 @@
+#pragma once
+// The platform layer over SDL2: the window (or SDL's offscreen driver, or
+// nothing), the OpenGL ES 3.0 context, the event pump feeding Input and
+// Screen, game controllers, and presenting finished frames scaled to fit
+// the window. An engine system: add it to the world first so its PumpInput
+// runs before everything else. Main thread only.
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/platform/PlatformOptions.h"
+
+namespace eng {
+
+class Platform : public EngineSystem {
+public:
+    // Never null: if the window or GL cannot be made, it logs an error and
+    // falls back (window -> offscreen -> no GL).
+    static std::unique_ptr<Platform> Create(const PlatformOptions& options);
+    ~Platform() override;
+    const char* Name() const override { return "Platform"; }
+    void PumpInput() override;
+
+    PlatformMode Mode() const { return m_Mode; }
+    bool HasGl() const { return m_Gl != nullptr; }
+    // Frame size in pixels (the --size drawable size, also in --no-render).
+    int FrameWidth() const { return m_FrameWidth; }
+    int FrameHeight() const { return m_FrameHeight; }
+    // Makes the GL context current (after another library changed it).
+    void MakeCurrent();
+    // Shows a finished frame: blits the framebuffer `fbo` (FrameWidth x
+    // FrameHeight) scaled into the window, letterboxed, and swaps. A no-op offscreen.
+    void Present(std::uint32_t fbo);
+    // The window was closed (or the OS asked the app to quit).
+    bool QuitRequested() const { return m_Quit; }
+    // Increases each time a GL context is made; GPU objects of older contexts are gone.
+    static std::uint64_t GlContextGeneration();
+    // Whether a GL context of the platform is alive and current.
+    static bool GlAlive();
+
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
+
+private:
+    Platform() = default;
+    bool OpenVideo(const PlatformOptions& o, bool offscreen);
+    void UpdateWindowMetrics();
+
+    PlatformMode m_Mode = PlatformMode::None;
+    struct SDL_Window* m_Window = nullptr;
+    void* m_Gl = nullptr;
+    int m_FrameWidth = 0, m_FrameHeight = 0;
+    int m_WindowPixelsW = 0, m_WindowPixelsH = 0;   // the window's drawable size
+    int m_WindowPointsW = 0, m_WindowPointsH = 0;   // the window's size in points (mouse units)
+    bool m_Quit = false;
+    bool m_SdlInited = false;
+};
+
+} // namespace eng

@@ -1,0 +1,75 @@
+#pragma once
+// The renderer, an engine system drawing in the Render phase: cameras by
+// depth, each with opaque geometry front to back (repeated mesh+material
+// pairs instanced), then blended renderers and camera drawables by queue and
+// back to front, then the overlay pass, into a multisampled frame of the
+// platform's frame size, then presented. Without GL (--no-render) it still
+// culls, sorts and calls the will-render listeners, and draws nothing.
+// Owned by the world; one at a time; main thread only.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/platform/PlatformOptions.h"
+
+namespace eng {
+
+class Platform;
+
+struct RenderStats {
+    int cameras = 0;
+    int drawCalls = 0;
+    std::int64_t triangles = 0;
+    int visibleRenderers = 0;   // summed over cameras
+    int instancedBatches = 0;
+    // CPU time of the renderer's own work (culling, sorting, batching,
+    // instance and uniform data), excluding time spent inside GL calls.
+    double cpuMs = 0;
+    // Time inside GL calls of the pass (Mesa's work as far as it is synchronous).
+    double glMs = 0;
+};
+
+class RenderSystem : public EngineSystem {
+public:
+    // platform must outlive the system (add the platform to the world first).
+    RenderSystem(Platform& platform, const PlatformOptions& options);
+    ~RenderSystem() override;
+    const char* Name() const override { return "Render"; }
+    void Render() override;
+
+    // The render system of the current world, or nullptr.
+    static RenderSystem* Current();
+
+    bool HasGl() const;
+    const RenderStats& LastStats() const { return m_Stats; }
+    // Frames drawn so far.
+    std::int64_t RenderedFrames() const { return m_Frame; }
+
+    // Writes the next rendered frame to a PNG file (logs the outcome).
+    void RequestScreenshot(std::string path);
+    // Writes the last rendered frame now; false (with a warning) without GL or on a write error.
+    bool SaveScreenshot(const std::string& path);
+    // RGBA8 of the last rendered frame at pixel (x, y), origin bottom left;
+    // false outside it or without GL.
+    bool ReadPixel(int x, int y, std::uint8_t rgba[4]);
+    // The whole last frame, bottom row first.
+    bool ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height);
+
+    // Shows frame time and draw calls in a corner (--debug-overlay).
+    void SetDebugOverlay(bool on) { m_DebugOverlay = on; }
+
+    struct Impl;
+
+private:
+    Platform& m_Platform;
+    PlatformOptions m_Options;
+    std::unique_ptr<Impl> m_Impl;
+    RenderStats m_Stats;
+    std::int64_t m_Frame = 0;
+    std::string m_PendingShot;
+    bool m_DebugOverlay = false;
+};
+
+} // namespace eng

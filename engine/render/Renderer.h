@@ -1,0 +1,93 @@
+#pragma once
+// Base of components that draw a mesh with materials (one per submesh; the
+// last repeats). Shared materials are used as they are; GetMaterial() makes
+// this renderer's own copy on first call. Renderers register while enabled
+// and are drawn by every camera whose culling mask has their object's layer.
+// Main thread only.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Camera;
+class Material;
+class Mesh;
+
+// Told each time a camera is about to draw a renderer (after culling), on
+// the main thread inside the Render phase. The listener registers with the
+// renderer and must remove itself before it dies (OnDisable is the place).
+class WillRenderListener {
+public:
+    virtual ~WillRenderListener() = default;
+    virtual void OnWillRenderObject(const Camera& camera) = 0;
+};
+
+class Renderer : public Component {
+    ENG_COMPONENT(Renderer)
+public:
+    static void Describe(TypeBuilder<Renderer>& t);
+
+    // Materials as assigned (possibly shared with other renderers).
+    const std::shared_ptr<Material>& GetSharedMaterial() const;
+    void SetSharedMaterial(std::shared_ptr<Material> m);
+    const std::vector<std::shared_ptr<Material>>& GetSharedMaterials() const { return m_Materials; }
+    void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m);
+    // This renderer's own copy of its first material (made on first call; a
+    // white material if it had none). Changing it changes this renderer only.
+    Material& GetMaterial();
+    Material& GetMaterial(std::size_t index);
+
+    // The mesh drawn this frame (nullptr: nothing to draw).
+    virtual const Mesh* DrawnMesh() const { return nullptr; }
+    // World-space bounds for culling.
+    virtual void WorldBounds(Vec3& min, Vec3& max) const;
+    // Drawn by any camera in the last rendered frame.
+    bool IsVisible() const;
+
+    void AddWillRenderListener(WillRenderListener* l);
+    void RemoveWillRenderListener(WillRenderListener* l);
+    const std::vector<WillRenderListener*>& WillRenderListeners() const { return m_Listeners; }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    bool WantsUpdates() const override { return false; }
+
+    // Registered renderers (enabled, on active objects), in enabling order.
+    static const std::vector<Renderer*>& All();
+
+    std::vector<std::shared_ptr<Material>> m_Materials;
+    bool m_ReceiveShadows = true;   // blob shadows darken it
+
+    // Bookkeeping of the render system: the frame it drew this renderer in.
+    void MarkDrawn(std::int64_t renderFrame) { m_VisibleFrame = renderFrame; }
+    static void SetLastRenderFrame(std::int64_t renderFrame);
+
+private:
+    std::vector<bool> m_OwnMaterial;
+    std::vector<WillRenderListener*> m_Listeners;
+    std::int64_t m_VisibleFrame = 0;
+    std::size_t m_RegistryIndex = std::size_t(-1);
+};
+
+// Draws a mesh asset, or a procedural mesh named by m_Shape when m_Mesh is empty.
+class MeshRenderer : public Renderer {
+    ENG_COMPONENT(MeshRenderer)
+    ENG_COMPONENT_BASE(Renderer)
+public:
+    static void Describe(TypeBuilder<MeshRenderer>& t);
+    const Mesh* DrawnMesh() const override;
+    const std::shared_ptr<Mesh>& GetMesh() const;
+    void SetMesh(std::shared_ptr<Mesh> mesh);
+
+    std::shared_ptr<Mesh> m_Mesh;
+    std::string m_Shape;   // a MeshKit spec, used when m_Mesh is empty
+
+private:
+    mutable std::shared_ptr<Mesh> m_ShapeMesh;
+    mutable std::string m_ShapeBuilt;
+};
+
+} // namespace eng

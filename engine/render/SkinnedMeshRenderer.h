@@ -1,0 +1,50 @@
+#pragma once
+// Draws a skinned mesh: each vertex follows up to four bones (objects whose
+// world matrices, times the mesh's bind poses, move it), skinned on the GPU;
+// blend shapes add their deltas scaled by weights from 0 to 100 before
+// skinning. Bones are held by handle; a missing bone leaves its vertices at
+// the bind pose. Main thread only.
+#include <memory>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class GameObject;
+
+class SkinnedMeshRenderer : public Renderer {
+    ENG_COMPONENT(SkinnedMeshRenderer)
+    ENG_COMPONENT_BASE(Renderer)
+public:
+    static void Describe(TypeBuilder<SkinnedMeshRenderer>& t);
+    // Most bones a mesh may use.
+    static constexpr int MaxBones = 64;
+
+    const std::shared_ptr<Mesh>& GetMesh() const { return m_Mesh; }
+    void SetMesh(std::shared_ptr<Mesh> mesh);
+    // Weight of blend shape `index` (0..100); out of range: 0.
+    float GetBlendShapeWeight(int index) const;
+    // Clamps to 0..100; an index past the mesh's shapes warns and is ignored.
+    void SetBlendShapeWeight(int index, float weight);
+    int BlendShapeIndex(std::string_view name) const;
+
+    const Mesh* DrawnMesh() const override;
+    void WorldBounds(Vec3& min, Vec3& max) const override;
+    // Bone world matrix x bind pose per bone, for the shader.
+    void SkinMatrices(std::vector<Mat4>& out) const;
+
+    std::shared_ptr<Mesh> m_Mesh;
+    std::vector<Handle<GameObject>> m_Bones;   // one per bind pose
+    std::vector<float> m_BlendShapeWeights;    // by blend shape index, 0..100
+
+private:
+    // The mesh with blend shapes applied; rebuilt when weights change.
+    mutable std::shared_ptr<Mesh> m_Blended;
+    mutable std::vector<float> m_BlendedWeights;
+    mutable const Mesh* m_BlendedFrom = nullptr;
+    mutable std::uint64_t m_BlendedVersion = 0;
+};
+
+} // namespace eng
