@@ -1,12 +1,34 @@
 # Shared build helpers: warnings, sanitizers, module and test registration.
 
-# Adds every direct subfolder of DIR that has a CMakeLists.txt, in name order.
+# Adds every subfolder of DIR (any depth) that has a CMakeLists.txt, in name
+# order; a folder with a CMakeLists.txt adds its own subfolders itself.
+# FITRUN_ONLY (a list of folder prefixes such as "engine/core;tests/engine/core")
+# limits a build tree to those folders, for working on one module.
+set(FITRUN_ONLY "" CACHE STRING "Only build these folders (prefixes, relative to the source root)")
 function(fitrun_add_subdirs dir)
   file(GLOB children LIST_DIRECTORIES true "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*")
   list(SORT children)
   foreach(child ${children})
-    if(IS_DIRECTORY ${child} AND EXISTS ${child}/CMakeLists.txt)
-      add_subdirectory(${child})
+    if(NOT IS_DIRECTORY ${child})
+      continue()
+    endif()
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${child})
+    if(EXISTS ${child}/CMakeLists.txt)
+      set(wanted TRUE)
+      if(FITRUN_ONLY)
+        set(wanted FALSE)
+        foreach(prefix ${FITRUN_ONLY})
+          string(FIND "${rel}/" "${prefix}/" at)
+          if(at EQUAL 0)
+            set(wanted TRUE)
+          endif()
+        endforeach()
+      endif()
+      if(wanted)
+        add_subdirectory(${child})
+      endif()
+    else()
+      fitrun_add_subdirs(${rel})
     endif()
   endforeach()
 endfunction()

@@ -58,58 +58,36 @@ static std::unique_ptr<GameObject> CloneTree(const GameObject& src, CloneWork& w
 
 static std::unique_ptr<GameObject> MakeObject(std::string name);
 
-GameObject& GameObject::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
-    World& w = World::Current();
+std::unique_ptr<GameObject> GameObject::CloneDetached(const GameObject& original) {
     CloneWork work;
     std::unique_ptr<GameObject> owned = CloneTree(original, work, &MakeObject);
     for (auto& [src, dst] : work.comps) RemapSettings(&dst->GetType(), *dst, work.remap);
     for (auto& [src, dst] : work.comps) dst->OnCloned(*src);
-    GameObject& g = *owned;
-    // Attach without hooks, place, then activate.
-    Vec3 worldPos = original.GetTransform().GetPosition();
-    Quat worldRot = original.GetTransform().GetRotation();
-    auto setScene = [](auto&& self, GameObject& o, Scene* s) -> void {
-        o.m_Scene = s;
-        for (auto& c : o.m_Children) self(self, *c, s);
-    };
-    if (parent) {
-        GameObject& p = parent->GetGameObject();
-        g.m_Parent = &p;
-        setScene(setScene, g, p.m_Scene);
-        p.m_Children.push_back(std::move(owned));
-    } else {
-        setScene(setScene, g, w.GetActiveScene());
-        w.GetActiveScene()->m_Roots.push_back(std::move(owned));
+    return owned;
+}
+
+GameObject& GameObject::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
+    const Vec3 worldPos = original.GetTransform().GetPosition();
+    const Quat worldRot = original.GetTransform().GetRotation();
+    std::unique_ptr<GameObject> owned = CloneDetached(original);
+    GameObject* p = parent ? &parent->GetGameObject() : nullptr;
+    World& w = World::Current();
+    if (worldPositionStays) {
+        // Place before waking, so Awake sees the final pose.
+        owned->m_Parent = p;
+        owned->m_Transform.SetPositionAndRotation(worldPos, worldRot);
+        owned->m_Parent = nullptr;
     }
-    g.m_Transform.MarkDirty();
-    if (worldPositionStays) g.m_Transform.SetPositionAndRotation(worldPos, worldRot);
-    w.RefreshActive(g);
-    return g;
+    return w.AttachDetached(std::move(owned), nullptr, p);
 }
 
 GameObject& GameObject::Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
-    World& w = World::Current();
-    CloneWork work;
-    std::unique_ptr<GameObject> owned = CloneTree(original, work, &MakeObject);
-    for (auto& [src, dst] : work.comps) RemapSettings(&dst->GetType(), *dst, work.remap);
-    for (auto& [src, dst] : work.comps) dst->OnCloned(*src);
-    GameObject& g = *owned;
-    auto setScene = [](auto&& self, GameObject& o, Scene* s) -> void {
-        o.m_Scene = s;
-        for (auto& c : o.m_Children) self(self, *c, s);
-    };
-    if (parent) {
-        GameObject& p = parent->GetGameObject();
-        g.m_Parent = &p;
-        setScene(setScene, g, p.m_Scene);
-        p.m_Children.push_back(std::move(owned));
-    } else {
-        setScene(setScene, g, w.GetActiveScene());
-        w.GetActiveScene()->m_Roots.push_back(std::move(owned));
-    }
-    g.m_Transform.SetPositionAndRotation(position, rotation);
-    w.RefreshActive(g);
-    return g;
+    std::unique_ptr<GameObject> owned = CloneDetached(original);
+    GameObject* p = parent ? &parent->GetGameObject() : nullptr;
+    owned->m_Parent = p;
+    owned->m_Transform.SetPositionAndRotation(position, rotation);
+    owned->m_Parent = nullptr;
+    return World::Current().AttachDetached(std::move(owned), nullptr, p);
 }
 
 static std::unique_ptr<GameObject> MakeObject(std::string name) {

@@ -125,6 +125,8 @@ private:
 public:
     // Cloning plumbing (Instantiate and the scene loader); not for game code.
     static GameObject* NewDetached(std::string name);
+    // A deep copy not yet in any scene: settings copied, internal references remapped, no hooks run.
+    static std::unique_ptr<GameObject> CloneDetached(const GameObject& original);
     void CopyStateForClone(const GameObject& src);
     void AdoptComponentDetached(std::unique_ptr<Component> c);
     void AdoptChildDetached(std::unique_ptr<GameObject> child);

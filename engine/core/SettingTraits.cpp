@@ -8,12 +8,18 @@
 namespace eng {
 
 std::string SettingReadContext::Where() const {
+    std::string p = jsonPath;
+    for (const std::string& k : keys) {
+        if (!k.empty() && k[0] == '[') p += k;
+        else p += (p.empty() ? "" : ".") + k;
+    }
     std::string w = file;
-    if (!objectPath.empty()) w += ": object \"" + objectPath + "\"";
-    if (!component.empty()) w += ", " + component;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        if (keys[i].empty() || keys[i][0] != '[') w += i == 0 ? "." : ".";
-        w += keys[i];
+    if (!p.empty()) w += ": " + p;
+    if (!objectPath.empty() || !component.empty()) {
+        w += " (";
+        if (!objectPath.empty()) w += "object \"" + objectPath + "\"";
+        if (!component.empty()) w += (objectPath.empty() ? "" : ", ") + component;
+        w += ")";
     }
     return w;
 }

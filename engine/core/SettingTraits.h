@@ -38,6 +38,7 @@ struct RemapTable {
 class SettingReadContext {
 public:
     std::string file;                  // data file being read
+    std::string jsonPath;              // JSON path of the component ("objects[0].components[1]")
     std::string objectPath;            // "Root/Child" of the object being read
     std::string component;             // component type name
     std::vector<std::string> keys;     // nested keys within the component

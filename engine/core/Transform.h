@@ -78,6 +78,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class World;
     explicit Transform(GameObject& owner) : m_Owner(&owner) {}
     void MarkDirty();
     static std::vector<std::unique_ptr<GameObject>>* SiblingList(GameObject& g);

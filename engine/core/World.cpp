@@ -182,6 +182,22 @@ void World::OnComponentEnabledChanged(Component& c) {
     }
 }
 
+GameObject& World::AttachDetached(std::unique_ptr<GameObject> root, Scene* scene, GameObject* parent) {
+    GameObject& g = *root;
+    Scene* target = parent ? parent->m_Scene : (scene ? scene : m_Active);
+    auto setScene = [](auto&& self, GameObject& o, Scene* s) -> void {
+        o.m_Scene = s;
+        for (auto& c : o.m_Children) self(self, *c, s);
+    };
+    setScene(setScene, g, target);
+    g.m_Parent = parent;
+    if (parent) parent->m_Children.push_back(std::move(root));
+    else target->m_Roots.push_back(std::move(root));
+    g.m_Transform.MarkDirty();
+    RefreshActive(g);
+    return g;
+}
+
 // ---- Start and update phases ------------------------------------------------
 
 void World::StartFlush() {

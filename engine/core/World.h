@@ -82,6 +82,9 @@ public:
     void MarkDestroy(Object* target);
     void MarkDestroyDelayed(Object* target, float delaySeconds);
     void StartFlush();
+    // Puts a detached object tree (built by a loader or CloneDetached) at the
+    // end of the scene's roots, or under parent, and wakes it.
+    GameObject& AttachDetached(std::unique_ptr<GameObject> root, Scene* scene, GameObject* parent = nullptr);
 
 private:
     void SetActiveTree(GameObject& obj, bool parentActive);

@@ -1,0 +1,6 @@
+#pragma once
+// Start-up of the resource side of the engine: installs the resource loader
+// behind asset settings and the template loader. Call once before loading.
+namespace eng {
+void InitAssets();
+}

@@ -1,0 +1,197 @@
+#include "engine/assets/SceneManager.h"
+
+#include <map>
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+
+namespace eng {
+namespace {
+SceneManager* g_Instance = nullptr;
+
+std::map<std::string, SceneManager::Builder>& Builders() {
+    static std::map<std::string, SceneManager::Builder> b;
+    return b;
+}
+
+std::string SceneFile(const std::string& name) { return Resources::FindFile("scenes/" + name, ".json"); }
+} // namespace
+
+Scene* SceneOperation::GetScene() const {
+    if (m_SceneId == 0) return nullptr;
+    for (Scene* s : World::Current().LoadedScenes())
+        if (s->GetId() == m_SceneId) return s;
+    return nullptr;
+}
+
+SceneManager::SceneManager() { g_Instance = this; }
+SceneManager::~SceneManager() {
+    if (g_Instance == this) g_Instance = nullptr;
+}
+SceneManager* SceneManager::Instance() { return g_Instance; }
+
+void SceneManager::RegisterBuilder(const std::string& name, Builder builder) { Builders()[name] = std::move(builder); }
+
+bool SceneManager::Exists(const std::string& name) {
+    return Builders().count(name) || (Resources::IsValidPath(name) && !SceneFile(name).empty());
+}
+
+std::shared_ptr<SceneOperation> SceneManager::Enqueue(std::shared_ptr<SceneOperation> op) {
+    op->m_RequestFrame = Time::FrameCount();
+    if (!g_Instance) {
+        Log::Error("scene \"", op->m_Name, "\" requested with no scene manager running");
+        op->m_Done = op->m_Failed = true;
+        return op;
+    }
+    g_Instance->m_Ops.push_back(op);
+    return op;
+}
+
+std::shared_ptr<SceneOperation> SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
+    auto op = std::make_shared<SceneOperation>();
+    op->m_Name = name;
+    op->m_Mode = mode;
+    op->m_Stage = -1;   // synchronous: read, build and wake in one step 2
+    return Enqueue(op);
+}
+
+std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+    auto op = std::make_shared<SceneOperation>();
+    op->m_Name = name;
+    op->m_Mode = mode;
+    // Start reading now; the worker only touches the file and the parser.
+    if (!Builders().count(name) && Resources::IsValidPath(name)) {
+        std::string file = SceneFile(name);
+        if (!file.empty()) {
+            op->m_Read = std::async(std::launch::async, [file] {
+                std::pair<Json, std::vector<std::string>> r;
+                std::string text;
+                if (!Resources::ReadFile(file, text)) r.second.push_back(file + ": cannot be read");
+                else SceneLoader::Parse(text, file, r.first, r.second);
+                return r;
+            });
+            op->m_Stage = 1;
+        }
+    }
+    return Enqueue(op);
+}
+
+std::shared_ptr<SceneOperation> SceneManager::UnloadSceneAsync(const std::string& name) {
+    auto op = std::make_shared<SceneOperation>();
+    op->m_Kind = SceneOperation::Kind::Unload;
+    op->m_Name = name;
+    return Enqueue(op);
+}
+
+Scene* SceneManager::GetSceneByName(const std::string& name) { return World::Current().FindScene(name); }
+Scene* SceneManager::GetActiveScene() { return World::Current().GetActiveScene(); }
+bool SceneManager::SetActiveScene(Scene* scene) {
+    if (!scene) return false;
+    World::Current().SetActiveScene(*scene);
+    return World::Current().GetActiveScene() == scene;
+}
+
+void SceneManager::SceneOps() {
+    Resources::PumpAsync();
+    const std::int64_t frame = Time::FrameCount();
+    // Operations requested during this step (by waking objects) wait for the next frame.
+    std::vector<std::shared_ptr<SceneOperation>> ops = m_Ops;
+    for (auto& op : ops)
+        if (op->m_RequestFrame < frame && !op->m_Done) Advance(*op);
+    std::erase_if(m_Ops, [](auto& op) { return op->m_Done; });
+}
+
+void SceneManager::Finish(SceneOperation& op, Scene* scene) {
+    op.m_Done = true;
+    op.m_Progress = 1.0f;
+    op.m_Failed = scene == nullptr && op.m_Kind == SceneOperation::Kind::Load;
+    op.m_SceneId = scene ? scene->GetId() : 0;
+}
+
+void SceneManager::Advance(SceneOperation& op) {
+    World& w = World::Current();
+    if (op.m_Kind == SceneOperation::Kind::Unload) {
+        Scene* s = w.FindScene(op.m_Name);
+        if (!s) Log::Warn("scene \"", op.m_Name, "\" is not loaded; nothing to unload");
+        else w.UnloadSceneNow(*s);
+        Finish(op, nullptr);
+        return;
+    }
+
+    auto builder = Builders().find(op.m_Name);
+    const bool fromCode = builder != Builders().end();
+    if (!fromCode) {
+        if (op.m_Stage == -1 || op.m_Stage == 0) {
+            // Synchronous read and build.
+            std::string file = Resources::IsValidPath(op.m_Name) ? SceneFile(op.m_Name) : std::string();
+            if (file.empty()) {
+                Log::Warn("scene \"", op.m_Name, "\" not found (looked for scenes/", op.m_Name, ".json)");
+                Finish(op, nullptr);
+                return;
+            }
+            std::string text;
+            Json doc;
+            if (!Resources::ReadFile(file, text)) op.m_Problems.push_back(file + ": cannot be read");
+            else if (SceneLoader::Parse(text, file, doc, op.m_Problems))
+                SceneLoader::BuildScene(doc, file, op.m_Built, op.m_Problems);
+            if (op.m_Stage == 0) {
+                op.m_Stage = 2;
+                op.m_Progress = 0.9f;
+                return;
+            }
+            op.m_Stage = 2;
+        } else if (op.m_Stage == 1) {
+            if (op.m_Read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                op.m_Progress = 0.3f;
+                return;
+            }
+            auto [doc, problems] = op.m_Read.get();
+            op.m_Problems = std::move(problems);
+            if (op.m_Problems.empty()) {
+                std::string file = SceneFile(op.m_Name);
+                SceneLoader::BuildScene(doc, file, op.m_Built, op.m_Problems);
+            }
+            op.m_Stage = 2;
+            op.m_Progress = 0.9f;
+            return;   // objects wake at the next step 2
+        }
+        // A file that does not parse loads nothing and leaves the loaded scenes alone.
+        SceneLoader::Report(op.m_Problems);
+        if (op.m_Built.empty() && !op.m_Problems.empty()) {
+            bool parseFailed = false;
+            for (auto& p : op.m_Problems)
+                if (p.find(": line ") != std::string::npos) parseFailed = true;
+            if (parseFailed) {
+                Log::Error("scene \"", op.m_Name, "\" was not loaded");
+                Finish(op, nullptr);
+                return;
+            }
+        }
+    } else if (op.m_Stage == 0 && op.m_Mode == LoadSceneMode::Additive) {
+        // Scenes made in code still take the same number of frames as file scenes.
+        op.m_Stage = 2;
+        op.m_Progress = 0.9f;
+        return;
+    }
+
+    if (op.m_Mode == LoadSceneMode::Single) w.ClearLoadedScenesNow();
+    Scene& scene = w.CreateScene(op.m_Name);
+    if (op.m_Mode == LoadSceneMode::Single || !w.GetActiveScene()) w.SetActiveScene(scene);
+    if (fromCode) {
+        // New objects go to the active scene: build there, then restore.
+        Scene* prev = w.GetActiveScene();
+        w.SetActiveScene(scene);
+        builder->second(scene);
+        if (prev && prev != &scene && op.m_Mode == LoadSceneMode::Additive) w.SetActiveScene(*prev);
+    } else {
+        SceneLoader::Attach(scene, op.m_Built);
+    }
+    Finish(op, &scene);
+}
+
+} // namespace eng

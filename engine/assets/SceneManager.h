@@ -1,0 +1,87 @@
+#pragma once
+// Loads and unloads scenes by name ("MenuTitle" -> assets/scenes/MenuTitle.json,
+// or a scene registered in code). Every request is carried out at the
+// scene-operations step of a later frame, never inside the call: a single
+// load destroys every object of every loaded scene except survivors, then the
+// new scene becomes active; an additive load reads and parses its file on a
+// worker, builds the objects at the next step 2 and wakes them at the one
+// after, so it spans several frames and is observed through its operation.
+// The engine system owns the pending operations; main thread only.
+#include <functional>
+#include <future>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/EngineSystem.h"
+#include "engine/core/Json.h"
+
+namespace eng {
+
+class Scene;
+class GameObject;
+
+enum class LoadSceneMode { Single, Additive };
+
+class SceneOperation {
+public:
+    bool IsDone() const { return m_Done; }
+    float Progress() const { return m_Progress; }
+    // The loaded scene once done; nullptr for unloads and failed loads.
+    Scene* GetScene() const;
+    bool Failed() const { return m_Failed; }
+    const std::string& SceneName() const { return m_Name; }
+
+private:
+    friend class SceneManager;
+    enum class Kind { Load, Unload };
+    Kind m_Kind = Kind::Load;
+    LoadSceneMode m_Mode = LoadSceneMode::Single;
+    std::string m_Name;
+    bool m_Done = false;
+    bool m_Failed = false;
+    float m_Progress = 0;
+    std::int64_t m_RequestFrame = 0;
+    int m_Stage = 0;   // 0 waiting to read, 1 reading, 2 built, 3 done
+    std::future<std::pair<Json, std::vector<std::string>>> m_Read;
+    std::vector<std::unique_ptr<GameObject>> m_Built;
+    std::vector<std::string> m_Problems;
+    int m_SceneId = 0;
+};
+
+class SceneManager : public EngineSystem {
+public:
+    SceneManager();
+    ~SceneManager() override;
+    const char* Name() const override { return "SceneManager"; }
+    void SceneOps() override;
+
+    // Replaces every loaded scene at the next frame (survivors stay).
+    static std::shared_ptr<SceneOperation> LoadScene(const std::string& name,
+                                                     LoadSceneMode mode = LoadSceneMode::Single);
+    // The same, spread over frames; Additive keeps the active scene.
+    static std::shared_ptr<SceneOperation> LoadSceneAsync(const std::string& name,
+                                                          LoadSceneMode mode = LoadSceneMode::Additive);
+    static std::shared_ptr<SceneOperation> UnloadSceneAsync(const std::string& name);
+
+    static Scene* GetSceneByName(const std::string& name);
+    static Scene* GetActiveScene();
+    static bool SetActiveScene(Scene* scene);
+    // Whether a scene of that name can be loaded.
+    static bool Exists(const std::string& name);
+
+    // A scene made in code: builder fills the new scene (its objects wake after it returns).
+    using Builder = std::function<void(Scene&)>;
+    static void RegisterBuilder(const std::string& name, Builder builder);
+
+    static SceneManager* Instance();
+
+private:
+    static std::shared_ptr<SceneOperation> Enqueue(std::shared_ptr<SceneOperation> op);
+    void Advance(SceneOperation& op);
+    void Finish(SceneOperation& op, Scene* scene);
+
+    std::vector<std::shared_ptr<SceneOperation>> m_Ops;
+};
+
+} // namespace eng

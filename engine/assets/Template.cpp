@@ -1,0 +1,60 @@
+#include "engine/assets/Template.h"
+
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace eng {
+
+Template::Template(Json data, std::string file) : m_Data(std::move(data)), m_File(std::move(file)) {}
+
+Template::~Template() {
+    if (GameObject* r = m_Root.Get())
+        if (World* w = World::CurrentOrNull()) {
+            w->MarkDestroy(r);
+        }
+}
+
+GameObject* Template::Root() const {
+    if (GameObject* r = m_Root.Get()) return r;
+    if (m_Failed || !World::CurrentOrNull()) return nullptr;
+    std::vector<std::string> problems;
+    std::unique_ptr<GameObject> root = SceneLoader::BuildRoot(m_Data, m_File, problems);
+    SceneLoader::Report(problems);
+    if (!root) {
+        m_Failed = true;
+        return nullptr;
+    }
+    World& w = World::Current();
+    GameObject& g = w.AttachDetached(std::move(root), &w.StorageScene());
+    m_Root = Handle<GameObject>(&g);
+    return &g;
+}
+
+GameObject* Template::Instantiate(Transform* parent) const {
+    GameObject* r = Root();
+    return r ? &GameObject::Instantiate(*r, parent) : nullptr;
+}
+
+GameObject* Template::Instantiate(Vec3 position, Quat rotation, Transform* parent) const {
+    GameObject* r = Root();
+    return r ? &GameObject::Instantiate(*r, position, rotation, parent) : nullptr;
+}
+
+void Template::RegisterLoader() {
+    Resources::RegisterLoader<Template>({".json"}, [](const AssetSource& src) -> std::shared_ptr<Asset> {
+        Json doc;
+        std::vector<std::string> problems;
+        if (!SceneLoader::Parse(src.bytes, src.file, doc, problems)) {
+            SceneLoader::Report(problems);
+            return nullptr;
+        }
+        return std::make_shared<Template>(std::move(doc), src.file);
+    });
+}
+
+std::shared_ptr<Template> LoadTemplate(const std::string& path) { return Resources::Load<Template>(path); }
+
+} // namespace eng

@@ -1,0 +1,191 @@
+// Templates, instantiation, scene files and the faults data files can have.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "engine/assets/AssetsModule.h"
+#include "engine/assets/Resources.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/assets/Template.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "tests/support/Probe.h"
+
+using namespace eng;
+using test::Probe;
+using test::ProbeLog;
+
+namespace {
+
+// A throwaway resource root with the files a test writes.
+class DataFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitAssets();
+        RegisterComponent<Probe>();
+        m_Root = std::filesystem::temp_directory_path() /
+                 ("fitrun-data-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_Root);
+        std::filesystem::create_directories(m_Root / "scenes");
+        m_SavedRoots = Resources::Roots();
+        Resources::SetRoots({m_Root.string()});
+        Resources::ClearCache();
+        world.AddSystem(std::make_unique<SceneManager>());
+        ProbeLog().clear();
+    }
+    void TearDown() override {
+        Resources::SetRoots(m_SavedRoots);
+        Resources::ClearCache();
+        std::filesystem::remove_all(m_Root);
+    }
+    void Write(const std::string& rel, const std::string& text) {
+        auto p = m_Root / rel;
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p) << text;
+    }
+    std::filesystem::path m_Root;
+    std::vector<std::string> m_SavedRoots;
+    World world;
+};
+
+const char* CharacterTemplate = R"({
+  "name": "Hero", "tag": "Player",
+  "components": [{"type": "Probe", "label": "root", "target": "Canvas/Text"}],
+  "children": [
+    {"name": "Canvas", "active": false, "children": [
+      {"name": "Text", "position": [0, 2, 0], "components": [{"type": "Probe", "label": "text", "target": "."}]}
+    ]}
+  ]
+})";
+
+TEST_F(DataFixture, InstantiatedTemplatesRemapInternalReferencesAndKeepExternalOnes) {
+    Write("Prefab/Hero.json", CharacterTemplate);
+    std::shared_ptr<Template> t = LoadTemplate("Prefab/Hero");
+    ASSERT_TRUE(t);
+    ASSERT_TRUE(t->Root());
+    EXPECT_TRUE(ProbeLog().empty()) << "stored templates never wake";
+
+    GameObject& outside = GameObject::Create("Outside");
+    GameObject* a = t->Instantiate();
+    ASSERT_TRUE(a);
+    // Awake before Instantiate returns; the inactive child's probe has not woken.
+    EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"root.Awake", "root.OnEnable"}));
+    Probe* rootProbe = a->GetComponent<Probe>();
+    GameObject* text = &a->GetTransform().Find("Canvas/Text")->GetGameObject();
+    EXPECT_EQ(rootProbe->m_Target.Get(), text) << "reference inside the copy points at the copy";
+    EXPECT_EQ(text->GetComponent<Probe>()->m_Target.Get(), a);
+    EXPECT_FALSE(text->ActiveInHierarchy()) << "the copy keeps the template's active flags";
+    EXPECT_EQ(a->GetTag(), "Player");
+
+    // A copy of a live object: a reference to something outside the copied tree is kept.
+    rootProbe->m_Target = Handle<GameObject>(&outside);
+    GameObject& b = GameObject::Instantiate(*a);
+    EXPECT_EQ(b.GetComponent<Probe>()->m_Target.Get(), &outside);
+    EXPECT_EQ(b.GetComponent<Probe>()->m_Label, "root");
+}
+
+TEST_F(DataFixture, SceneInstancesApplyOverrides) {
+    Write("Prefab/Hero.json", CharacterTemplate);
+    Write("scenes/Stage.json", R"({"objects": [
+      {"name": "Root", "children": [
+        {"template": "Prefab/Hero", "name": "Runner", "position": [1, 0, 5],
+         "overrides": [{"path": "Canvas", "active": true},
+                       {"path": "Canvas/Text", "component": "Probe", "set": {"label": "gauge"}}]}
+      ]}
+    ]})");
+    SceneManager::LoadScene("Stage");
+    world.Frame(1.0 / 60);
+    GameObject* runner = GameObject::Find("Root/Runner");
+    ASSERT_TRUE(runner);
+    EXPECT_EQ(runner->GetTransform().GetPosition(), Vec3(1, 0, 5));
+    GameObject* text = GameObject::Find("Root/Runner/Canvas/Text");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetComponent<Probe>()->m_Label, "gauge");
+    EXPECT_EQ(world.GetActiveScene()->GetName(), "Stage");
+}
+
+TEST_F(DataFixture, AnAdditiveLoadSpansFramesAndKeepsTheActiveScene) {
+    Write("scenes/Extra.json", R"({"objects": [{"name": "E", "components": [{"type": "Probe", "label": "e"}]}]})");
+    Scene* before = world.GetActiveScene();
+    auto op = SceneManager::LoadSceneAsync("Extra");
+    EXPECT_FALSE(op->IsDone());
+    std::vector<float> progress;
+    int frames = 0;
+    // The file is read on a worker: give it real time between frames.
+    while (!op->IsDone() && frames < 2000) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        world.Frame(1.0 / 60);
+        progress.push_back(op->Progress());
+        ++frames;
+    }
+    ASSERT_TRUE(op->IsDone());
+    EXPECT_GE(frames, 2) << "objects are built at one step and woken at a later one";
+    EXPECT_LT(progress.front(), 1.0f);
+    EXPECT_EQ(world.GetActiveScene(), before);
+    ASSERT_TRUE(op->GetScene());
+    EXPECT_EQ(op->GetScene()->GetRootCount(), 1u);
+    EXPECT_EQ(test::LogOf("e.Awake").size(), 1u);
+
+    auto un = SceneManager::UnloadSceneAsync("Extra");
+    world.Frame(1.0 / 60);
+    EXPECT_TRUE(un->IsDone());
+    EXPECT_EQ(SceneManager::GetSceneByName("Extra"), nullptr);
+    EXPECT_EQ(test::LogOf("e.OnDestroy").size(), 1u);
+}
+
+TEST_F(DataFixture, ASingleLoadReplacesScenesAndCodeAfterTheCallStillRunsInTheOldScene) {
+    Write("scenes/Next.json", R"({"objects": [{"name": "N"}]})");
+    GameObject& old = GameObject::Create("Old");
+    Handle<GameObject> h(&old);
+    SceneManager::LoadScene("Next");
+    EXPECT_TRUE(h);
+    EXPECT_EQ(GameObject::Find("Old"), &old);
+    world.Frame(1.0 / 60);
+    EXPECT_FALSE(h);
+    EXPECT_TRUE(GameObject::Find("N"));
+}
+
+TEST_F(DataFixture, FaultsNameTheFileAndThePlace) {
+    struct Row {
+        const char* name;
+        const char* text;
+        const char* expected;   // must appear in the warnings
+    };
+    const Row rows[] = {
+        {"syntax", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "Bad.json: line 2, column 16"},
+        {"unknown component type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+         "Bad.json: objects[0].components[0].type: unknown component type \"Nope\""},
+        {"unknown setting", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": 3}]}]})",
+         "objects[0].components[0].speed: unknown setting of Probe"},
+        {"wrong type", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "label": 3}]}]}]})",
+         "objects[0].children[0].components[0].label (object \"A/B\", Probe): expected a string"},
+        {"bad reference", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "target": "A/Missing"}]}]})",
+         "no object at path \"A/Missing\""},
+        {"missing template", R"({"objects": [{"template": "Prefab/None"}]})", "template \"Prefab/None\" could not be loaded"},
+        {"bad layer", R"({"objects": [{"name": "A", "layer": "NoSuchLayer"}]})", "objects[0].layer"},
+    };
+    for (const Row& r : rows) {
+        Write("scenes/Bad.json", r.text);
+        LogCapture cap;
+        SceneManager::LoadScene("Bad");
+        world.Frame(1.0 / 60);
+        EXPECT_TRUE(cap.Contains(r.expected)) << r.name << "\n" << cap.Text();
+    }
+}
+
+TEST_F(DataFixture, MissingResourcesGiveEmptyResultsWithOneWarning) {
+    const char* paths[] = {"Prefab/Missing", "../outside", "/etc/passwd", "a//b"};
+    for (const char* p : paths) {
+        LogCapture cap;
+        EXPECT_FALSE(LoadTemplate(p)) << p;
+        EXPECT_EQ(cap.Warnings(), 1) << p;
+    }
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+// The frame order, first-frame rules, activation and destruction.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "tests/support/Probe.h"
+
+using namespace eng;
+using test::Probe;
+using test::ProbeLog;
+
+namespace {
+
+class WorldTest : public ::testing::Test {
+protected:
+    void SetUp() override { ProbeLog().clear(); }
+    World world;
+};
+
+Probe& MakeProbe(const std::string& label, Transform* parent = nullptr) {
+    GameObject& g = GameObject::Create(label, parent);
+    Probe& p = g.AddComponent<Probe>();
+    p.m_Label = label;
+    return p;
+}
+
+// Short enough that a few frames make no fixed step.
+constexpr double Tiny = 0.001;
+
+std::vector<std::string> Expect(std::initializer_list<const char*> l) { return {l.begin(), l.end()}; }
+
+TEST_F(WorldTest, ObjectCreatedBeforeTheFirstFrameStartsBeforeItsFirstUpdate) {
+    // Created before any frame: Awake and OnEnable at AddComponent, the label is set afterwards.
+    GameObject& g = GameObject::Create("a");
+    g.AddComponent<Probe>().m_Label = "a";
+    ProbeLog().clear();
+    world.Frame(Tiny);   // shorter than a fixed step: no FixedUpdate yet
+    EXPECT_EQ(ProbeLog(), Expect({"a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(WorldTest, ObjectCreatedDuringUpdateStartsBeforeLateUpdateAndUpdatesNextFrame) {
+    Probe& maker = MakeProbe("maker");
+    bool made = false;
+    maker.onUpdate = [&](Probe&) {
+        if (made) return;
+        made = true;
+        GameObject& g = GameObject::Create("b");
+        Probe& p = g.AddComponent<Probe>();
+        p.m_Label = "b";
+        p.Rec("Created");
+    };
+    world.Frame(Tiny);
+    world.Frame(Tiny);
+    EXPECT_EQ(test::LogOf("b."), Expect({"b.Created", "b.Start", "b.LateUpdate", "b.Update", "b.LateUpdate"}));
+}
+
+TEST_F(WorldTest, FixedStepsPerFrameFollowTheAccumulatedTime) {
+    struct Row {
+        double frame;
+        int minSteps, maxSteps;
+        double advance;
+    };
+    const Row rows[] = {
+        {0.05, 2, 3, 0.05},           // 2.5 steps: 2 or 3
+        {0.5, 16, 17, 1.0 / 3.0},     // capped at 1/3 s: 16.7 steps
+        {0.01, 0, 1, 0.01},
+    };
+    for (const Row& r : rows) {
+        World w;
+        GameObject::Create("x").AddComponent<Probe>().m_Label = "x";
+        w.Frame(0.0);
+        ProbeLog().clear();
+        const double before = Time::Now();
+        w.Frame(r.frame);
+        int steps = int(test::LogOf("x.FixedUpdate").size());
+        EXPECT_GE(steps, r.minSteps) << r.frame;
+        EXPECT_LE(steps, r.maxSteps) << r.frame;
+        EXPECT_NEAR(Time::Now() - before, r.advance, 1e-9) << r.frame;
+    }
+}
+
+TEST_F(WorldTest, NoFixedStepsAtTimeScaleZero) {
+    MakeProbe("x");
+    Time::SetTimeScale(0);
+    test::Frames(world, 10);
+    EXPECT_TRUE(test::LogOf("x.FixedUpdate").empty());
+    EXPECT_EQ(test::LogOf("x.Update").size(), 10u);
+    Time::SetTimeScale(1);
+}
+
+// Motion integrated in fixed steps gives the same state at any frame rate.
+class Integrator : public Component {
+    ENG_COMPONENT(Integrator)
+public:
+    float m_X = 0;
+    int m_Steps = 0;
+    void FixedUpdate() override {
+        m_X += 3.0f * Time::DeltaTime();
+        ++m_Steps;
+    }
+};
+
+TEST_F(WorldTest, SameInputAtThirtySixtyAndOneHundredTwentyFpsGivesTheSameState) {
+    for (int fps : {30, 60, 120}) {
+        World w;
+        Integrator& it = GameObject::Create("i").AddComponent<Integrator>();
+        while (Time::Now() < 5.0 - 1e-9) w.Frame(1.0 / fps);
+        EXPECT_NEAR(it.m_Steps, 250, 1) << fps;
+        EXPECT_NEAR(it.m_X, 15.0f, 3.0f * 0.02f + 1e-3f) << fps;
+    }
+}
+
+TEST_F(WorldTest, ActivationRules) {
+    struct Row {
+        const char* name;
+        std::function<void(GameObject&, Probe&)> act;
+        std::vector<std::string> expected;
+    };
+    // Each row starts from an active object with a started probe and logs what the action causes.
+    const Row rows[] = {
+        {"deactivate", [](GameObject& g, Probe&) { g.SetActive(false); }, {"r.OnDisable"}},
+        {"deactivate then reactivate: OnEnable again, no second Awake or Start",
+         [](GameObject& g, Probe&) {
+             g.SetActive(false);
+             g.SetActive(true);
+         },
+         {"r.OnDisable", "r.OnEnable", "r.Update", "r.LateUpdate"}},
+        {"disable the component: no updates", [](GameObject&, Probe& p) { p.SetEnabled(false); }, {"r.OnDisable"}},
+        {"deactivating the parent reaches the child",
+         [](GameObject& g, Probe&) { g.GetTransform().GetParent()->GetGameObject().SetActive(false); },
+         {"r.OnDisable"}},
+    };
+    for (const Row& r : rows) {
+        World w;
+        GameObject& parent = GameObject::Create("parent");
+        Probe& p = MakeProbe("r", &parent.GetTransform());
+        w.Frame(Tiny);
+        ProbeLog().clear();
+        r.act(p.GetGameObject(), p);
+        w.Frame(Tiny);
+        EXPECT_EQ(ProbeLog(), r.expected) << r.name;
+    }
+}
+
+TEST_F(WorldTest, InactiveAtCreationAwakesOnFirstActivation) {
+    GameObject& parent = GameObject::Create("parent");
+    parent.SetActive(false);
+    GameObject& child = GameObject::Create("c", &parent.GetTransform());
+    Probe& p = child.AddComponent<Probe>();
+    p.m_Label = "c";
+    world.Frame(Tiny);
+    EXPECT_TRUE(ProbeLog().empty());
+    parent.SetActive(true);
+    world.Frame(Tiny);
+    EXPECT_EQ(ProbeLog(), Expect({"c.Awake", "c.OnEnable", "c.Start", "c.Update", "c.LateUpdate"}));
+}
+
+TEST_F(WorldTest, DisabledAtCreationStartsAfterItsFirstEnable) {
+    Probe& p = MakeProbe("d");
+    p.SetEnabled(false);
+    world.Frame(Tiny);
+    ProbeLog().clear();
+    world.Frame(Tiny);
+    EXPECT_TRUE(ProbeLog().empty());
+    p.SetEnabled(true);
+    world.Frame(Tiny);
+    EXPECT_EQ(ProbeLog(), Expect({"d.OnEnable", "d.Start", "d.Update", "d.LateUpdate"}));
+}
+
+TEST_F(WorldTest, DestroyMarksAndTheFlushFreesSubtreeWithHooks) {
+    Probe& parent = MakeProbe("p");
+    Probe& child = MakeProbe("c", &parent.GetTransform());
+    world.Frame(Tiny);
+    Handle<GameObject> hp(&parent.GetGameObject());
+    Handle<Probe> hc(&child);
+    ProbeLog().clear();
+    GameObject::Destroy(&parent.GetGameObject());
+    // Fully alive until the flush.
+    ASSERT_TRUE(hp);
+    ASSERT_TRUE(hc);
+    EXPECT_EQ(GameObject::Find("c"), &child.GetGameObject());
+    world.Frame(Tiny);
+    EXPECT_FALSE(hp);
+    EXPECT_FALSE(hc);
+    // Marked in the frame before: it still updated then; the flush of this frame runs the hooks.
+    EXPECT_EQ(ProbeLog(), Expect({"p.Update", "c.Update", "p.LateUpdate", "c.LateUpdate", "p.OnDisable", "p.OnDestroy",
+                                  "c.OnDisable", "c.OnDestroy"}));
+}
+
+TEST_F(WorldTest, CallbacksMayDestroyAndCreateDuringAPhase) {
+    Probe& a = MakeProbe("a");
+    Probe& b = MakeProbe("b");
+    Handle<Probe> hb(&b);
+    a.onUpdate = [&](Probe&) {
+        if (hb) GameObject::Destroy(&hb->GetGameObject());
+        MakeProbe("n");
+    };
+    world.Frame(Tiny);
+    world.Frame(Tiny);
+    EXPECT_FALSE(hb);
+    // b was marked in frame 1 and freed at its flush; the new objects start before late update.
+    EXPECT_EQ(test::LogOf("b.").back(), "b.OnDestroy");
+    EXPECT_GE(test::LogOf("n.").size(), 3u);
+}
+
+TEST_F(WorldTest, DestroyAfterDelayUsesScaledTime) {
+    Probe& p = MakeProbe("t");
+    Handle<GameObject> h(&p.GetGameObject());
+    GameObject::Destroy(&p.GetGameObject(), 0.5f);
+    test::Frames(world, 29);   // 0.483 s
+    EXPECT_TRUE(h);
+    test::Frames(world, 2);
+    EXPECT_FALSE(h);
+}
+
+TEST_F(WorldTest, MessagesReachNamedHandlersAndUnknownNamesWarn) {
+    Probe& p = MakeProbe("m");
+    ProbeLog().clear();
+    LogCapture cap;
+    EXPECT_TRUE(p.GetGameObject().SendMessage("Ping"));
+    EXPECT_TRUE(p.GetGameObject().SendMessage("Count", 7));
+    EXPECT_FALSE(p.GetGameObject().SendMessage("NoSuchHandler"));
+    EXPECT_EQ(ProbeLog(), Expect({"m.Ping", "m.Count7"}));
+    EXPECT_EQ(cap.Warnings(), 1);
+    EXPECT_TRUE(cap.Contains("NoSuchHandler"));
+}
+
+TEST_F(WorldTest, FindByNameAndPathSkipsInactiveObjects) {
+    GameObject& root = GameObject::Create("Root");
+    GameObject& a = GameObject::Create("A", &root.GetTransform());
+    GameObject& b = GameObject::Create("B", &a.GetTransform());
+    EXPECT_EQ(GameObject::Find("B"), &b);
+    EXPECT_EQ(GameObject::Find("Root/A/B"), &b);
+    EXPECT_EQ(root.GetTransform().Find("A/B"), &b.GetTransform());
+    a.SetActive(false);
+    EXPECT_EQ(GameObject::Find("B"), nullptr);
+    EXPECT_EQ(GameObject::Find("Root/A/B"), nullptr);
+    EXPECT_EQ(root.GetTransform().Find("A/B"), &b.GetTransform());   // transforms find inactive children
+}
+
+TEST_F(WorldTest, SurvivorsStayWhenLoadedScenesAreCleared) {
+    Probe& keep = MakeProbe("keep");
+    Probe& lose = MakeProbe("lose");
+    GameObject::DontDestroyOnLoad(keep.GetGameObject());
+    Handle<Probe> hk(&keep), hl(&lose);
+    world.ClearLoadedScenesNow();
+    EXPECT_TRUE(hk);
+    EXPECT_FALSE(hl);
+    EXPECT_EQ(keep.GetGameObject().GetScene(), &world.PersistentScene());
+}
+
+TEST_F(WorldTest, ReparentingKeepsWorldPlacementOrLocalValues) {
+    GameObject& p = GameObject::Create("p");
+    p.GetTransform().SetLocalPose({10, 0, 0}, Quat::Euler(0, 90, 0), {2, 2, 2});
+    GameObject& c = GameObject::Create("c");
+    c.GetTransform().SetPosition({1, 2, 3});
+    c.GetTransform().SetParent(&p.GetTransform(), true);
+    Vec3 w = c.GetTransform().GetPosition();
+    EXPECT_NEAR(w.x, 1, 1e-4);
+    EXPECT_NEAR(w.y, 2, 1e-4);
+    EXPECT_NEAR(w.z, 3, 1e-4);
+    GameObject& d = GameObject::Create("d");
+    d.GetTransform().SetLocalPosition({1, 0, 0});
+    d.GetTransform().SetParent(&p.GetTransform(), false);
+    EXPECT_EQ(d.GetTransform().GetLocalPosition(), Vec3(1, 0, 0));
+    // Local +x of a parent turned 90 degrees about y and scaled 2 points along world -z.
+    Vec3 dw = d.GetTransform().GetPosition();
+    EXPECT_NEAR(dw.x, 10, 1e-4);
+    EXPECT_NEAR(dw.z, -2, 1e-4);
+}
+
+} // namespace
