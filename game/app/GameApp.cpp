@@ -1,0 +1,102 @@
+#include "game/app/GameApp.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "engine/assets/AssetsModule.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/DataPath.h"
+#include "game/app/Options.h"
+#include "game/app/RunReport.h"
+#include "game/debug/ShowcaseSpinner.h"
+
+namespace game {
+
+namespace {
+const char* const FirstScene = "EngineShowcase";
+}
+
+void RegisterGameComponents() { eng::RegisterComponent<ShowcaseSpinner>(); }
+
+int RunGame(const std::vector<std::string>& args) {
+    ParseResult parsed = ParseOptions(args);
+    if (!parsed.error.empty()) {
+        std::fprintf(stderr, "fitrun: %s\n%s", parsed.error.c_str(), Usage().c_str());
+        return 2;
+    }
+    const Options& opt = parsed.options;
+    if (opt.help) {
+        std::fputs(Usage().c_str(), stdout);
+        return 0;
+    }
+    if (!opt.logFile.empty() && !eng::Log::SetFile(opt.logFile))
+        eng::Log::Warn("log file ", opt.logFile, " cannot be opened");
+
+    const std::uint64_t seed =
+        opt.seed ? *opt.seed : std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+    eng::Random::Seed(seed);
+    eng::Log::Info("random seed ", seed);
+    if (!opt.dataDir.empty()) eng::DataPath::SetPersistent(opt.dataDir);
+    eng::Log::Info("persistent data folder ", eng::DataPath::Persistent());
+
+    eng::World world;
+    eng::InitAssets();
+    RegisterGameComponents();
+    world.AddSystem(std::make_unique<eng::SceneManager>());
+
+    const std::string scene = opt.scene.empty() ? FirstScene : opt.scene;
+    if (!eng::SceneManager::Exists(scene)) {
+        std::fprintf(stderr, "fitrun: no scene named \"%s\"\n", scene.c_str());
+        return 2;
+    }
+    eng::SceneManager::LoadScene(scene);
+    eng::Time::SetTargetFrameRate(int(opt.fps + 0.5));
+
+    RunReport report;
+    const double frameTime = 1.0 / opt.fps;
+    const auto wallStart = std::chrono::steady_clock::now();
+    auto last = wallStart;
+    std::int64_t frames = 0;
+    while (opt.frames < 0 || frames < opt.frames) {
+        double dt = frameTime;
+        if (!opt.headless) {
+            // Paced to the target rate, advanced by real time.
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            if (dt < frameTime) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(frameTime - dt));
+                now = std::chrono::steady_clock::now();
+                dt = std::chrono::duration<double>(now - last).count();
+            }
+            last = now;
+        }
+        world.Frame(dt);
+        report.AddFrame(world.LastFrameStats());
+        ++frames;
+    }
+
+    RunTotals totals;
+    totals.frames = frames;
+    totals.simSeconds = eng::Time::Now();
+    totals.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    totals.objects = world.ObjectCount();
+    totals.warnings = eng::Log::WarningCount();
+    totals.errors = eng::Log::ErrorCount();
+    totals.seed = seed;
+    if (eng::Scene* s = world.GetActiveScene()) totals.scene = s->GetName();
+    if (!opt.reportFile.empty() && !report.WriteFile(opt.reportFile, totals)) {
+        std::fprintf(stderr, "fitrun: cannot write the report to %s\n", opt.reportFile.c_str());
+        return 1;
+    }
+    if (opt.headless) std::printf("%s\n", report.Summary(totals).c_str());
+    return 0;
+}
+
+} // namespace game

@@ -1,0 +1,127 @@
+#include "game/app/Options.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace game {
+namespace {
+
+template <class T> bool ParseNumber(const std::string& s, T& out) {
+    const char* b = s.data();
+    const char* e = s.data() + s.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e;
+}
+
+bool ParseSize(const std::string& s, int& w, int& h) {
+    std::size_t x = s.find('x');
+    if (x == std::string::npos) return false;
+    return ParseNumber(s.substr(0, x), w) && ParseNumber(s.substr(x + 1), h) && w >= 16 && h >= 16 && w <= 16384 &&
+           h <= 16384;
+}
+
+} // namespace
+
+std::string Usage() {
+    return "usage: fitrun [options]\n"
+           "  --headless            no window; fixed frame time (rendered offscreen unless --no-render)\n"
+           "  --no-render           with --headless: no GL context at all (pure simulation)\n"
+           "  --fps F               frame rate of the fixed frame time (default 60)\n"
+           "  --frames N            quit after N frames\n"
+           "  --seed S              seed of the game's random stream (default: from the clock)\n"
+           "  --size WxH            screen size in pixels (default 1080x2340)\n"
+           "  --fullscreen          fill the display\n"
+           "  --data-dir DIR        persistent data folder (default: the per-user data folder)\n"
+           "  --scene NAME          start in this scene\n"
+           "  --report FILE         write a JSON run report at exit\n"
+           "  --screenshot PATH[@N] write a PNG of frame N (default: the last frame)\n"
+           "  --log FILE            also write the log to FILE\n"
+           "  --debug-physics       draw colliders and triggers\n"
+           "  --debug-overlay       show frame time and draw calls\n"
+           "  --help                this text\n";
+}
+
+ParseResult ParseOptions(const std::vector<std::string>& args) {
+    ParseResult r;
+    Options& o = r.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) -> bool {
+            if (i + 1 >= args.size()) {
+                r.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--headless") o.headless = true;
+        else if (a == "--no-render") o.noRender = true;
+        else if (a == "--fullscreen") o.fullscreen = true;
+        else if (a == "--debug-physics") o.debugPhysics = true;
+        else if (a == "--debug-overlay") o.debugOverlay = true;
+        else if (a == "--help" || a == "-h") o.help = true;
+        else if (a == "--fps") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.fps) || !std::isfinite(o.fps) || o.fps < 1 || o.fps > 1000) {
+                r.error = "--fps wants a rate from 1 to 1000, not \"" + v + "\"";
+                return r;
+            }
+        } else if (a == "--frames") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.frames) || o.frames < 0) {
+                r.error = "--frames wants a count, not \"" + v + "\"";
+                return r;
+            }
+        } else if (a == "--seed") {
+            if (!value(v)) return r;
+            std::uint64_t s = 0;
+            if (!ParseNumber(v, s)) {
+                r.error = "--seed wants an unsigned integer, not \"" + v + "\"";
+                return r;
+            }
+            o.seed = s;
+        } else if (a == "--size") {
+            if (!value(v)) return r;
+            if (!ParseSize(v, o.width, o.height)) {
+                r.error = "--size wants WIDTHxHEIGHT in pixels, not \"" + v + "\"";
+                return r;
+            }
+        } else if (a == "--data-dir") {
+            if (!value(o.dataDir)) return r;
+        } else if (a == "--scene") {
+            if (!value(o.scene)) return r;
+        } else if (a == "--report") {
+            if (!value(o.reportFile)) return r;
+        } else if (a == "--log") {
+            if (!value(o.logFile)) return r;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return r;
+            std::size_t at = v.rfind('@');
+            o.screenshotPath = v;
+            if (at != std::string::npos) {
+                std::int64_t f = 0;
+                if (!ParseNumber(v.substr(at + 1), f) || f < 1) {
+                    r.error = "--screenshot wants PATH or PATH@FRAME, not \"" + v + "\"";
+                    return r;
+                }
+                o.screenshotPath = v.substr(0, at);
+                o.screenshotFrame = f;
+            }
+            if (o.screenshotPath.empty()) {
+                r.error = "--screenshot needs a file path";
+                return r;
+            }
+        } else {
+            r.error = "unknown option \"" + a + "\"";
+            return r;
+        }
+    }
+    if (o.noRender && !o.headless) {
+        r.error = "--no-render needs --headless";
+        return r;
+    }
+    return r;
+}
+
+} // namespace game

@@ -1,0 +1,37 @@
+#pragma once
+// The fitrun command line: parsed once at start-up into plain values.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+struct Options {
+    bool headless = false;
+    bool noRender = false;
+    bool fullscreen = false;
+    bool debugPhysics = false;
+    bool debugOverlay = false;
+    double fps = 60.0;
+    std::int64_t frames = -1;            // -1: run until quit
+    std::optional<std::uint64_t> seed;   // unset: from the clock
+    int width = 1080, height = 2340;
+    std::string dataDir;
+    std::string scene;
+    std::string reportFile;
+    std::string logFile;
+    std::string screenshotPath;
+    std::int64_t screenshotFrame = -1;   // -1: the last frame
+    bool help = false;
+};
+
+struct ParseResult {
+    Options options;
+    std::string error;   // non-empty: print usage and exit 2
+};
+
+ParseResult ParseOptions(const std::vector<std::string>& args);
+std::string Usage();
+
+} // namespace game

@@ -1,0 +1,41 @@
+#pragma once
+// Collects per-frame timings while the game runs and writes the JSON run
+// report (--report) and the one-line summary printed at exit.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace eng {
+struct FrameStats;
+}
+
+namespace game {
+
+struct RunTotals {
+    std::int64_t frames = 0;
+    double simSeconds = 0;
+    double wallSeconds = 0;
+    std::size_t objects = 0;
+    std::int64_t drawCalls = 0;
+    std::int64_t triangles = 0;
+    std::uint64_t warnings = 0;
+    std::uint64_t errors = 0;
+    std::uint64_t seed = 0;
+    std::string scene;
+};
+
+class RunReport {
+public:
+    void AddFrame(const eng::FrameStats& stats);
+    // The report document, snake_case keys.
+    std::string ToJson(const RunTotals& totals) const;
+    bool WriteFile(const std::string& path, const RunTotals& totals) const;
+    std::string Summary(const RunTotals& totals) const;
+
+    static double Median(std::vector<double> v);
+
+private:
+    std::vector<double> m_Frame, m_Update, m_Physics, m_Render;
+};
+
+} // namespace game

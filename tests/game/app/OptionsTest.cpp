@@ -1,0 +1,71 @@
+// The command line: what it accepts and what it refuses.
+#include <gtest/gtest.h>
+
+#include "engine/core/Json.h"
+#include "engine/core/World.h"
+#include "game/app/Options.h"
+#include "game/app/RunReport.h"
+
+using namespace game;
+
+namespace {
+
+TEST(Options, AcceptedForms) {
+    auto r = ParseOptions({"--headless", "--fps", "30", "--frames", "90", "--seed", "42", "--size", "540x1170",
+                           "--scene", "MenuTitle", "--screenshot", "out/a.png@12", "--report", "r.json"});
+    ASSERT_EQ(r.error, "");
+    const Options& o = r.options;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.fps, 30.0);
+    EXPECT_EQ(o.frames, 90);
+    EXPECT_EQ(o.seed.value(), 42u);
+    EXPECT_EQ(o.width, 540);
+    EXPECT_EQ(o.height, 1170);
+    EXPECT_EQ(o.scene, "MenuTitle");
+    EXPECT_EQ(o.screenshotPath, "out/a.png");
+    EXPECT_EQ(o.screenshotFrame, 12);
+    EXPECT_EQ(o.reportFile, "r.json");
+    EXPECT_FALSE(ParseOptions({}).options.seed.has_value());
+}
+
+TEST(Options, RefusedForms) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frobnicate"},            // unknown option
+        {"--fps"},                   // missing value
+        {"--fps", "0"},              // out of range
+        {"--fps", "sixty"},
+        {"--frames", "-3"},
+        {"--seed", "-1"},
+        {"--size", "1080"},          // no height
+        {"--size", "1080x0"},
+        {"--size", "axb"},
+        {"--screenshot", "x.png@0"},
+        {"--screenshot", "@5"},
+        {"--no-render"},             // only with --headless
+    };
+    for (const auto& args : bad) EXPECT_NE(ParseOptions(args).error, "") << args[0] << " " << (args.size() > 1 ? args[1] : "");
+}
+
+TEST(RunReport, HasTheSnakeCaseKeysAndMedians) {
+    RunReport rep;
+    for (double ms : {3.0, 1.0, 2.0, 10.0}) {
+        eng::FrameStats s;
+        s.frameMs = ms;
+        s.updateMs = ms / 2;
+        rep.AddFrame(s);
+    }
+    RunTotals t;
+    t.frames = 4;
+    t.seed = 9;
+    eng::Json j;
+    ASSERT_TRUE(eng::ParseJson(rep.ToJson(t), j));
+    for (const char* key : {"frames", "sim_seconds", "wall_seconds", "frame_ms", "objects", "draw_calls", "triangles",
+                            "warnings", "errors", "seed"})
+        EXPECT_TRUE(j.Has(key)) << key;
+    EXPECT_EQ(j["frame_ms"]["median"].AsDouble(), 2.5);
+    EXPECT_EQ(j["frame_ms"]["worst"].AsDouble(), 10.0);
+    EXPECT_EQ(j["frame_ms"]["update_median"].AsDouble(), 1.25);
+    EXPECT_EQ(j["seed"].AsInt(), 9);
+}
+
+} // namespace
