@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Asset.h"
+#include "engine/audio/AudioClip.h"
 
 class AudioData {
 public:
@@ -13,8 +13,8 @@ public:
     std::string m_Name;
     int m_Prio = 0;
     std::string m_FilePath;              // resource path of the clip (the sheet's FilePath_JP)
-    std::shared_ptr<eng::Asset> m_Clip;  // empty until loaded
+    std::shared_ptr<eng::AudioClip> m_Clip;  // empty until loaded
 
     void Reset() { *this = AudioData(); }
-    void SetAudioClip(std::shared_ptr<eng::Asset> clip) { m_Clip = std::move(clip); }
+    void SetAudioClip(std::shared_ptr<eng::AudioClip> clip) { m_Clip = std::move(clip); }
 };

@@ -10,7 +10,7 @@ template <class Key> std::shared_ptr<AudioData> FindBy(const std::string& value,
 
 std::shared_ptr<AudioData> GD_Audio::GetData(const std::string& id) { return FindBy(id, &AudioData::m_Id); }
 
-std::shared_ptr<eng::Asset> GD_Audio::GetAudioClip(const std::string& id) {
+std::shared_ptr<eng::AudioClip> GD_Audio::GetAudioClip(const std::string& id) {
     auto r = GetData(id);
     return r ? r->m_Clip : nullptr;
 }
@@ -22,7 +22,7 @@ int GD_Audio::GetAudioPriority(const std::string& id) {
 
 std::shared_ptr<AudioData> GD_Audio::GetDataName(const std::string& name) { return FindBy(name, &AudioData::m_Name); }
 
-std::shared_ptr<eng::Asset> GD_Audio::GetAudioClipName(const std::string& name) {
+std::shared_ptr<eng::AudioClip> GD_Audio::GetAudioClipName(const std::string& name) {
     auto r = GetDataName(name);
     return r ? r->m_Clip : nullptr;
 }
@@ -38,7 +38,7 @@ std::shared_ptr<AudioData> GD_Audio::GetData(int index) {
     return list[std::size_t(index)];
 }
 
-std::shared_ptr<eng::Asset> GD_Audio::GetAudioClip(int index) {
+std::shared_ptr<eng::AudioClip> GD_Audio::GetAudioClip(int index) {
     auto r = GetData(index);
     return r ? r->m_Clip : nullptr;
 }
@@ -46,6 +46,21 @@ std::shared_ptr<eng::Asset> GD_Audio::GetAudioClip(int index) {
 int GD_Audio::GetAudioPriority(int index) {
     auto r = GetData(index);
     return r ? r->m_Prio : -1;
+}
+
+eng::Routine GD_Audio::Load() {
+    Setup();
+    if (IsLoaded()) eng::Log::Info("オーディオクリップ読込み済");
+    else co_await LoadAsset();
+    for (std::size_t i = 0;; ++i) {
+        const List& list = GetDataLists();   // fetched afresh after every wait
+        while (i < list.size() && list[i]->m_Clip) ++i;
+        if (i >= list.size()) break;
+        std::shared_ptr<AudioData> record = list[i];
+        std::shared_ptr<eng::ResourceRequest> request = eng::Resources::LoadAsync<eng::AudioClip>(record->m_FilePath);
+        co_await eng::WaitUntil([request] { return request->IsDone(); });
+        if (auto clip = request->Get<eng::AudioClip>()) record->SetAudioClip(std::move(clip));
+    }
 }
 
 void GD_Audio::AddMasterDatas(const GDM_AudioData& asset) {

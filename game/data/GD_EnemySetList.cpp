@@ -6,6 +6,7 @@ void GD_EnemySetList::EnemySetIdListData(std::map<int, EnemySetId>& map, const s
 
 void GD_EnemySetList::AddMasterDatas(const GDM_EnemySetListData& asset) {
     Setup();
+    if (!SheetsLongEnough(asset, RowNum)) return;
     for (const auto& sheet : asset.sheets) {
         auto record = std::make_shared<EnemyPatternData>();
         record->m_StageZSize = sheet.list.at(0).ZSize;

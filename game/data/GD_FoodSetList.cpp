@@ -34,6 +34,7 @@ void GD_FoodSetList::FoodSetIdListData(std::map<int, FoodSetId>& map, const std:
 
 void GD_FoodSetList::AddMasterDatas(const GDM_FoodSetListData& asset) {
     Setup();
+    if (!SheetsLongEnough(asset, RowNum)) return;
     // Once per conversion: a worksheet after the first one with a wall is
     // filed with the food-and-wall patterns even without walls of its own, so
     // the workbook lists its food-only worksheets first.

@@ -6,6 +6,7 @@ void GD_GoalSetList::GoalSetIdListData(std::map<int, PinColorId>& map, const std
 
 void GD_GoalSetList::AddMasterDatas(const GDM_GoalSetData& asset) {
     Setup();
+    if (!SheetsLongEnough(asset, RowNum)) return;
     for (const auto& sheet : asset.sheets) {
         auto record = std::make_shared<GoalPatternData>();
         record->m_StageZSize = sheet.list.at(0).ZSize;

@@ -6,6 +6,7 @@ void GD_Stage::SetIdListData(std::map<int, SetId>& map, const std::string& code,
 
 void GD_Stage::AddMasterDatas(const GDM_StageData& asset) {
     Setup();
+    if (!SheetsLongEnough(asset, 1)) return;
     for (const auto& sheet : asset.sheets) {
         auto record = std::make_shared<StageData>();
         std::vector<std::map<int, SetId>> rows(sheet.list.size());

@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Resources.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
+#include "engine/script/Routine.h"
+#include "game/data/SheetAssetLoaders.h"
 #include "game/data/SheetTables.h"
 
 template <class Derived, class AssetT, class RecordT>
@@ -45,6 +48,16 @@ public:
         return list[std::size_t(no)];
     }
 
+    // The step-wise load: a table that holds records is loaded and stays as it
+    // is; otherwise the asset is loaded in the background and converted in
+    // the frame it arrives. A missing asset, or one that does not fit, is
+    // reported with DataPath and changes nothing, so a later Load tries again.
+    static eng::Routine Load() {
+        Derived::Setup();
+        if (IsLoaded()) co_return;
+        co_await LoadAsset();
+    }
+
     // Checks and converts a parsed asset, appending its records. An asset
     // that does not fit is reported with DataPath and changes nothing.
     static bool SetAssetJson(const eng::Json& json) {
@@ -57,6 +70,33 @@ public:
         Derived::Setup();
         Derived::AddMasterDatas(*asset);
         return true;
+    }
+
+    // Conversions read this many rows of every worksheet; a shorter one
+    // (only possible for assets made in code: loaded ones are checked) is
+    // reported and the asset is not converted at all.
+    static bool SheetsLongEnough(const AssetT& asset, std::size_t rows) {
+        for (const auto& sheet : asset.sheets)
+            if (sheet.list.size() < rows) {
+                eng::Log::Error(Derived::DataPath, ", sheet '", sheet.name, "': ", sheet.list.size(),
+                                " rows, the table reads ", rows, "; nothing converted");
+                return false;
+            }
+        return true;
+    }
+
+    // The background load and conversion of Load (GD_Audio runs it too).
+    static eng::Routine LoadAsset() {
+        RegisterSheetAssetLoaders();
+        std::shared_ptr<eng::ResourceRequest> request = eng::Resources::LoadAsync<AssetT>(Derived::DataPath);
+        co_await eng::WaitUntil([request] { return request->IsDone(); });
+        if (std::shared_ptr<AssetT> asset = request->template Get<AssetT>()) {
+            Derived::Setup();
+            Derived::AddMasterDatas(*asset);
+        } else {
+            eng::Log::Error(Derived::DataPath, ": table asset missing or unreadable; keeping ", GetDataLists().size(),
+                            " records");
+        }
     }
 
     // Forgets every record, for tests: the game never unloads a table.

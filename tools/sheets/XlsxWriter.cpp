@@ -14,8 +14,18 @@
 namespace sheets {
 namespace {
 
+bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+
 void Escape(std::string& out, std::string_view s) {
-    for (char c : s) {
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        // Text that itself reads "_xHHHH_" keeps its underscore escaped, or
+        // readers would decode it.
+        if (c == '_' && i + 6 < s.size() && s[i + 1] == 'x' && IsHex(s[i + 2]) && IsHex(s[i + 3]) &&
+            IsHex(s[i + 4]) && IsHex(s[i + 5]) && s[i + 6] == '_') {
+            out += "_x005F_";
+            continue;
+        }
         switch (c) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
@@ -278,20 +288,26 @@ bool XlsxWriter::Build(std::string& bytes, std::string& error) const {
     }
     sst += "</sst>";
 
+    std::vector<std::pair<std::string, std::string>> parts = {
+        {"[Content_Types].xml", types},   {"_rels/.rels", RootRels},       {"xl/workbook.xml", wb},
+        {"xl/_rels/workbook.xml.rels", rels}, {"xl/styles.xml", Styles}, {"xl/sharedStrings.xml", sst},
+    };
+    for (std::size_t i = 0; i < sheetXml.size(); ++i)
+        parts.emplace_back("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", std::move(sheetXml[i]));
+    return ZipParts(parts, bytes, error);
+}
+
+bool ZipParts(const std::vector<std::pair<std::string, std::string>>& parts, std::string& bytes, std::string& error) {
     ZipWriter zip;
     if (!zip.Ok()) {
         error = "cannot start an archive";
         return false;
     }
-    bool ok = zip.Add("[Content_Types].xml", types) && zip.Add("_rels/.rels", RootRels) &&
-              zip.Add("xl/workbook.xml", wb) && zip.Add("xl/_rels/workbook.xml.rels", rels) &&
-              zip.Add("xl/styles.xml", Styles) && zip.Add("xl/sharedStrings.xml", sst);
-    for (std::size_t i = 0; ok && i < sheetXml.size(); ++i)
-        ok = zip.Add("xl/worksheets/sheet" + std::to_string(i + 1) + ".xml", sheetXml[i]);
-    if (!ok) {
-        error = "cannot add a part to the archive";
-        return false;
-    }
+    for (const auto& [name, data] : parts)
+        if (!zip.Add(name, data)) {
+            error = "cannot add part '" + name + "' to the archive";
+            return false;
+        }
     return zip.Finish(bytes, error);
 }
 

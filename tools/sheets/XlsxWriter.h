@@ -4,6 +4,7 @@
 // row, so that the file opens and edits cleanly in spreadsheet applications.
 // Output is byte-for-byte stable for the same content. Owned by the caller.
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -43,5 +44,9 @@ public:
 private:
     std::vector<Sheet> m_Sheets;
 };
+
+// A zip archive of the given parts (name, bytes) in order, as workbook
+// packages are stored; tests use it to build workbooks by hand.
+bool ZipParts(const std::vector<std::pair<std::string, std::string>>& parts, std::string& bytes, std::string& error);
 
 } // namespace sheets

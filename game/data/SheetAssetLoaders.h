@@ -1,0 +1,6 @@
+#pragma once
+// Teaches the resource system to load the sheet assets (GDM_...) from the
+// JSON the importer writes. Idempotent; the table loaders call it before
+// their first load. Main thread only.
+
+void RegisterSheetAssetLoaders();
