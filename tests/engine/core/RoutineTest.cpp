@@ -134,7 +134,9 @@ TEST_F(RoutineTest, EachWaitResumesAtItsPointOfTheFrame) {
         ASSERT_GE(at, 0) << r.name;
         int after = FirstIndex(r.resumesAfter);
         EXPECT_GT(at, after) << r.name;
-        if (r.resumesBefore) EXPECT_LT(at, FirstIndex(r.resumesBefore)) << r.name;
+        if (r.resumesBefore) {
+            EXPECT_LT(at, FirstIndex(r.resumesBefore)) << r.name;
+        }
     }
 }
 
