@@ -179,6 +179,24 @@ TEST_F(DataFixture, FaultsNameTheFileAndThePlace) {
     }
 }
 
+TEST_F(DataFixture, BackgroundLoadsCompleteAtALaterFrameAndShareTheCachedAsset) {
+    Write("Prefab/Hero.json", CharacterTemplate);
+    auto req = Resources::LoadAsync<Template>("Prefab/Hero");
+    auto missing = Resources::LoadAsync<Template>("Prefab/Nothing");
+    EXPECT_FALSE(req->IsDone());
+    LogCapture cap;
+    for (int i = 0; i < 2000 && !(req->IsDone() && missing->IsDone()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        world.Frame(1.0 / 60);
+    }
+    ASSERT_TRUE(req->IsDone());
+    ASSERT_TRUE(req->Get<Template>());
+    EXPECT_EQ(req->Get<Template>(), LoadTemplate("Prefab/Hero")) << "one shared asset per path";
+    ASSERT_TRUE(missing->IsDone());
+    EXPECT_FALSE(missing->GetAsset());
+    EXPECT_EQ(cap.Warnings(), 1);
+}
+
 TEST_F(DataFixture, MissingResourcesGiveEmptyResultsWithOneWarning) {
     const char* paths[] = {"Prefab/Missing", "../outside", "/etc/passwd", "a//b"};
     for (const char* p : paths) {

@@ -192,6 +192,18 @@ TEST_F(WorldTest, DestroyMarksAndTheFlushFreesSubtreeWithHooks) {
                                   "c.OnDisable", "c.OnDestroy"}));
 }
 
+TEST_F(WorldTest, AHandleStaysEmptyWhenItsSlotIsReused) {
+    GameObject& a = GameObject::Create("a");
+    Handle<GameObject> h(&a);
+    const ObjectId id = a.GetId();
+    GameObject::Destroy(&a);
+    world.DestroyFlush();
+    // New objects take freed slots; the old handle must not see them.
+    for (int i = 0; i < 8; ++i) GameObject::Create("n" + std::to_string(i));
+    EXPECT_FALSE(h);
+    EXPECT_EQ(Object::Lookup(id), nullptr);
+}
+
 TEST_F(WorldTest, CallbacksMayDestroyAndCreateDuringAPhase) {
     Probe& a = MakeProbe("a");
     Probe& b = MakeProbe("b");
