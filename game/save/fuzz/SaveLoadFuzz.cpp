@@ -33,6 +33,11 @@ void SetUpOnce() {
     SaveData::ResetForTesting();
     SaveFile() = SaveData::FilePath();
     std::filesystem::create_directories(SaveData::FolderPath());
+    static std::string folder = dir;
+    std::atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    });
 }
 
 } // namespace
