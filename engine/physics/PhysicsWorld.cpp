@@ -1,0 +1,1212 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/MeshCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+
+namespace eng {
+namespace {
+
+PhysicsWorld* g_Instance = nullptr;
+constexpr float StepSeconds = 0.02f;
+constexpr Vec3 DefaultGravity{0.0f, -9.81f, 0.0f};
+// User index of a Bullet object: which record its user pointer holds.
+constexpr int TagCollider = 1;
+constexpr int TagBody = 2;
+
+btVector3 ToBt(Vec3 v) { return {v.x, v.y, v.z}; }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion ToBt(Quat q) { return {q.x, q.y, q.z, q.w}; }
+Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+btTransform PoseOf(const Transform& t) { return btTransform(ToBt(t.GetRotation()), ToBt(t.GetPosition())); }
+
+bool NearlySame(const btTransform& a, const btTransform& b) {
+    const float eps = 1e-5f;
+    if ((a.getOrigin() - b.getOrigin()).length2() > eps * eps) return false;
+    btQuaternion qa = a.getRotation(), qb = b.getRotation();
+    return std::fabs(std::fabs(qa.dot(qb)) - 1.0f) < 1e-6f;
+}
+
+float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+// Bullet asserts on empty shapes; the smallest size we build.
+constexpr float MinExtent = 1e-4f;
+
+// Masked per world axis: 1 free, 0 frozen.
+btVector3 LinearFactor(RigidbodyConstraints c) {
+    return {HasAny(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
+            HasAny(c, RigidbodyConstraints::FreezePositionY) ? 0.0f : 1.0f,
+            HasAny(c, RigidbodyConstraints::FreezePositionZ) ? 0.0f : 1.0f};
+}
+btVector3 AngularFactor(RigidbodyConstraints c) {
+    return {HasAny(c, RigidbodyConstraints::FreezeRotationX) ? 0.0f : 1.0f,
+            HasAny(c, RigidbodyConstraints::FreezeRotationY) ? 0.0f : 1.0f,
+            HasAny(c, RigidbodyConstraints::FreezeRotationZ) ? 0.0f : 1.0f};
+}
+
+// Drag as Bullet damping: velocity scales by e^-drag per second.
+float DampingOf(float drag) { return drag <= 0 ? 0.0f : std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f); }
+
+} // namespace
+
+// ---- Records ----------------------------------------------------------------
+
+struct BodyRec;
+
+enum class Placement : std::uint8_t {
+    None,     // not in Bullet (waiting for the next sync, or no usable shape)
+    Own,      // its own collision object (static colliders and every trigger)
+    Member,   // part of its body's shape
+};
+
+struct ColliderRec {
+    Collider* comp = nullptr;        // valid while the record lives: the component removes it before dying
+    std::int32_t slot = -1;
+    std::uint32_t serial = 0;        // new on every registration; pairs are keyed by it
+    ColliderShape type = ColliderShape::Box;
+    Placement placement = Placement::None;
+    BodyRec* body = nullptr;         // owner body, or nullptr when static
+    bool trigger = false;
+    bool dirty = false;
+    bool movedThisStep = false;
+    int layer = 0;
+    int ownIndex = -1;               // in Impl::own
+    int childIndex = -1;             // in the body's compound shape
+    std::uint64_t stamp = 0;         // transform change stamp last pushed
+    Vec3 scale{1, 1, 1};             // lossy scale the shape was built with
+    btTransform localInBody = btTransform::getIdentity();   // members: shape pose in body-object space
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleMesh> meshData;
+    std::unique_ptr<btCollisionObject> object;   // Own placement
+};
+
+struct BodyRec {
+    Rigidbody* comp = nullptr;
+    std::int32_t slot = -1;
+    std::uint32_t serial = 0;
+    bool dirty = false;
+    bool inWorld = false;
+    bool kinematic = false;
+    bool wasActive = false;
+    bool hasChildMembers = false;
+    int layer = 0;
+    int index = -1;                  // in Impl::bodies
+    std::uint64_t stamp = 0;
+    Vec3 scale{1, 1, 1};
+    btTransform offset = btTransform::getIdentity();   // object pose -> Bullet pose
+    btTransform offsetInv = btTransform::getIdentity();
+    std::vector<ColliderRec*> members;                 // solid colliders, in compound order
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> body;
+    // State kept while not in Bullet.
+    btVector3 linVel{0, 0, 0}, angVel{0, 0, 0}, force{0, 0, 0}, torque{0, 0, 0};
+};
+
+// One touching collider pair after a step; lo/hi ordered by serial.
+struct PairEntry {
+    std::uint64_t key = 0;
+    std::int32_t slotLo = -1, slotHi = -1;
+    const btPersistentManifold* manifold = nullptr;
+};
+
+struct PhysicsWorld::Impl : btOverlapFilterCallback {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    btEmptyShape emptyShape;
+
+    std::vector<std::unique_ptr<ColliderRec>> colliders;   // by slot; null: free
+    std::vector<std::int32_t> freeColliderSlots;
+    std::vector<std::unique_ptr<BodyRec>> bodyRecs;        // by slot
+    std::vector<std::int32_t> freeBodySlots;
+    std::vector<ColliderRec*> own;                         // records with their own collision object
+    std::vector<BodyRec*> bodies;                          // every body record
+    std::vector<ColliderRec*> dirtyColliders;
+    std::vector<BodyRec*> dirtyBodies;
+    std::vector<ColliderRec*> movedStatics;
+    std::uint32_t nextSerial = 1;
+    std::uint32_t layerMask[Layers::Count];
+    bool scanned = false;
+
+    std::vector<PairEntry> previous, current;
+
+    Impl() {
+        std::fill(std::begin(layerMask), std::end(layerMask), Layers::Everything);
+        world.setGravity(ToBt(DefaultGravity));
+        // Only active objects get new bounds each step; moved static ones are updated by hand.
+        world.setForceUpdateAllAabbs(false);
+        world.getPairCache()->setOverlapFilterCallback(this);
+        world.getDispatchInfo().m_allowedCcdPenetration = 0.0f;
+    }
+
+    ~Impl() override {
+        // Bullet objects go before the world that refers to them.
+        for (auto& b : bodyRecs)
+            if (b && b->inWorld) world.removeRigidBody(b->body.get());
+        for (auto& c : colliders)
+            if (c && c->placement == Placement::Own) world.removeCollisionObject(c->object.get());
+    }
+
+    // Which pairs reach the narrow phase: the collision matrix, never two
+    // parts of one body, a trigger only with a body on some side, and solid
+    // pairs only when one side is dynamic.
+    struct Side {
+        int layer = 0;
+        const BodyRec* body = nullptr;
+        bool trigger = false;
+        bool dynamic = false;
+        bool empty = false;
+    };
+    static Side SideOf(const btCollisionObject* o) {
+        Side s;
+        if (o->getUserIndex() == TagCollider) {
+            auto* r = static_cast<const ColliderRec*>(o->getUserPointer());
+            s.layer = r->layer;
+            s.body = r->body;
+            s.trigger = r->trigger;
+        } else {
+            auto* b = static_cast<const BodyRec*>(o->getUserPointer());
+            s.layer = b->layer;
+            s.body = b;
+            s.dynamic = !b->kinematic;
+            s.empty = b->members.empty();
+        }
+        return s;
+    }
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const Side a = SideOf(static_cast<const btCollisionObject*>(p0->m_clientObject));
+        const Side b = SideOf(static_cast<const btCollisionObject*>(p1->m_clientObject));
+        if (a.empty || b.empty) return false;
+        if (a.body && a.body == b.body) return false;
+        if (!((layerMask[a.layer] >> b.layer) & 1u)) return false;
+        if (a.trigger || b.trigger) return a.body || b.body;
+        return a.dynamic || b.dynamic;
+    }
+
+    ColliderRec* ColliderAt(std::int32_t slot) const {
+        return slot >= 0 && std::size_t(slot) < colliders.size() ? colliders[std::size_t(slot)].get() : nullptr;
+    }
+    BodyRec* BodyAt(std::int32_t slot) const {
+        return slot >= 0 && std::size_t(slot) < bodyRecs.size() ? bodyRecs[std::size_t(slot)].get() : nullptr;
+    }
+
+    void MarkDirty(ColliderRec& r) {
+        if (!r.dirty) {
+            r.dirty = true;
+            dirtyColliders.push_back(&r);
+        }
+    }
+    void MarkDirty(BodyRec& b) {
+        if (!b.dirty) {
+            b.dirty = true;
+            dirtyBodies.push_back(&b);
+        }
+    }
+
+    // Wakes every dynamic body touching o, before o leaves or changes.
+    void WakeContacts(const btCollisionObject* o) {
+        const int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btCollisionObject* other = nullptr;
+            if (m->getBody0() == o) other = m->getBody1();
+            else if (m->getBody1() == o) other = m->getBody0();
+            if (other && !other->isStaticOrKinematicObject()) const_cast<btCollisionObject*>(other)->activate(true);
+        }
+    }
+
+    // ---- Shapes -----------------------------------------------------------
+
+    // Builds r.shape from the component's settings and r.scale; false (and a
+    // warning) when the collider has nothing usable.
+    bool BuildShape(ColliderRec& r) {
+        r.shape.reset();
+        r.meshData.reset();
+        const Collider& c = *r.comp;
+        const Vec3 s = r.scale;
+        switch (r.type) {
+        case ColliderShape::Box: {
+            const Vec3 size = static_cast<const BoxCollider&>(c).GetSize();
+            btVector3 half(std::max(std::fabs(size.x * s.x) * 0.5f, MinExtent),
+                           std::max(std::fabs(size.y * s.y) * 0.5f, MinExtent),
+                           std::max(std::fabs(size.z * s.z) * 0.5f, MinExtent));
+            auto box = std::make_unique<btBoxShape>(half);
+            // The margin lies inside the box; keep it thinner than the thinnest side.
+            const float thinnest = std::min({half.x(), half.y(), half.z()});
+            box->setMargin(std::min(0.04f, 0.4f * thinnest));
+            r.shape = std::move(box);
+            return true;
+        }
+        case ColliderShape::Sphere: {
+            const float rad = static_cast<const SphereCollider&>(c).GetRadius() * std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+            r.shape = std::make_unique<btSphereShape>(std::max(rad, MinExtent));
+            return true;
+        }
+        case ColliderShape::Capsule: {
+            const auto& cap = static_cast<const CapsuleCollider&>(c);
+            int axis = cap.GetDirection();
+            if (axis < 0 || axis > 2) {
+                Log::Warn("CapsuleCollider on \"", c.GetGameObject().GetPath(), "\": direction ", axis,
+                          " is not 0, 1 or 2; using 1 (y)");
+                axis = 1;
+            }
+            const float radScale = axis == 0 ? MaxAbs(s.y, s.z) : axis == 1 ? MaxAbs(s.x, s.z) : MaxAbs(s.x, s.y);
+            const float rad = std::max(cap.GetRadius() * radScale, MinExtent);
+            const float height = cap.GetHeight() * std::fabs(s[axis]);
+            const float cylinder = std::max(height - 2.0f * rad, 0.0f);
+            if (axis == 0) r.shape = std::make_unique<btCapsuleShapeX>(rad, cylinder);
+            else if (axis == 1) r.shape = std::make_unique<btCapsuleShape>(rad, cylinder);
+            else r.shape = std::make_unique<btCapsuleShapeZ>(rad, cylinder);
+            return true;
+        }
+        case ColliderShape::Mesh: {
+            const auto& mesh = static_cast<const MeshCollider&>(c).GetMesh();
+            if (!mesh) {
+                Log::Warn("MeshCollider on \"", c.GetGameObject().GetPath(), "\" has no mesh; it stays out of physics");
+                return false;
+            }
+            auto data = std::make_unique<btTriangleMesh>(true, false);
+            const auto& pos = mesh->positions;
+            std::size_t bad = 0;
+            for (const auto& sub : mesh->submeshes)
+                for (std::size_t i = 0; i + 2 < sub.size(); i += 3) {
+                    const std::uint32_t a = sub[i], b = sub[i + 1], d = sub[i + 2];
+                    if (a >= pos.size() || b >= pos.size() || d >= pos.size()) {
+                        ++bad;
+                        continue;
+                    }
+                    data->addTriangle(ToBt(Scale(pos[a], s)), ToBt(Scale(pos[b], s)), ToBt(Scale(pos[d], s)), false);
+                }
+            if (bad)
+                Log::Warn("MeshCollider on \"", c.GetGameObject().GetPath(), "\": mesh \"", mesh->GetPath(), "\" has ",
+                          bad, " triangles with vertex indices out of range; they are skipped");
+            if (data->getNumTriangles() == 0) {
+                Log::Warn("MeshCollider on \"", c.GetGameObject().GetPath(), "\": mesh \"", mesh->GetPath(),
+                          "\" has no triangles; it stays out of physics");
+                return false;
+            }
+            r.shape = std::make_unique<btBvhTriangleMeshShape>(data.get(), true);
+            r.meshData = std::move(data);
+            return true;
+        }
+        }
+        return false;
+    }
+
+    btTransform CentreOffset(const ColliderRec& r) const {
+        if (r.type == ColliderShape::Mesh) return btTransform::getIdentity();
+        return btTransform(btQuaternion::getIdentity(), ToBt(Scale(r.comp->GetCenter(), r.scale)));
+    }
+
+    // ---- Own collision objects (static colliders and triggers) -------------
+
+    void RemoveOwnFromWorld(ColliderRec& r) {
+        if (r.placement != Placement::Own) return;
+        if (!r.trigger && !r.body) WakeContacts(r.object.get());
+        world.removeCollisionObject(r.object.get());
+        r.object.reset();
+        // Swap-remove from the dense list.
+        ColliderRec* last = own.back();
+        own[std::size_t(r.ownIndex)] = last;
+        last->ownIndex = r.ownIndex;
+        own.pop_back();
+        r.ownIndex = -1;
+        r.placement = Placement::None;
+        std::erase(movedStatics, &r);
+    }
+
+    void AddOwnToWorld(ColliderRec& r, const Transform& t) {
+        auto obj = std::make_unique<btCollisionObject>();
+        obj->setCollisionShape(r.shape.get());
+        int flags = r.body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+        if (r.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        obj->setCollisionFlags(flags);
+        obj->setFriction(r.comp->GetFriction());
+        obj->setRestitution(r.comp->GetBounciness());
+        obj->setUserPointer(&r);
+        obj->setUserIndex(TagCollider);
+        const btTransform pose = PoseOf(t) * CentreOffset(r);
+        obj->setWorldTransform(pose);
+        obj->setInterpolationWorldTransform(pose);
+        // Triggers that ride on a body move every step: keep them awake. Static
+        // objects sleep unless moved (then for one step), so resting bodies
+        // beside them cost nothing.
+        obj->forceActivationState(r.body ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        world.addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        r.object = std::move(obj);
+        r.placement = Placement::Own;
+        r.ownIndex = int(own.size());
+        own.push_back(&r);
+        if (!r.body) {
+            r.movedThisStep = true;
+            movedStatics.push_back(&r);
+        }
+    }
+
+    // ---- Bodies -----------------------------------------------------------
+
+    void TakeBodyOut(BodyRec& b) {
+        if (!b.inWorld) return;
+        btRigidBody* rb = b.body.get();
+        b.linVel = rb->getLinearVelocity();
+        b.angVel = rb->getAngularVelocity();
+        if (!b.members.empty()) WakeContacts(rb);
+        world.removeRigidBody(rb);
+        b.inWorld = false;
+    }
+
+    // The pose of a member's shape in its body object's space.
+    btTransform MemberLocal(const BodyRec& b, const ColliderRec& m) const {
+        const Transform& mt = m.comp->GetTransform();
+        if (&m.comp->GetGameObject() == &b.comp->GetGameObject()) return CentreOffset(m);
+        return PoseOf(b.comp->GetTransform()).inverse() * PoseOf(mt) * CentreOffset(m);
+    }
+
+    void RebuildBody(BodyRec& b) {
+        TakeBodyOut(b);
+        Rigidbody& rc = *b.comp;
+        const Transform& t = rc.GetTransform();
+        b.kinematic = rc.IsKinematic();
+        b.layer = rc.GetGameObject().GetLayer();
+        b.stamp = t.GetChangeStamp();
+        b.scale = t.GetLossyScale();
+        b.hasChildMembers = false;
+        b.compound.reset();
+
+        btCollisionShape* shape = &emptyShape;
+        b.offset.setIdentity();
+        for (ColliderRec* m : b.members) {
+            m->localInBody = MemberLocal(b, *m);
+            m->stamp = m->comp->GetTransform().GetChangeStamp();
+            if (&m->comp->GetGameObject() != &rc.GetGameObject()) b.hasChildMembers = true;
+        }
+        if (b.members.size() == 1) {
+            // One shape: no compound; the body's origin sits at the shape.
+            shape = b.members[0]->shape.get();
+            b.offset = b.members[0]->localInBody;
+            b.members[0]->childIndex = 0;
+        } else if (b.members.size() > 1) {
+            b.compound = std::make_unique<btCompoundShape>(false, int(b.members.size()));
+            for (std::size_t i = 0; i < b.members.size(); ++i) {
+                b.compound->addChildShape(b.members[i]->localInBody, b.members[i]->shape.get());
+                b.members[i]->childIndex = int(i);
+            }
+            shape = b.compound.get();
+        }
+        b.offsetInv = b.offset.inverse();
+
+        // Kinematic bodies with no solid shape exist only so their triggers know their body.
+        if (b.members.empty() && b.kinematic) {
+            b.body.reset();
+            return;
+        }
+
+        const float mass = b.kinematic ? 0.0f : std::max(rc.GetMass(), 1e-4f);
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0 && !b.members.empty()) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        if (!b.members.empty()) {
+            info.m_friction = b.members[0]->comp->GetFriction();
+            info.m_restitution = b.members[0]->comp->GetBounciness();
+        }
+        info.m_startWorldTransform = PoseOf(t) * b.offset;
+        auto rb = std::make_unique<btRigidBody>(info);
+        rb->setInterpolationWorldTransform(info.m_startWorldTransform);
+        rb->setUserPointer(&b);
+        rb->setUserIndex(TagBody);
+        rb->setSleepingThresholds(0.2f, 0.25f);
+        if (b.kinematic) {
+            rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            rb->forceActivationState(DISABLE_DEACTIVATION);
+        }
+        b.body = std::move(rb);
+        ApplySettings(b);
+        world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        // Adding resets gravity to the world's; a body without gravity gets it zeroed again.
+        ApplyGravity(b);
+        b.inWorld = true;
+        if (!b.kinematic) {
+            const btVector3 lf = LinearFactor(rc.GetConstraints()), af = AngularFactor(rc.GetConstraints());
+            b.body->setLinearVelocity(b.linVel * lf);
+            b.body->setAngularVelocity(b.angVel * af);
+            b.body->applyCentralForce(b.force);
+            b.body->applyTorque(b.torque);
+            b.body->activate(true);
+        }
+        b.force.setZero();
+        b.torque.setZero();
+        b.wasActive = true;
+    }
+
+    // Settings that need no rebuild: factors, gravity, damping, mass, CCD.
+    void ApplySettings(BodyRec& b) {
+        btRigidBody* rb = b.body.get();
+        if (!rb) return;
+        const Rigidbody& rc = *b.comp;
+        if (!b.kinematic) {
+            const float mass = std::max(rc.GetMass(), 1e-4f);
+            btVector3 inertia(0, 0, 0);
+            if (!b.members.empty()) rb->getCollisionShape()->calculateLocalInertia(mass, inertia);
+            rb->setMassProps(mass, inertia);
+            rb->updateInertiaTensor();
+        }
+        const RigidbodyConstraints c = rc.GetConstraints();
+        rb->setLinearFactor(LinearFactor(c));
+        rb->setAngularFactor(AngularFactor(c));
+        rb->setLinearVelocity(rb->getLinearVelocity() * LinearFactor(c));
+        rb->setAngularVelocity(rb->getAngularVelocity() * AngularFactor(c));
+        rb->setDamping(DampingOf(rc.GetDrag()), DampingOf(rc.GetAngularDrag()));
+        if (rc.GetContinuousDetection() && !b.members.empty()) {
+            btVector3 lo, hi;
+            rb->getCollisionShape()->getAabb(btTransform::getIdentity(), lo, hi);
+            const btVector3 ext = hi - lo;
+            const float smallest = std::min({ext.x(), ext.y(), ext.z()});
+            rb->setCcdMotionThreshold(0.5f * smallest);
+            rb->setCcdSweptSphereRadius(0.4f * smallest);
+        } else {
+            rb->setCcdMotionThreshold(0);
+            rb->setCcdSweptSphereRadius(0);
+        }
+        ApplyGravity(b);
+    }
+
+    void ApplyGravity(BodyRec& b) {
+        btRigidBody* rb = b.body.get();
+        if (!rb || b.kinematic) return;
+        if (b.comp->GetUseGravity()) {
+            rb->setFlags(rb->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+            rb->setGravity(world.getGravity());
+        } else {
+            rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+            rb->setGravity(btVector3(0, 0, 0));
+        }
+    }
+
+    // ---- Placement ----------------------------------------------------------
+
+    BodyRec* ResolveBody(const ColliderRec& r) const {
+        if (r.type == ColliderShape::Mesh) return nullptr;
+        for (const GameObject* g = &r.comp->GetGameObject(); g; g = g->GetParent())
+            for (const auto& c : g->Components())
+                if (auto* rb = dynamic_cast<Rigidbody*>(c.get()))
+                    if (BodyRec* b = BodyAt(rb->m_Slot)) return b;
+        return nullptr;
+    }
+
+    void Detach(ColliderRec& r) {
+        if (r.placement == Placement::Own) {
+            RemoveOwnFromWorld(r);
+        } else if (r.placement == Placement::Member && r.body) {
+            BodyRec& b = *r.body;
+            // The body's shape refers to this one: take the body out until it is rebuilt.
+            TakeBodyOut(b);
+            std::erase(b.members, &r);
+            MarkDirty(b);
+            r.placement = Placement::None;
+        }
+        r.childIndex = -1;
+    }
+
+    void Place(ColliderRec& r) {
+        Detach(r);
+        const Transform& t = r.comp->GetTransform();
+        r.body = ResolveBody(r);
+        r.trigger = r.comp->IsTrigger();
+        r.layer = r.comp->GetGameObject().GetLayer();
+        r.stamp = t.GetChangeStamp();
+        r.scale = t.GetLossyScale();
+        if (!BuildShape(r)) return;
+        if (!r.trigger && r.body) {
+            r.body->members.push_back(&r);
+            r.placement = Placement::Member;
+            MarkDirty(*r.body);
+        } else {
+            AddOwnToWorld(r, t);
+        }
+    }
+
+    void Sync() {
+        // Colliders first: they add themselves to bodies, which are rebuilt after.
+        while (!dirtyColliders.empty()) {
+            std::vector<ColliderRec*> batch;
+            batch.swap(dirtyColliders);
+            for (ColliderRec* r : batch) {
+                r->dirty = false;
+                Place(*r);
+            }
+        }
+        std::vector<BodyRec*> batch;
+        batch.swap(dirtyBodies);
+        for (BodyRec* b : batch) {
+            b->dirty = false;
+            RebuildBody(*b);
+        }
+    }
+};
+
+// ---- PhysicsWorld: setup and settings ----------------------------------------
+
+PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>()) {
+    m_Previous = g_Instance;
+    g_Instance = this;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Components that outlive the system forget their records.
+    for (auto& c : m_Impl->colliders)
+        if (c) c->comp->m_Slot = -1;
+    for (auto& b : m_Impl->bodyRecs)
+        if (b) b->comp->m_Slot = -1;
+    m_Impl.reset();
+    if (g_Instance == this) g_Instance = m_Previous;
+}
+
+PhysicsWorld* PhysicsWorld::Instance() { return g_Instance; }
+
+Vec3 PhysicsWorld::GetGravity() const { return FromBt(m_Impl->world.getGravity()); }
+
+void PhysicsWorld::SetGravity(Vec3 gravity) {
+    m_Impl->world.setGravity(ToBt(gravity));
+    for (BodyRec* b : m_Impl->bodies) {
+        m_Impl->ApplyGravity(*b);
+        if (b->body && !b->kinematic) b->body->activate(true);
+    }
+}
+
+Vec3 PhysicsWorld::CurrentGravity() { return g_Instance ? g_Instance->GetGravity() : DefaultGravity; }
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+    if (a < 0 || a >= Layers::Count || b < 0 || b >= Layers::Count) {
+        Log::Warn("physics: layer collision (", a, ", ", b, ") names a layer outside 0..31; ignored");
+        return;
+    }
+    std::uint32_t* m = m_Impl->layerMask;
+    const std::uint32_t before = m[a];
+    if (collide) {
+        m[a] |= 1u << b;
+        m[b] |= 1u << a;
+    } else {
+        m[a] &= ~(1u << b);
+        m[b] &= ~(1u << a);
+    }
+    if (m[a] == before) return;
+    // Existing broadphase pairs were filtered with the old matrix: put
+    // everything back so pairs are filtered again (contacts that still hold
+    // raise no new enter).
+    for (auto& r : m_Impl->colliders)
+        if (r) m_Impl->MarkDirty(*r);
+    for (auto& r : m_Impl->bodyRecs)
+        if (r) m_Impl->MarkDirty(*r);
+}
+
+void PhysicsWorld::SetLayerCollision(std::string_view a, std::string_view b, bool collide) {
+    const int la = Layers::NameToLayer(a), lb = Layers::NameToLayer(b);
+    if (la < 0 || lb < 0) {
+        Log::Warn("physics: unknown layer \"", la < 0 ? a : b, "\" in a collision matrix setting; ignored");
+        return;
+    }
+    SetLayerCollision(la, lb, collide);
+}
+
+bool PhysicsWorld::GetLayerCollision(int a, int b) const {
+    if (a < 0 || a >= Layers::Count || b < 0 || b >= Layers::Count) return false;
+    return (m_Impl->layerMask[a] >> b) & 1u;
+}
+
+std::uint32_t PhysicsWorld::GetLayerMask(int a) const {
+    return a >= 0 && a < Layers::Count ? m_Impl->layerMask[a] : 0u;
+}
+
+bool PhysicsWorld::HasDebugOption(int argc, const char* const* argv) {
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], "--debug-physics") == 0) return true;
+    return false;
+}
+
+// ---- Component plumbing --------------------------------------------------------
+
+void PhysicsWorld::AddCollider(Collider& c) {
+    Impl& im = *m_Impl;
+    if (c.m_Slot >= 0) return;
+    std::int32_t slot;
+    if (!im.freeColliderSlots.empty()) {
+        slot = im.freeColliderSlots.back();
+        im.freeColliderSlots.pop_back();
+    } else {
+        slot = std::int32_t(im.colliders.size());
+        im.colliders.emplace_back();
+    }
+    auto r = std::make_unique<ColliderRec>();
+    r->comp = &c;
+    r->slot = slot;
+    r->serial = im.nextSerial++;
+    r->type = c.GetShapeType();
+    c.m_Slot = slot;
+    im.MarkDirty(*r);
+    im.colliders[std::size_t(slot)] = std::move(r);
+}
+
+void PhysicsWorld::RemoveCollider(Collider& c) {
+    Impl& im = *m_Impl;
+    ColliderRec* r = im.ColliderAt(c.m_Slot);
+    c.m_Slot = -1;
+    if (!r) return;
+    im.Detach(*r);
+    std::erase(im.dirtyColliders, r);
+    const std::int32_t slot = r->slot;
+    im.colliders[std::size_t(slot)].reset();
+    im.freeColliderSlots.push_back(slot);
+}
+
+void PhysicsWorld::ColliderChanged(Collider& c) {
+    if (ColliderRec* r = m_Impl->ColliderAt(c.m_Slot)) m_Impl->MarkDirty(*r);
+}
+
+void PhysicsWorld::AddBody(Rigidbody& b) {
+    Impl& im = *m_Impl;
+    if (b.m_Slot >= 0) return;
+    std::int32_t slot;
+    if (!im.freeBodySlots.empty()) {
+        slot = im.freeBodySlots.back();
+        im.freeBodySlots.pop_back();
+    } else {
+        slot = std::int32_t(im.bodyRecs.size());
+        im.bodyRecs.emplace_back();
+    }
+    auto r = std::make_unique<BodyRec>();
+    r->comp = &b;
+    r->slot = slot;
+    r->serial = im.nextSerial++;
+    r->index = int(im.bodies.size());
+    im.bodies.push_back(r.get());
+    b.m_Slot = slot;
+    im.MarkDirty(*r);
+    // Colliders below now belong to this body (or to a nearer one).
+    for (Collider* c : b.GetGameObject().GetComponentsInChildren<Collider>())
+        if (ColliderRec* cr = im.ColliderAt(c->m_Slot)) im.MarkDirty(*cr);
+    im.bodyRecs[std::size_t(slot)] = std::move(r);
+}
+
+void PhysicsWorld::RemoveBody(Rigidbody& b) {
+    Impl& im = *m_Impl;
+    BodyRec* r = im.BodyAt(b.m_Slot);
+    b.m_Slot = -1;
+    if (!r) return;
+    im.TakeBodyOut(*r);
+    // Its colliders become static or join a body further up, at the next sync.
+    for (ColliderRec* m : r->members) {
+        m->placement = Placement::None;
+        m->body = nullptr;
+        m->childIndex = -1;
+        im.MarkDirty(*m);
+    }
+    for (ColliderRec* o : im.own)
+        if (o->body == r) {
+            o->body = nullptr;
+            im.MarkDirty(*o);
+        }
+    std::erase(im.dirtyBodies, r);
+    BodyRec* last = im.bodies.back();
+    im.bodies[std::size_t(r->index)] = last;
+    last->index = r->index;
+    im.bodies.pop_back();
+    const std::int32_t slot = r->slot;
+    im.bodyRecs[std::size_t(slot)].reset();
+    im.freeBodySlots.push_back(slot);
+}
+
+void PhysicsWorld::BodySettingsChanged(Rigidbody& b) {
+    Impl& im = *m_Impl;
+    BodyRec* r = im.BodyAt(b.m_Slot);
+    if (!r) return;
+    if (!r->body || r->kinematic != b.IsKinematic()) {
+        im.MarkDirty(*r);
+        return;
+    }
+    im.ApplySettings(*r);
+    if (!r->kinematic) r->body->activate(true);
+}
+
+Vec3 PhysicsWorld::BodyVelocity(const Rigidbody& b, bool angular) const {
+    const BodyRec* r = m_Impl->BodyAt(b.m_Slot);
+    if (!r) return {};
+    if (r->inWorld) return FromBt(angular ? r->body->getAngularVelocity() : r->body->getLinearVelocity());
+    return FromBt(angular ? r->angVel : r->linVel);
+}
+
+void PhysicsWorld::SetBodyVelocity(Rigidbody& b, Vec3 v, bool angular) {
+    BodyRec* r = m_Impl->BodyAt(b.m_Slot);
+    if (!r || b.IsKinematic()) return;
+    // Bullet's factors mask forces and impulses, not a velocity set directly.
+    const RigidbodyConstraints c = b.GetConstraints();
+    const btVector3 masked = ToBt(v) * (angular ? AngularFactor(c) : LinearFactor(c));
+    if (r->inWorld) {
+        if (angular) r->body->setAngularVelocity(masked);
+        else r->body->setLinearVelocity(masked);
+        if (!masked.isZero()) r->body->activate(true);
+    } else {
+        (angular ? r->angVel : r->linVel) = masked;
+    }
+}
+
+void PhysicsWorld::AddBodyForce(Rigidbody& b, Vec3 f, ForceMode mode, bool torque) {
+    BodyRec* r = m_Impl->BodyAt(b.m_Slot);
+    if (!r || b.IsKinematic()) return;
+    const btVector3 v = ToBt(f);
+    const float mass = std::max(b.GetMass(), 1e-4f);
+    const RigidbodyConstraints c = b.GetConstraints();
+    if (!r->inWorld) {
+        // Not in Bullet yet: keep it for the first step.
+        const btVector3 factor = torque ? AngularFactor(c) : LinearFactor(c);
+        switch (mode) {
+        case ForceMode::Force: (torque ? r->torque : r->force) += v; break;
+        case ForceMode::Acceleration: (torque ? r->torque : r->force) += v * mass; break;
+        case ForceMode::Impulse: (torque ? r->angVel : r->linVel) += v * factor / mass; break;
+        case ForceMode::VelocityChange: (torque ? r->angVel : r->linVel) += v * factor; break;
+        }
+        return;
+    }
+    btRigidBody* rb = r->body.get();
+    rb->activate(true);
+    if (!torque) {
+        switch (mode) {
+        case ForceMode::Force: rb->applyCentralForce(v); break;
+        case ForceMode::Acceleration: rb->applyCentralForce(v * mass); break;
+        case ForceMode::Impulse: rb->applyCentralImpulse(v); break;
+        case ForceMode::VelocityChange: rb->setLinearVelocity(rb->getLinearVelocity() + v * rb->getLinearFactor()); break;
+        }
+    } else {
+        switch (mode) {
+        case ForceMode::Force: rb->applyTorque(v); break;
+        case ForceMode::Acceleration: rb->applyTorque(rb->getInvInertiaTensorWorld().inverse() * v); break;
+        case ForceMode::Impulse: rb->applyTorqueImpulse(v); break;
+        case ForceMode::VelocityChange: rb->setAngularVelocity(rb->getAngularVelocity() + v * rb->getAngularFactor()); break;
+        }
+    }
+}
+
+bool PhysicsWorld::BodySleeping(const Rigidbody& b) const {
+    const BodyRec* r = m_Impl->BodyAt(b.m_Slot);
+    return r && r->inWorld && !r->kinematic && !r->body->isActive();
+}
+
+void PhysicsWorld::WakeBody(Rigidbody& b) {
+    BodyRec* r = m_Impl->BodyAt(b.m_Slot);
+    if (r && r->inWorld && !r->kinematic) r->body->activate(true);
+}
+
+// ---- The fixed step ----------------------------------------------------------
+
+namespace {
+
+// Receivers of one side's events: a trigger's own object plus its body's
+// object; any other collider's body object, or its own object when static.
+int ReceiversOf(const ColliderRec& r, GameObject* out[2]) {
+    GameObject& self = r.comp->GetGameObject();
+    GameObject* bodyObj = r.body ? &r.body->comp->GetGameObject() : nullptr;
+    if (r.trigger) {
+        out[0] = &self;
+        if (bodyObj && bodyObj != &self) {
+            out[1] = bodyObj;
+            return 2;
+        }
+        return 1;
+    }
+    out[0] = bodyObj ? bodyObj : &self;
+    return 1;
+}
+
+template <class Fn> void SendToComponents(GameObject& g, Fn&& fn) {
+    // Snapshot: callbacks may add or remove components.
+    std::vector<Handle<Component>> comps;
+    comps.reserve(g.Components().size());
+    for (const auto& c : g.Components()) comps.emplace_back(c.get());
+    for (auto& h : comps)
+        if (Component* c = h.Get()) fn(*c);
+}
+
+std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
+    return a < b ? (std::uint64_t(a) << 32) | b : (std::uint64_t(b) << 32) | a;
+}
+
+} // namespace
+
+void PhysicsWorld::FixedStep() {
+    Impl& im = *m_Impl;
+
+    // Objects enabled before the system existed join at the first step.
+    if (!im.scanned) {
+        im.scanned = true;
+        if (World* w = World::CurrentOrNull()) {
+            std::vector<Scene*> scenes = w->LoadedScenes();
+            scenes.push_back(&w->PersistentScene());
+            auto visit = [&](auto&& self, GameObject& g) -> void {
+                if (!g.ActiveInHierarchy()) return;
+                for (const auto& c : g.Components()) {
+                    if (!c->IsEnabled() || c->IsDestroyMarked()) continue;
+                    if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->m_Slot < 0) AddBody(*rb);
+                    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->m_Slot < 0) AddCollider(*col);
+                }
+                for (const auto& ch : g.Children()) self(self, *ch);
+            };
+            for (Scene* s : scenes)
+                for (GameObject* root : s->GetRootGameObjects()) visit(visit, *root);
+        }
+    }
+
+    // 1. Push: transforms written since the last step reach Bullet; moved
+    //    scales and layers rebuild. Structural changes are applied first.
+    im.Sync();
+    for (std::size_t i = 0; i < im.own.size(); ++i) {
+        ColliderRec& r = *im.own[i];
+        const Transform& t = r.comp->GetTransform();
+        const std::uint64_t stamp = t.GetChangeStamp();
+        if (stamp == r.stamp && r.layer == r.comp->GetGameObject().GetLayer()) continue;
+        r.stamp = stamp;
+        if (t.GetLossyScale() != r.scale || r.layer != r.comp->GetGameObject().GetLayer()) {
+            im.MarkDirty(r);
+            continue;
+        }
+        const btTransform pose = PoseOf(t) * im.CentreOffset(r);
+        r.object->setWorldTransform(pose);
+        r.object->setInterpolationWorldTransform(pose);
+        if (!r.body) {
+            if (!r.trigger) im.WakeContacts(r.object.get());
+            im.world.updateSingleAabb(r.object.get());
+            if (!r.movedThisStep) {
+                r.movedThisStep = true;
+                im.movedStatics.push_back(&r);
+            }
+        }
+    }
+    for (BodyRec* b : im.bodies) {
+        if (!b->body) continue;
+        const Transform& t = b->comp->GetTransform();
+        const std::uint64_t stamp = t.GetChangeStamp();
+        bool moved = stamp != b->stamp;
+        bool rebuild = b->layer != b->comp->GetGameObject().GetLayer();
+        if (b->hasChildMembers) {
+            for (ColliderRec* m : b->members) {
+                const Transform& mt = m->comp->GetTransform();
+                if (mt.GetChangeStamp() == m->stamp) continue;
+                m->stamp = mt.GetChangeStamp();
+                if (mt.GetLossyScale() != m->scale) {
+                    im.MarkDirty(*m);
+                    continue;
+                }
+                const btTransform local = im.MemberLocal(*b, *m);
+                if (NearlySame(local, m->localInBody)) continue;
+                m->localInBody = local;
+                if (b->compound) b->compound->updateChildTransform(m->childIndex, local);
+                else {
+                    b->offset = local;
+                    b->offsetInv = local.inverse();
+                }
+                moved = true;
+            }
+        }
+        if (!moved && !rebuild) continue;
+        b->stamp = stamp;
+        if (rebuild || t.GetLossyScale() != b->scale) {
+            if (t.GetLossyScale() != b->scale)
+                for (ColliderRec* m : b->members) im.MarkDirty(*m);
+            im.MarkDirty(*b);
+            continue;
+        }
+        // Teleport: world and interpolation transforms both, so that a
+        // kinematic body gains no velocity from the jump; wake it.
+        const btTransform pose = PoseOf(t) * b->offset;
+        b->body->setWorldTransform(pose);
+        b->body->setInterpolationWorldTransform(pose);
+        if (!b->kinematic) b->body->activate(true);
+    }
+    im.Sync();
+
+    // 2. One Bullet step, no substeps.
+    im.world.stepSimulation(StepSeconds, 0, StepSeconds);
+    for (ColliderRec* r : im.movedStatics) {
+        r->movedThisStep = false;
+        if (r->object) r->object->forceActivationState(ISLAND_SLEEPING);
+    }
+    im.movedStatics.clear();
+
+    // 3. Pull: dynamic bodies write their pose back (also in the step they fell asleep).
+    for (BodyRec* b : im.bodies) {
+        if (!b->inWorld || b->kinematic) continue;
+        const bool active = b->body->isActive();
+        if (!active && !b->wasActive) continue;
+        b->wasActive = active;
+        const btTransform pose = b->body->getWorldTransform() * b->offsetInv;
+        Transform& t = b->comp->GetTransform();
+        t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        b->stamp = t.GetChangeStamp();
+    }
+
+    // 4. Touching pairs: any contact point with negative distance. A compound
+    //    body's points name the child shape, hence the collider.
+    im.current.clear();
+    auto recOf = [&](const btCollisionObject* o, int childIndex) -> ColliderRec* {
+        if (o->getUserIndex() == TagCollider) return static_cast<ColliderRec*>(o->getUserPointer());
+        auto* b = static_cast<BodyRec*>(o->getUserPointer());
+        if (b->members.size() == 1) return b->members[0];
+        if (childIndex >= 0 && std::size_t(childIndex) < b->members.size()) return b->members[std::size_t(childIndex)];
+        return nullptr;
+    };
+    const int manifolds = im.dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = im.dispatcher.getManifoldByIndexInternal(i);
+        const int n = m->getNumContacts();
+        std::uint64_t lastKey = 0;
+        for (int j = 0; j < n; ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() >= 0) continue;
+            ColliderRec* a = recOf(m->getBody0(), pt.m_index0);
+            ColliderRec* b = recOf(m->getBody1(), pt.m_index1);
+            if (!a || !b || a == b) continue;
+            const std::uint64_t key = PairKey(a->serial, b->serial);
+            if (key == lastKey) continue;
+            lastKey = key;
+            PairEntry e;
+            e.key = key;
+            const bool aLo = a->serial < b->serial;
+            e.slotLo = aLo ? a->slot : b->slot;
+            e.slotHi = aLo ? b->slot : a->slot;
+            e.manifold = m;
+            im.current.push_back(e);
+        }
+    }
+    std::sort(im.current.begin(), im.current.end(), [](const PairEntry& x, const PairEntry& y) { return x.key < y.key; });
+    im.current.erase(std::unique(im.current.begin(), im.current.end(),
+                                 [](const PairEntry& x, const PairEntry& y) { return x.key == y.key; }),
+                     im.current.end());
+
+    // Enter = now minus before; exit = before minus now, for pairs whose two
+    // colliders are still the same registrations (a collider that left
+    // physics took its pairs with it, silently).
+    struct Event {
+        std::int32_t slotLo, slotHi;
+        std::uint64_t key;
+        bool enter;
+        std::vector<ContactPoint> contactsLo, contactsHi;   // collision enters only
+    };
+    std::vector<Event> triggerExits, triggerEnters, collisionEnters;
+    auto alive = [&](std::int32_t slot, std::uint32_t serial) -> ColliderRec* {
+        ColliderRec* r = im.ColliderAt(slot);
+        return r && r->serial == serial ? r : nullptr;
+    };
+    auto classify = [&](const PairEntry& e, bool enter) {
+        const ColliderRec* lo = alive(e.slotLo, std::uint32_t(e.key >> 32));
+        const ColliderRec* hi = alive(e.slotHi, std::uint32_t(e.key));
+        if (!lo || !hi) return;
+        Event ev{e.slotLo, e.slotHi, e.key, enter, {}, {}};
+        if (lo->trigger || hi->trigger) {
+            (enter ? triggerEnters : triggerExits).push_back(std::move(ev));
+            return;
+        }
+        if (!enter) return;
+        // Contact points now: callbacks may remove objects and free the manifold.
+        const btCollisionObject* loObj = lo->placement == Placement::Own ? lo->object.get()
+                                         : lo->body && lo->body->body ? lo->body->body.get() : nullptr;
+        const btPersistentManifold* m = e.manifold;
+        const bool loIs0 = m->getBody0() == loObj;
+        for (int j = 0; j < m->getNumContacts(); ++j) {
+            const btManifoldPoint& pt = m->getContactPoint(j);
+            if (pt.getDistance() >= 0) continue;
+            const Vec3 p = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            const Vec3 nB = FromBt(pt.m_normalWorldOnB);   // from body 1 towards body 0
+            ev.contactsLo.push_back({p, loIs0 ? nB : -nB, pt.getDistance()});
+            ev.contactsHi.push_back({p, loIs0 ? -nB : nB, pt.getDistance()});
+        }
+        collisionEnters.push_back(std::move(ev));
+    };
+    {
+        std::size_t a = 0, b = 0;
+        const auto& prev = im.previous;
+        const auto& cur = im.current;
+        while (a < prev.size() || b < cur.size()) {
+            if (b == cur.size() || (a < prev.size() && prev[a].key < cur[b].key)) classify(prev[a++], false);
+            else if (a == prev.size() || cur[b].key < prev[a].key) classify(cur[b++], true);
+            else {
+                ++a;
+                ++b;
+            }
+        }
+    }
+    for (PairEntry& e : im.current) e.manifold = nullptr;   // not valid past this step
+    im.previous.swap(im.current);
+
+    m_Stats.bodies = int(im.bodies.size());
+    m_Stats.colliders = int(im.colliders.size() - im.freeColliderSlots.size());
+    m_Stats.touchingPairs = int(im.previous.size());
+    m_Stats.triggerEvents = int(triggerExits.size() + triggerEnters.size());
+    m_Stats.collisionEvents = int(collisionEnters.size());
+
+    // 5. Callbacks: trigger exits, trigger enters, then collision enters, each
+    //    in pair order (registration order of the colliders). A pair whose
+    //    collider left physics during an earlier pair's callbacks is skipped;
+    //    a pair that has begun is delivered to both sides. Nothing is freed
+    //    during the step, so the components stay valid; the records may not,
+    //    so everything a side needs is read before its callbacks run.
+    auto sendTrigger = [&](const Event& ev) {
+        ColliderRec* lo = alive(ev.slotLo, std::uint32_t(ev.key >> 32));
+        ColliderRec* hi = alive(ev.slotHi, std::uint32_t(ev.key));
+        if (!lo || !hi) return;
+        GameObject* recv[2][2];
+        const int n[2] = {ReceiversOf(*lo, recv[0]), ReceiversOf(*hi, recv[1])};
+        Collider* other[2] = {hi->comp, lo->comp};
+        for (int side = 0; side < 2; ++side)
+            for (int k = 0; k < n[side]; ++k)
+                SendToComponents(*recv[side][k], [&](Component& c) {
+                    if (ev.enter) c.OnTriggerEnter(*other[side]);
+                    else c.OnTriggerExit(*other[side]);
+                });
+    };
+    for (const Event& ev : triggerExits) sendTrigger(ev);
+    for (const Event& ev : triggerEnters) sendTrigger(ev);
+    for (const Event& ev : collisionEnters) {
+        ColliderRec* lo = alive(ev.slotLo, std::uint32_t(ev.key >> 32));
+        ColliderRec* hi = alive(ev.slotHi, std::uint32_t(ev.key));
+        if (!lo || !hi) continue;
+        Collision col[2];
+        GameObject* recv[2][2];
+        for (int side = 0; side < 2; ++side) {
+            ColliderRec* self = side == 0 ? lo : hi;
+            ColliderRec* other = side == 0 ? hi : lo;
+            col[side].collider = other->comp;
+            col[side].rigidbody = other->body ? other->body->comp : nullptr;
+            col[side].contacts = side == 0 ? ev.contactsLo : ev.contactsHi;
+            ReceiversOf(*self, recv[side]);
+        }
+        for (int side = 0; side < 2; ++side)
+            SendToComponents(*recv[side][0], [&](Component& c) { c.OnCollisionEnter(col[side]); });
+    }
+}
+
+// ---- Debug lines ---------------------------------------------------------------
+
+namespace {
+
+struct LineSink {
+    std::vector<DebugLine>& out;
+    Color color;
+    void Line(const btTransform& t, const btVector3& a, const btVector3& b) {
+        out.push_back({FromBt(t * a), FromBt(t * b), color});
+    }
+    // A circle of radius r around centre c in the plane of axes u and v.
+    void Circle(const btTransform& t, const btVector3& c, const btVector3& u, const btVector3& v, float r,
+                float fromDeg = 0, float toDeg = 360) {
+        const int segments = 16;
+        const float a0 = fromDeg * Deg2Rad, a1 = toDeg * Deg2Rad;
+        btVector3 prev = c + (u * std::cos(a0) + v * std::sin(a0)) * r;
+        for (int i = 1; i <= segments; ++i) {
+            const float a = a0 + (a1 - a0) * float(i) / float(segments);
+            const btVector3 p = c + (u * std::cos(a) + v * std::sin(a)) * r;
+            Line(t, prev, p);
+            prev = p;
+        }
+    }
+};
+
+struct TriangleLines : btTriangleCallback {
+    LineSink* sink = nullptr;
+    btTransform t;
+    void processTriangle(btVector3* tri, int, int) override {
+        sink->Line(t, tri[0], tri[1]);
+        sink->Line(t, tri[1], tri[2]);
+        sink->Line(t, tri[2], tri[0]);
+    }
+};
+
+void ShapeLines(LineSink& sink, const btTransform& t, const btCollisionShape* shape) {
+    switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+        const btVector3 h = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+        btVector3 c[8];
+        for (int i = 0; i < 8; ++i) c[i] = btVector3(i & 1 ? h.x() : -h.x(), i & 2 ? h.y() : -h.y(), i & 4 ? h.z() : -h.z());
+        const int edges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+        for (const auto& e : edges) sink.Line(t, c[e[0]], c[e[1]]);
+        break;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+        const float r = static_cast<const btSphereShape*>(shape)->getRadius();
+        const btVector3 o(0, 0, 0), x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+        sink.Circle(t, o, x, y, r);
+        sink.Circle(t, o, y, z, r);
+        sink.Circle(t, o, z, x, r);
+        break;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+        const auto* cap = static_cast<const btCapsuleShape*>(shape);
+        const int up = cap->getUpAxis();
+        const float r = cap->getRadius(), hh = cap->getHalfHeight();
+        btVector3 a(0, 0, 0), u(0, 0, 0), v(0, 0, 0);
+        a[up] = 1;
+        u[(up + 1) % 3] = 1;
+        v[(up + 2) % 3] = 1;
+        const btVector3 top = a * hh, bottom = -a * hh;
+        sink.Circle(t, top, u, v, r);
+        sink.Circle(t, bottom, u, v, r);
+        for (const btVector3& side : {u, -u, v, -v}) sink.Line(t, top + side * r, bottom + side * r);
+        sink.Circle(t, top, u, a, r, 0, 180);
+        sink.Circle(t, top, v, a, r, 0, 180);
+        sink.Circle(t, bottom, u, a, r, 180, 360);
+        sink.Circle(t, bottom, v, a, r, 180, 360);
+        break;
+    }
+    case TRIANGLE_MESH_SHAPE_PROXYTYPE: {
+        TriangleLines cb;
+        cb.sink = &sink;
+        cb.t = t;
+        const btVector3 big(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT);
+        static_cast<const btConcaveShape*>(shape)->processAllTriangles(&cb, -big, big);
+        break;
+    }
+    default: break;
+    }
+}
+
+} // namespace
+
+void PhysicsWorld::CollectDebugLines(std::vector<DebugLine>& out) const {
+    const Color triggerColor{0.2f, 1.0f, 0.3f}, staticColor{0.65f, 0.65f, 0.65f}, dynamicColor{1.0f, 0.6f, 0.1f},
+        sleepingColor{0.5f, 0.3f, 0.1f}, kinematicColor{0.3f, 0.6f, 1.0f};
+    for (const auto& rp : m_Impl->colliders) {
+        if (!rp || !rp->shape) continue;
+        const ColliderRec& r = *rp;
+        LineSink sink{out, staticColor};
+        btTransform t;
+        if (r.placement == Placement::Own) {
+            t = r.object->getWorldTransform();
+            sink.color = r.trigger ? triggerColor : staticColor;
+        } else if (r.placement == Placement::Member && r.body && r.body->inWorld) {
+            const btRigidBody* rb = r.body->body.get();
+            t = rb->getWorldTransform();
+            if (r.body->compound) t = t * r.body->compound->getChildTransform(r.childIndex);
+            sink.color = r.body->kinematic ? kinematicColor : rb->isActive() ? dynamicColor : sleepingColor;
+        } else {
+            continue;
+        }
+        ShapeLines(sink, t, r.shape.get());
+    }
+}
+
+} // namespace eng
