@@ -12,6 +12,8 @@
 // ignoring unknown keys and keeping defaults for missing ones unless asked to
 // be strict. Field types: bool, integers, enums, float, double, std::string,
 // std::vector of any of these, and nested records.
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -95,8 +97,22 @@ template <class T> void FromJsonValue(const Json& j, T& v, const std::string& pa
     };
     if constexpr (std::is_same_v<T, bool>) {
         if (j.IsBool()) v = j.AsBool(); else wrong("bool");
-    } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
+    } else if constexpr (std::is_enum_v<T>) {
         if (j.IsInteger()) v = T(j.AsInt64()); else wrong("integer");
+    } else if constexpr (std::is_integral_v<T>) {
+        if (!j.IsInteger()) { wrong("integer"); return; }
+        const std::int64_t x = j.AsInt64();
+        // Values that do not fit the field are refused rather than wrapped.
+        if constexpr (std::is_unsigned_v<T>) {
+            if (x < 0 || std::uint64_t(x) > std::uint64_t(std::numeric_limits<T>::max())) {
+                res.problems.push_back((path.empty() ? std::string("(root)") : path) + ": integer out of range");
+                return;
+            }
+        } else if (x < std::int64_t(std::numeric_limits<T>::min()) || x > std::int64_t(std::numeric_limits<T>::max())) {
+            res.problems.push_back((path.empty() ? std::string("(root)") : path) + ": integer out of range");
+            return;
+        }
+        v = T(x);
     } else if constexpr (std::is_floating_point_v<T>) {
         if (j.IsNumber()) v = T(j.AsDouble()); else wrong("number");
     } else if constexpr (std::is_same_v<T, std::string>) {

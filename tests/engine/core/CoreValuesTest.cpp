@@ -102,6 +102,7 @@ TEST(Json, ReadingReportsWrongTypesAndOptionallyMissingMembersWithPaths) {
          {"m_On: missing", "m_Ratio: missing", "m_Text: missing", "m_Inner: missing"}},
         {R"({"m_Inner":{"m_Names":[1]}})", false, {"m_Inner.m_Names[0]: expected string, found number"}},
         {R"([1])", false, {"(root): expected object, found array"}},
+        {R"({"m_Level":4294967296})", false, {"m_Level: integer out of range"}},   // would wrap to 0
     };
     for (const Row& r : rows) {
         Json j;
