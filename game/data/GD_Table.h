@@ -89,7 +89,10 @@ public:
     static eng::Routine LoadAsset() {
         RegisterSheetAssetLoaders();
         std::shared_ptr<eng::ResourceRequest> request = eng::Resources::LoadAsync<AssetT>(Derived::DataPath);
-        co_await eng::WaitUntil([request] { return request->IsDone(); });
+        // A named awaiter: GCC 12 destroys a temporary std::function inside a
+        // co_await expression twice, which double-releases the captured request.
+        auto untilDone = eng::WaitUntil([request] { return request->IsDone(); });
+        co_await untilDone;
         if (std::shared_ptr<AssetT> asset = request->template Get<AssetT>()) {
             Derived::Setup();
             Derived::AddMasterDatas(*asset);
