@@ -168,8 +168,13 @@ std::string ResolveTarget(const std::string& baseDir, const std::string& target)
     return out;
 }
 
+// Row and cell slots a workbook may take, gaps included (a reference far
+// down or right costs every slot before it): far beyond any level table,
+// small enough that a hostile file cannot exhaust memory.
+constexpr std::size_t MaxCells = 4u << 20;
+
 bool ReadSheet(const ZipReader& zip, const std::string& part, const std::vector<std::string>& shared,
-               XlsxSheet& sheet, std::string& error) {
+               XlsxSheet& sheet, std::size_t& storedCells, std::string& error) {
     XMLDocument doc;
     if (!ParseXml(zip, part, doc, error)) return false;
     const XMLElement* data = Child(doc.RootElement(), "sheetData");
@@ -188,7 +193,15 @@ bool ReadSheet(const ZipReader& zip, const std::string& part, const std::vector<
             r = std::size_t(v - 1);
         }
         nextRow = r + 1;
-        if (sheet.m_Rows.size() < r + 1) sheet.m_Rows.resize(r + 1);
+        if (sheet.m_Rows.size() < r + 1) {
+            storedCells += r + 1 - sheet.m_Rows.size();
+            if (storedCells > MaxCells) {
+                error = "sheet '" + sheet.m_Name + "', row " + std::to_string(r + 1) + ": more than " +
+                        std::to_string(MaxCells) + " rows and cells in the workbook";
+                return false;
+            }
+            sheet.m_Rows.resize(r + 1);
+        }
         std::size_t nextCol = 0;
         for (const XMLElement* c = rowEl->FirstChildElement(); c; c = c->NextSiblingElement()) {
             if (!Is(c, "c")) continue;
@@ -247,7 +260,14 @@ bool ReadSheet(const ZipReader& zip, const std::string& part, const std::vector<
                 return false;
             }
             auto& cells = sheet.m_Rows[r];
-            if (cells.size() < col + 1) cells.resize(col + 1);
+            if (cells.size() < col + 1) {
+                storedCells += col + 1 - cells.size();
+                if (storedCells > MaxCells) {
+                    error = where + ": more than " + std::to_string(MaxCells) + " rows and cells in the workbook";
+                    return false;
+                }
+                cells.resize(col + 1);
+            }
             cells[col] = std::move(cell);
         }
     }
@@ -328,6 +348,7 @@ bool XlsxWorkbook::OpenBytes(const std::string& bytes, const std::string& label,
         ForChildren(sst.RootElement(), "si", [&](const XMLElement* si) { shared.push_back(StringItemText(si)); });
     }
 
+    std::size_t storedCells = 0;
     const XMLElement* sheetsEl = Child(wb.RootElement(), "sheets");
     if (!sheetsEl) return fail("the workbook lists no worksheets");
     for (const XMLElement* s = sheetsEl->FirstChildElement(); s; s = s->NextSiblingElement()) {
@@ -338,7 +359,7 @@ bool XlsxWorkbook::OpenBytes(const std::string& bytes, const std::string& label,
         sheet.m_Name = name ? name : "";
         auto it = rid ? targets.find(rid) : targets.end();
         if (it == targets.end()) return fail("worksheet '" + sheet.m_Name + "' has no part");
-        if (!ReadSheet(zip, it->second, shared, sheet, why)) return fail(why);
+        if (!ReadSheet(zip, it->second, shared, sheet, storedCells, why)) return fail(why);
         m_Sheets.push_back(std::move(sheet));
     }
     return true;

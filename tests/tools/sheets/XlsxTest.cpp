@@ -167,6 +167,13 @@ TEST(Xlsx, BrokenFilesAreNamedWithThePart) {
         {"broken XML", ForeignPackage("<x:row r=\"1\"><x:c>", ""), "is not well-formed XML"},
     };
     {
+        // Cells referenced far to the right on many rows: refused, not allocated.
+        std::string wide;
+        for (int r = 1; r <= 300; ++r)
+            wide += "<x:row r=\"" + std::to_string(r) + "\"><x:c r=\"XFD" + std::to_string(r) + "\"><x:v>1</x:v></x:c></x:row>";
+        cases.push_back({"too many cells", ForeignPackage(wide, ""), "rows and cells in the workbook"});
+    }
+    {
         std::string bytes, err;
         ASSERT_TRUE(sheets::ZipParts({{"xl/workbook.xml", "<workbook/>"}}, bytes, err));
         cases.push_back({"missing part", bytes, "part 'xl/_rels/workbook.xml.rels' is missing"});
