@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include <SDL2/SDL.h>
+
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -14,7 +16,14 @@ std::string& Folder() {
 }
 
 std::string DefaultFolder() {
-    // The XDG per-user data folder, as SDL's preference path resolves on Linux.
+    // SDL's per-user preference folder (the app's files folder on Android).
+    if (char* pref = SDL_GetPrefPath("zelt", "fitrun")) {
+        std::string f = pref;
+        SDL_free(pref);
+        while (f.size() > 1 && f.back() == '/') f.pop_back();
+        if (!f.empty()) return f;
+    }
+    // The XDG per-user data folder, where SDL's preference path resolves on Linux.
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/zelt/fitrun";
     if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/zelt/fitrun";
     return "./userdata";

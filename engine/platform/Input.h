@@ -31,6 +31,18 @@ enum class Key {
     Count
 };
 
+// How window coordinates (points, origin top left) map to frame pixels: the
+// frame is shown in the view rectangle of the window (letterboxed).
+struct InputMapping {
+    float windowW = 1080, windowH = 2340;                    // window size in points
+    float viewX = 0, viewY = 0, viewW = 1080, viewH = 2340;  // where the frame is shown, in points
+    float frameW = 1080, frameH = 2340;                      // frame size in pixels
+    // A window point to frame pixels (origin bottom left).
+    Vec2 ToFrame(float px, float py) const {
+        return {(px - viewX) / viewW * frameW, frameH - (py - viewY) / viewH * frameH};
+    }
+};
+
 class Input {
 public:
     // Touches in the order they began; Ended and Canceled ones are reported
@@ -48,10 +60,8 @@ public:
 
     // Platform side: the event pump. BeginFrame ages last frame's state, then
     // each event of the frame is handled, then EndFrame freezes the result.
-    // pixelScale converts mouse points to frame pixels; frameHeight flips y.
     static void BeginFrame();
-    static void HandleEvent(const SDL_Event& e, float frameWidth, float frameHeight, float mouseScaleX,
-                            float mouseScaleY);
+    static void HandleEvent(const SDL_Event& e, const InputMapping& map);
     static void EndFrame();
     // Every touch ends as Canceled this frame (focus lost, app paused).
     static void CancelAllTouches();

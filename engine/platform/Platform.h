@@ -10,6 +10,8 @@
 #include "engine/core/EngineSystem.h"
 #include "engine/platform/PlatformOptions.h"
 
+struct SDL_Window;
+
 namespace eng {
 
 class Platform : public EngineSystem {
@@ -47,7 +49,7 @@ private:
     void UpdateWindowMetrics();
 
     PlatformMode m_Mode = PlatformMode::None;
-    struct SDL_Window* m_Window = nullptr;
+    SDL_Window* m_Window = nullptr;
     void* m_Gl = nullptr;
     int m_FrameWidth = 0, m_FrameHeight = 0;
     int m_WindowPixelsW = 0, m_WindowPixelsH = 0;   // the window's drawable size

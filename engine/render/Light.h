@@ -21,7 +21,7 @@ public:
     bool WantsUpdates() const override { return false; }
 
     Color m_Color = Color(1.0f, 0.97f, 0.92f);
-    float m_Intensity = 1.0f;
+    float m_Intensity = 0.65f;
 };
 
 class RenderEnvironment : public Component {
@@ -34,8 +34,8 @@ public:
     void OnDisable() override;
     bool WantsUpdates() const override { return false; }
 
-    Color m_AmbientSky = Color(0.62f, 0.70f, 0.82f);      // light from above
-    Color m_AmbientGround = Color(0.42f, 0.38f, 0.36f);   // light from below
+    Color m_AmbientSky = Color(0.44f, 0.48f, 0.58f);      // light from above
+    Color m_AmbientGround = Color(0.34f, 0.31f, 0.30f);   // light from below
     float m_AmbientIntensity = 1.0f;
     bool m_Fog = false;
     Color m_FogColor = Color::Bytes(122, 200, 255);

@@ -41,9 +41,22 @@ public:
     // Tells the renderer to upload again.
     void MarkChanged() { ++m_Version; }
     std::uint64_t Version() const { return m_Version; }
+    // Unique per mesh object: a copy, or a mesh assigned to, gets a new one (the GPU cache keys by it).
+    std::uint64_t Serial() const { return m_Serial.value; }
 
 private:
+    struct UniqueSerial {
+        std::uint64_t value = Next();
+        UniqueSerial() = default;
+        UniqueSerial(const UniqueSerial&) : value(Next()) {}
+        UniqueSerial& operator=(const UniqueSerial&) {
+            value = Next();
+            return *this;
+        }
+        static std::uint64_t Next();
+    };
     std::uint64_t m_Version = 1;
+    UniqueSerial m_Serial;
 };
 
 } // namespace eng

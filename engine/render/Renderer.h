@@ -55,7 +55,7 @@ public:
     void OnDisable() override;
     bool WantsUpdates() const override { return false; }
 
-    // Registered renderers (enabled, on active objects), in enabling order.
+    // Registered renderers (enabled, on active objects), in no fixed order.
     static const std::vector<Renderer*>& All();
 
     std::vector<std::shared_ptr<Material>> m_Materials;

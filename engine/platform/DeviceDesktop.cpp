@@ -1,0 +1,131 @@
+// Desktop forms of the device services: log lines stand in for what a
+// desktop lacks; vibration also rumbles any connected gamepad.
+#include "engine/platform/Device.h"
+
+#ifndef __ANDROID__
+
+#include <SDL2/SDL.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace eng {
+namespace {
+bool g_Browser = true;
+
+struct Pending {
+    std::string channel, title, text;
+    double due = 0;
+};
+struct NotificationState {
+    std::map<std::string, std::string> channels;   // id -> name
+    std::map<int, Pending> pending;
+    int nextId = 1;
+};
+NotificationState& N() {
+    static NotificationState s;
+    return s;
+}
+
+bool IsWebAddress(std::string_view url) {
+    auto startsWith = [&](std::string_view p) {
+        if (url.size() <= p.size()) return false;
+        for (std::size_t i = 0; i < p.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://");
+}
+} // namespace
+
+bool Device::HasVibrator() {
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return false;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i)
+        if (SDL_IsGameController(i)) return true;
+    return false;
+}
+
+void Device::Vibrate(std::int64_t ms) {
+    if (ms <= 0) return;
+    Log::Info("vibrate ", ms, " ms");
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return;
+    Uint32 dur = Uint32(std::min<std::int64_t>(ms, 10000));
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (!SDL_IsGameController(i)) continue;
+        if (SDL_GameController* c = SDL_GameControllerOpen(i)) SDL_GameControllerRumble(c, 0xA000, 0xC000, dur);
+    }
+}
+
+Reachability Device::InternetReachability() {
+    // Any interface that is up, running and not loopback counts as a local network.
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0) return Reachability::NotReachable;
+    Reachability r = Reachability::NotReachable;
+    for (ifaddrs* a = list; a; a = a->ifa_next) {
+        if (!a->ifa_addr) continue;
+        unsigned f = a->ifa_flags;
+        if ((f & IFF_UP) && (f & IFF_RUNNING) && !(f & IFF_LOOPBACK)) {
+            r = Reachability::ViaLocalAreaNetwork;
+            break;
+        }
+    }
+    freeifaddrs(list);
+    return r;
+}
+
+bool Device::OpenUrl(std::string_view url) {
+    if (!IsWebAddress(url)) {
+        Log::Warn("open URL refused (only http and https addresses are opened): \"", url, "\"");
+        return false;
+    }
+    Log::Info("open URL ", url);
+    if (!g_Browser) return true;
+    std::string u(url);
+    if (SDL_OpenURL(u.c_str()) != 0) {
+        Log::Warn("open URL ", url, " failed: ", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void Device::RequestStoreReview(std::string_view fallbackUrl) {
+    Log::Info("store review requested");
+    if (!fallbackUrl.empty()) OpenUrl(fallbackUrl);
+}
+
+void Device::SetBrowserEnabled(bool enabled) { g_Browser = enabled; }
+
+void Notifications::RegisterChannel(const std::string& id, const std::string& name, const std::string& description,
+                                    NotificationImportance importance) {
+    N().channels[id] = name;
+    Log::Info("notification channel \"", id, "\" (", name, ": ", description, ", importance ", int(importance), ")");
+}
+
+int Notifications::Schedule(const std::string& channelId, const std::string& title, const std::string& text,
+                            double fireInSeconds) {
+    if (!N().channels.count(channelId)) {
+        Log::Warn("notification \"", title, "\" refused: channel \"", channelId, "\" is not registered");
+        return 0;
+    }
+    int id = N().nextId++;
+    N().pending[id] = {channelId, title, text, Time::UnscaledNow() + fireInSeconds};
+    Log::Info("notification ", id, " on \"", channelId, "\" in ", fireInSeconds, " s: ", title, " / ", text);
+    return id;
+}
+
+void Notifications::CancelAll() {
+    if (!N().pending.empty()) Log::Info("notifications cancelled: ", N().pending.size());
+    N().pending.clear();
+}
+
+int Notifications::PendingCount() { return int(N().pending.size()); }
+
+} // namespace eng
+
+#endif

@@ -1,0 +1,180 @@
+#include "engine/platform/Platform.h"
+
+#include <GLES3/gl3.h>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/Screen.h"
+
+namespace eng {
+namespace {
+std::uint64_t g_ContextGeneration = 0;
+bool g_GlAlive = false;
+} // namespace
+
+std::uint64_t Platform::GlContextGeneration() { return g_ContextGeneration; }
+bool Platform::GlAlive() { return g_GlAlive; }
+
+std::unique_ptr<Platform> Platform::Create(const PlatformOptions& o) {
+    std::unique_ptr<Platform> p(new Platform());
+    p->m_FrameWidth = o.width;
+    p->m_FrameHeight = o.height;
+    Screen::Set(o.width, o.height);
+    Input::Reset();
+    // The mouse is its own touch; SDL must not make extra touches from it.
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        Log::Error("platform: SDL could not start: ", SDL_GetError());
+        return p;
+    }
+    p->m_SdlInited = true;
+    PlatformMode want = o.Mode();
+    if (want == PlatformMode::Window) {
+        if (p->OpenVideo(o, false)) return p;
+        Log::Error("platform: no window (", SDL_GetError(), "); drawing offscreen instead");
+        want = PlatformMode::Offscreen;
+    }
+    if (want == PlatformMode::Offscreen) {
+        Device::SetBrowserEnabled(false);
+        if (p->OpenVideo(o, true)) return p;
+        Log::Error("platform: no offscreen GL context (", SDL_GetError(), "); running without rendering");
+    }
+    Device::SetBrowserEnabled(o.Mode() == PlatformMode::Window);
+    p->m_Mode = PlatformMode::None;
+    return p;
+}
+
+bool Platform::OpenVideo(const PlatformOptions& o, bool offscreen) {
+    if (offscreen) {
+        if (SDL_VideoInit("offscreen") != 0) return false;
+    } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        return false;
+    }
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);   // frames are drawn into our own framebuffers
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    int w = o.width, h = o.height;
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (!offscreen) {
+        // Scale the portrait frame down to fit the desktop; the frame keeps its size.
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            float s = std::min({1.0f, usable.w * 0.95f / float(w), usable.h * 0.92f / float(h)});
+            w = std::max(16, int(float(w) * s));
+            h = std::max(16, int(float(h) * s));
+        }
+        flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+        if (o.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    }
+    m_Window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!m_Window) return false;
+    m_Gl = SDL_GL_CreateContext(m_Window);
+    if (!m_Gl) {
+        SDL_DestroyWindow(m_Window);
+        m_Window = nullptr;
+        return false;
+    }
+    SDL_GL_MakeCurrent(m_Window, static_cast<SDL_GLContext>(m_Gl));
+    if (!offscreen) SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    ++g_ContextGeneration;
+    g_GlAlive = true;
+    m_Mode = offscreen ? PlatformMode::Offscreen : PlatformMode::Window;
+    UpdateWindowMetrics();
+    Log::Info("platform: ", offscreen ? "offscreen" : "window", " ", o.width, "x", o.height, ", ",
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ",
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+    return true;
+}
+
+Platform::~Platform() {
+    if (m_Gl) {
+        g_GlAlive = false;
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_Gl));
+    }
+    if (m_Window) SDL_DestroyWindow(m_Window);
+    if (m_SdlInited) SDL_Quit();
+}
+
+void Platform::UpdateWindowMetrics() {
+    if (!m_Window) {
+        m_WindowPixelsW = m_WindowPointsW = m_FrameWidth;
+        m_WindowPixelsH = m_WindowPointsH = m_FrameHeight;
+        return;
+    }
+    SDL_GL_GetDrawableSize(m_Window, &m_WindowPixelsW, &m_WindowPixelsH);
+    SDL_GetWindowSize(m_Window, &m_WindowPointsW, &m_WindowPointsH);
+}
+
+namespace {
+// The frame's letterboxed place in a target of tw x th.
+void Letterbox(int fw, int fh, int tw, int th, int& x, int& y, int& w, int& h) {
+    float s = std::min(float(tw) / float(fw), float(th) / float(fh));
+    w = std::max(1, int(float(fw) * s + 0.5f));
+    h = std::max(1, int(float(fh) * s + 0.5f));
+    x = (tw - w) / 2;
+    y = (th - h) / 2;
+}
+} // namespace
+
+void Platform::PumpInput() {
+    InputMapping map;
+    map.frameW = float(m_FrameWidth);
+    map.frameH = float(m_FrameHeight);
+    map.windowW = float(m_WindowPointsW > 0 ? m_WindowPointsW : m_FrameWidth);
+    map.windowH = float(m_WindowPointsH > 0 ? m_WindowPointsH : m_FrameHeight);
+    int x, y, w, h;
+    Letterbox(m_FrameWidth, m_FrameHeight, int(map.windowW), int(map.windowH), x, y, w, h);
+    map.viewX = float(x);
+    map.viewY = float(y);
+    map.viewW = float(w);
+    map.viewH = float(h);
+
+    Input::BeginFrame();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: m_Quit = true; break;
+        case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(e.cdevice.which); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateWindowMetrics();
+            break;
+        default: break;
+        }
+        Input::HandleEvent(e, map);
+    }
+    Input::EndFrame();
+}
+
+void Platform::MakeCurrent() {
+    if (m_Gl) SDL_GL_MakeCurrent(m_Window, static_cast<SDL_GLContext>(m_Gl));
+}
+
+void Platform::Present(std::uint32_t fbo) {
+    if (!m_Gl || m_Mode != PlatformMode::Window) return;
+    UpdateWindowMetrics();
+    int x, y, w, h;
+    Letterbox(m_FrameWidth, m_FrameHeight, m_WindowPixelsW, m_WindowPixelsH, x, y, w, h);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, m_WindowPixelsW, m_WindowPixelsH);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glBlitFramebuffer(0, 0, m_FrameWidth, m_FrameHeight, x, y, x + w, y + h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    SDL_GL_SwapWindow(m_Window);
+}
+
+} // namespace eng

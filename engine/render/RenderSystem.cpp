@@ -1,0 +1,879 @@
+#include "engine/render/RenderSystem.h"
+
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <unordered_map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawApi.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/PngFile.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Texture.h"
+
+namespace eng {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+const char* LitVs = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 1) in vec3 a_Normal;
+layout(location = 2) in vec2 a_Uv;
+layout(location = 3) in vec4 a_Color;
+layout(location = 4) in vec4 a_BoneIndex;
+layout(location = 5) in vec4 a_BoneWeight;
+layout(location = 6) in vec4 a_M0;
+layout(location = 7) in vec4 a_M1;
+layout(location = 8) in vec4 a_M2;
+layout(location = 9) in vec4 a_M3;
+uniform mat4 u_ViewProj;
+#ifdef SKINNED
+uniform mat4 u_Bones[64];
+#endif
+out vec3 v_WorldPos;
+out vec3 v_Normal;
+out vec2 v_Uv;
+out vec4 v_Color;
+void main() {
+    mat4 model = mat4(a_M0, a_M1, a_M2, a_M3);
+#ifdef SKINNED
+    model = u_Bones[int(a_BoneIndex.x)] * a_BoneWeight.x + u_Bones[int(a_BoneIndex.y)] * a_BoneWeight.y +
+            u_Bones[int(a_BoneIndex.z)] * a_BoneWeight.z + u_Bones[int(a_BoneIndex.w)] * a_BoneWeight.w;
+#endif
+    vec4 wp = model * vec4(a_Position, 1.0);
+    v_WorldPos = wp.xyz;
+    v_Normal = mat3(model) * a_Normal;
+    v_Uv = a_Uv;
+    v_Color = a_Color;
+    gl_Position = u_ViewProj * wp;
+}
+)";
+
+// Bright stylised shading: a soft-stepped wrap diffuse, hemisphere ambient,
+// a small highlight and a cool rim, then distance fog.
+const char* LitFs = R"(
+precision mediump float;
+in vec3 v_WorldPos;
+in vec3 v_Normal;
+in vec2 v_Uv;
+in vec4 v_Color;
+uniform vec4 u_Color;
+uniform sampler2D u_Tex;
+uniform vec3 u_LightDir;
+uniform vec3 u_LightColor;
+uniform vec3 u_AmbSky;
+uniform vec3 u_AmbGround;
+uniform vec3 u_CamPos;
+uniform vec4 u_Fog;
+uniform vec3 u_FogColor;
+uniform float u_Lit;
+uniform float u_Gloss;
+uniform float u_Fogged;
+out vec4 o_Color;
+void main() {
+    vec4 base = u_Color * texture(u_Tex, v_Uv) * v_Color;
+    vec3 c = base.rgb;
+    vec3 toCam = u_CamPos - v_WorldPos;
+    if (u_Lit > 0.5) {
+        vec3 n = normalize(v_Normal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 l = -u_LightDir;
+        float ndl = dot(n, l);
+        float diff = smoothstep(-0.15, 0.55, ndl) * 0.7 + clamp(ndl, 0.0, 1.0) * 0.3;
+        vec3 amb = mix(u_AmbGround, u_AmbSky, n.y * 0.5 + 0.5);
+        vec3 v = normalize(toCam);
+        float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+        float spec = pow(clamp(dot(n, normalize(l + v)), 0.0, 1.0), 48.0) * u_Gloss;
+        c = base.rgb * (amb + u_LightColor * diff) + u_LightColor * spec + rim * 0.22 * u_AmbSky;
+    }
+    if (u_Fog.z * u_Fogged > 0.5) c = mix(c, u_FogColor, clamp((length(toCam) - u_Fog.x) * u_Fog.y, 0.0, 1.0));
+    o_Color = vec4(c, base.a);
+}
+)";
+
+const char* DynVs = R"(
+layout(location = 0) in vec3 a_Position;
+layout(location = 2) in vec2 a_Uv;
+layout(location = 3) in vec4 a_Color;
+uniform mat4 u_ViewProj;
+uniform mat4 u_Model;
+out vec2 v_Uv;
+out vec4 v_Color;
+void main() {
+    v_Uv = a_Uv;
+    v_Color = a_Color;
+    gl_Position = u_ViewProj * (u_Model * vec4(a_Position, 1.0));
+}
+)";
+
+const char* DynFs = R"(
+precision mediump float;
+in vec2 v_Uv;
+in vec4 v_Color;
+uniform sampler2D u_Tex;
+out vec4 o_Color;
+void main() { o_Color = texture(u_Tex, v_Uv) * v_Color; }
+)";
+
+GLuint Compile(GLenum type, const std::string& src) {
+    GLuint s = glCreateShader(type);
+    const char* p = src.c_str();
+    glShaderSource(s, 1, &p, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048];
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        Log::Error("renderer: shader compile failed: ", log);
+    }
+    return s;
+}
+
+struct Program {
+    GLuint id = 0;
+    GLint viewProj = -1, model = -1, color = -1, tex = -1, lightDir = -1, lightColor = -1, ambSky = -1,
+          ambGround = -1, camPos = -1, fog = -1, fogColor = -1, lit = -1, gloss = -1, bones = -1, fogged = -1;
+
+    void Build(const char* vs, const char* fs, const char* defines) {
+        std::string head = std::string("#version 300 es\n") + defines;
+        GLuint v = Compile(GL_VERTEX_SHADER, head + vs), f = Compile(GL_FRAGMENT_SHADER, head + fs);
+        id = glCreateProgram();
+        glAttachShader(id, v);
+        glAttachShader(id, f);
+        glLinkProgram(id);
+        GLint ok = 0;
+        glGetProgramiv(id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char log[2048];
+            glGetProgramInfoLog(id, sizeof log, nullptr, log);
+            Log::Error("renderer: shader link failed: ", log);
+        }
+        glDeleteShader(v);
+        glDeleteShader(f);
+        auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
+        viewProj = u("u_ViewProj"), model = u("u_Model"), color = u("u_Color"), tex = u("u_Tex");
+        lightDir = u("u_LightDir"), lightColor = u("u_LightColor"), ambSky = u("u_AmbSky");
+        ambGround = u("u_AmbGround"), camPos = u("u_CamPos"), fog = u("u_Fog"), fogColor = u("u_FogColor");
+        lit = u("u_Lit"), gloss = u("u_Gloss"), bones = u("u_Bones[0]"), fogged = u("u_Fogged");
+        glUseProgram(id);
+        if (tex >= 0) glUniform1i(tex, 0);
+    }
+};
+
+// Interleaved mesh vertex as uploaded.
+struct GpuVertex {
+    float pos[3];
+    float normal[3];
+    float uv[2];
+    std::uint8_t color[4];
+    std::uint8_t bones[4];
+    float weights[4];
+};
+
+struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    std::vector<std::pair<std::size_t, std::size_t>> submeshes;   // first index, count
+    std::uint64_t serial = 0, version = 0;
+    std::int64_t lastUsed = 0;
+};
+
+struct Plane {
+    Vec3 n;
+    float d;
+};
+
+void FrustumPlanes(const Mat4& m, Plane out[6]) {
+    auto row = [&](int r) { return Vec4{m(r, 0), m(r, 1), m(r, 2), m(r, 3)}; };
+    Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    Vec4 p[6] = {{r3.x + r0.x, r3.y + r0.y, r3.z + r0.z, r3.w + r0.w}, {r3.x - r0.x, r3.y - r0.y, r3.z - r0.z, r3.w - r0.w},
+                 {r3.x + r1.x, r3.y + r1.y, r3.z + r1.z, r3.w + r1.w}, {r3.x - r1.x, r3.y - r1.y, r3.z - r1.z, r3.w - r1.w},
+                 {r3.x + r2.x, r3.y + r2.y, r3.z + r2.z, r3.w + r2.w}, {r3.x - r2.x, r3.y - r2.y, r3.z - r2.z, r3.w - r2.w}};
+    for (int i = 0; i < 6; ++i) out[i] = {{p[i].x, p[i].y, p[i].z}, p[i].w};
+}
+
+bool BoxVisible(const Plane pl[6], Vec3 lo, Vec3 hi) {
+    for (int i = 0; i < 6; ++i) {
+        Vec3 v{pl[i].n.x >= 0 ? hi.x : lo.x, pl[i].n.y >= 0 ? hi.y : lo.y, pl[i].n.z >= 0 ? hi.z : lo.z};
+        if (Dot(pl[i].n, v) + pl[i].d < 0) return false;
+    }
+    return true;
+}
+
+struct MeshCmd {
+    const Mesh* mesh;
+    int submesh;
+    const Material* material;
+    int queue;
+    std::size_t inst0, instN;
+    std::size_t bone0 = 0, boneN = 0;   // skinned: matrices in the bone arena
+};
+
+struct DynCmd {
+    std::size_t v0, vN;
+    const Texture* texture;
+    Mat4 model;
+    DrawBlend blend;
+    bool depthTest, depthWrite;
+    int clip[4];
+};
+
+struct Cmd {
+    bool dynamic;
+    std::size_t index;
+};
+
+struct Pass {
+    const Camera* camera = nullptr;   // nullptr: the overlay
+    Mat4 viewProj;
+    Vec3 eye;
+    int vx = 0, vy = 0, vw = 0, vh = 0;
+    CameraClear clear = CameraClear::Nothing;
+    Color background;
+    std::vector<Cmd> cmds;
+};
+
+} // namespace
+
+struct RenderSystem::Impl {
+    bool gl = false;
+    bool glReady = false;
+    Program lit, skinned, dyn;
+    GLuint instanceVbo = 0, dynVbo = 0, dynVao = 0;
+    GLuint drawFbo = 0, drawColor = 0, drawDepth = 0;   // multisampled (or the resolve target itself)
+    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+    int width = 0, height = 0, samples = 0;
+    std::shared_ptr<Texture> white;
+    std::shared_ptr<Material> defaultMaterial;
+    std::unordered_map<const Mesh*, GpuMesh> meshes;
+
+    // Per-frame arenas.
+    std::vector<Mat4> instances;
+    std::vector<Mat4> bones;
+    std::vector<DrawVertex> dynVerts;
+    std::vector<MeshCmd> meshCmds;
+    std::vector<DynCmd> dynCmds;
+    std::vector<Pass> passes;
+    std::vector<Mat4> boneScratch;
+
+    RenderStats stats;
+
+    void InitGl(int w, int h, int msaa);
+    void ReleaseGl();
+    GpuMesh* Upload(const Mesh& m, std::int64_t frame);
+    void Prepare(std::int64_t frame, int w, int h);
+    void Execute(std::int64_t frame);
+};
+
+namespace {
+
+// Records a drawable's batches into the pass being prepared.
+class RecordingContext : public DrawContext {
+public:
+    RecordingContext(RenderSystem::Impl& impl, Pass& pass, int w, int h) : m_Impl(impl), m_Pass(pass), m_W(w), m_H(h) {}
+    void Submit(const DrawBatchDesc& b) override {
+        if (!b.vertices || b.vertexCount < 3) return;
+        std::size_t n = b.vertexCount - b.vertexCount % 3;
+        DynCmd c;
+        c.v0 = m_Impl.dynVerts.size();
+        c.vN = n;
+        m_Impl.dynVerts.insert(m_Impl.dynVerts.end(), b.vertices, b.vertices + n);
+        c.texture = b.texture;
+        c.model = b.model;
+        c.blend = b.blend;
+        bool overlay = m_Pass.camera == nullptr;
+        c.depthTest = !overlay && b.depthTest;
+        c.depthWrite = !overlay && b.depthWrite;
+        c.clip[0] = b.clipX, c.clip[1] = b.clipY, c.clip[2] = b.clipW, c.clip[3] = b.clipH;
+        m_Impl.dynCmds.push_back(c);
+        m_Pass.cmds.push_back({true, m_Impl.dynCmds.size() - 1});
+    }
+    const Mat4& ViewProjection() const override { return m_Pass.viewProj; }
+    Vec3 CameraPosition() const override { return m_Pass.eye; }
+    const Camera* GetCamera() const override { return m_Pass.camera; }
+    int ScreenWidth() const override { return m_W; }
+    int ScreenHeight() const override { return m_H; }
+
+private:
+    RenderSystem::Impl& m_Impl;
+    Pass& m_Pass;
+    int m_W, m_H;
+};
+
+RenderSystem* g_Current = nullptr;
+
+} // namespace
+
+void RenderSystem::Impl::InitGl(int w, int h, int msaa) {
+    width = w;
+    height = h;
+    lit.Build(LitVs, LitFs, "");
+    skinned.Build(LitVs, LitFs, "#define SKINNED 1\n");
+    dyn.Build(DynVs, DynFs, "");
+    glGenBuffers(1, &instanceVbo);
+    glGenBuffers(1, &dynVbo);
+    glGenVertexArrays(1, &dynVao);
+    glBindVertexArray(dynVao);
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, position)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, color)));
+    glBindVertexArray(0);
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = msaa > 1 ? std::min(msaa, int(maxSamples)) : 0;
+
+    glGenFramebuffers(1, &frameFbo);
+    glGenRenderbuffers(1, &frameColor);
+    glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
+    if (samples > 1) {
+        glGenFramebuffers(1, &drawFbo);
+        glGenRenderbuffers(1, &drawColor);
+        glGenRenderbuffers(1, &drawDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, drawColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, drawDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, drawColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, drawDepth);
+    } else {
+        glGenRenderbuffers(1, &frameDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+        drawFbo = frameFbo;
+    }
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        Log::Error("renderer: the frame buffer is incomplete (", w, "x", h, ", ", samples, " samples)");
+    glReady = true;
+}
+
+void RenderSystem::Impl::ReleaseGl() {
+    if (!glReady || !Platform::GlAlive()) return;
+    for (auto& [mesh, g] : meshes) {
+        glDeleteVertexArrays(1, &g.vao);
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+    }
+    meshes.clear();
+    glDeleteProgram(lit.id);
+    glDeleteProgram(skinned.id);
+    glDeleteProgram(dyn.id);
+    glDeleteBuffers(1, &instanceVbo);
+    glDeleteBuffers(1, &dynVbo);
+    glDeleteVertexArrays(1, &dynVao);
+    if (drawFbo != frameFbo) {
+        glDeleteFramebuffers(1, &drawFbo);
+        glDeleteRenderbuffers(1, &drawColor);
+        glDeleteRenderbuffers(1, &drawDepth);
+    }
+    glDeleteFramebuffers(1, &frameFbo);
+    glDeleteRenderbuffers(1, &frameColor);
+    if (frameDepth) glDeleteRenderbuffers(1, &frameDepth);
+    glReady = false;
+}
+
+GpuMesh* RenderSystem::Impl::Upload(const Mesh& m, std::int64_t frame) {
+    GpuMesh& g = meshes[&m];
+    g.lastUsed = frame;
+    if (g.vao && g.serial == m.Serial() && g.version == m.Version()) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    g.serial = m.Serial();
+    g.version = m.Version();
+    std::vector<GpuVertex> v(m.positions.size());
+    auto byte = [](float f) { return std::uint8_t(Clamp01(f) * 255.0f + 0.5f); };
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        GpuVertex& o = v[i];
+        std::memcpy(o.pos, &m.positions[i].x, sizeof o.pos);
+        Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3{0, 1, 0};
+        std::memcpy(o.normal, &n.x, sizeof o.normal);
+        Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2{};
+        o.uv[0] = uv.x, o.uv[1] = uv.y;
+        Color c = i < m.colors.size() ? m.colors[i] : Color::White();
+        o.color[0] = byte(c.r), o.color[1] = byte(c.g), o.color[2] = byte(c.b), o.color[3] = byte(c.a);
+        if (i < m.boneIndices.size() && i < m.boneWeights.size()) {
+            for (int k = 0; k < 4; ++k) {
+                std::uint8_t b = m.boneIndices[i][std::size_t(k)];
+                o.bones[k] = b < SkinnedMeshRenderer::MaxBones ? b : 0;
+                o.weights[k] = m.boneWeights[i][std::size_t(k)];
+            }
+        } else {
+            std::memset(o.bones, 0, sizeof o.bones);
+            o.weights[0] = 1, o.weights[1] = o.weights[2] = o.weights[3] = 0;
+        }
+    }
+    std::vector<std::uint32_t> idx;
+    g.submeshes.clear();
+    for (const auto& s : m.submeshes) {
+        std::size_t first = idx.size();
+        for (std::uint32_t i : s) idx.push_back(i < v.size() ? i : 0);
+        g.submeshes.push_back({first, s.size() - s.size() % 3});
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(GpuVertex)), v.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
+    auto attr = [](GLuint loc, GLint n, GLenum type, GLboolean norm, std::size_t off) {
+        glEnableVertexAttribArray(loc);
+        glVertexAttribPointer(loc, n, type, norm, sizeof(GpuVertex), reinterpret_cast<void*>(off));
+    };
+    attr(0, 3, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, pos));
+    attr(1, 3, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, normal));
+    attr(2, 2, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, uv));
+    attr(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(GpuVertex, color));
+    attr(4, 4, GL_UNSIGNED_BYTE, GL_FALSE, offsetof(GpuVertex, bones));
+    attr(5, 4, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, weights));
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (GLuint k = 0; k < 4; ++k) {
+        glEnableVertexAttribArray(6 + k);
+        glVertexAttribDivisor(6 + k, 1);
+    }
+    glBindVertexArray(0);
+    return &g;
+}
+
+void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
+    instances.clear();
+    bones.clear();
+    dynVerts.clear();
+    meshCmds.clear();
+    dynCmds.clear();
+    passes.clear();
+    instances.push_back(Mat4::Identity());   // instance 0: skinned meshes carry their bones instead
+    stats = RenderStats();
+    if (!defaultMaterial) defaultMaterial = std::make_shared<Material>();
+
+    std::vector<Renderer*> renderers = Renderer::All();
+    std::vector<CameraDrawable*> drawables = DrawRegistry::CameraDrawables();
+    for (Camera* cam : Camera::AllByDepth()) {
+        Pass pass;
+        pass.camera = cam;
+        pass.vx = int(cam->m_Rect.x * float(w)), pass.vy = int(cam->m_Rect.y * float(h));
+        pass.vw = std::max(1, int(cam->m_Rect.z * float(w))), pass.vh = std::max(1, int(cam->m_Rect.w * float(h)));
+        pass.viewProj = cam->ProjectionMatrix(float(pass.vw) / float(pass.vh)) * cam->ViewMatrix();
+        pass.eye = cam->GetTransform().GetPosition();
+        pass.clear = cam->m_ClearFlags;
+        pass.background = cam->m_BackgroundColor;
+        Vec3 fwd = cam->Forward();
+        Plane planes[6];
+        FrustumPlanes(pass.viewProj, planes);
+        ++stats.cameras;
+
+        struct Item {
+            const Mesh* mesh;
+            int submesh;
+            const Material* mat;
+            int queue;
+            float dist;
+            const Mat4* model;
+            const SkinnedMeshRenderer* skin;
+        };
+        std::vector<Item> opaque, blended;
+        for (Renderer* r : renderers) {
+            if (!r->IsActiveAndEnabled() || !cam->SeesLayer(r->GetGameObject().GetLayer())) continue;
+            const Mesh* mesh = r->DrawnMesh();
+            if (!mesh || mesh->positions.empty() || mesh->submeshes.empty()) continue;
+            Vec3 lo, hi;
+            r->WorldBounds(lo, hi);
+            if (!BoxVisible(planes, lo, hi)) continue;
+            if (!r->WillRenderListeners().empty()) {
+                std::vector<WillRenderListener*> ls = r->WillRenderListeners();
+                for (WillRenderListener* l : ls) l->OnWillRenderObject(*cam);
+            }
+            r->MarkDrawn(frame);
+            ++stats.visibleRenderers;
+            auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(r);
+            if (skin && (mesh->boneWeights.empty() || mesh->bindPoses.empty())) skin = nullptr;
+            float dist = Dot((lo + hi) * 0.5f - pass.eye, fwd);
+            const auto& mats = r->m_Materials;
+            for (std::size_t s = 0; s < mesh->submeshes.size(); ++s) {
+                const Material* mat = mats.empty() ? nullptr : mats[std::min(s, mats.size() - 1)].get();
+                if (!mat) mat = defaultMaterial.get();
+                Item it{mesh, int(s), mat, mat->GetRenderQueue(), dist, &r->GetTransform().GetLocalToWorld(), skin};
+                (mat->IsBlended() ? blended : opaque).push_back(it);
+            }
+        }
+
+        auto addMesh = [&](const Item& it, std::size_t inst0, std::size_t instN) {
+            MeshCmd c{it.mesh, it.submesh, it.mat, it.queue, inst0, instN};
+            if (it.skin) {
+                it.skin->SkinMatrices(boneScratch);
+                c.bone0 = bones.size();
+                c.boneN = boneScratch.size();
+                bones.insert(bones.end(), boneScratch.begin(), boneScratch.end());
+                c.inst0 = 0;
+                c.instN = 1;
+            }
+            meshCmds.push_back(c);
+            pass.cmds.push_back({false, meshCmds.size() - 1});
+        };
+
+        // Opaque: repeated mesh+material pairs become one instanced draw; draws go front to back.
+        std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
+            if (a.queue != b.queue) return a.queue < b.queue;
+            if ((a.skin != nullptr) != (b.skin != nullptr)) return a.skin == nullptr;
+            if (a.mat != b.mat) return a.mat < b.mat;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.submesh != b.submesh) return a.submesh < b.submesh;
+            return a.dist < b.dist;
+        });
+        struct Group {
+            std::size_t first, count;
+            int queue;
+            float dist;
+        };
+        std::vector<Group> groups;
+        for (std::size_t i = 0; i < opaque.size();) {
+            std::size_t j = i + 1;
+            if (!opaque[i].skin)
+                while (j < opaque.size() && !opaque[j].skin && opaque[j].mat == opaque[i].mat &&
+                       opaque[j].mesh == opaque[i].mesh && opaque[j].submesh == opaque[i].submesh && opaque[j].queue == opaque[i].queue)
+                    ++j;
+            groups.push_back({i, j - i, opaque[i].queue, opaque[i].dist});
+            i = j;
+        }
+        std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+            return a.queue != b.queue ? a.queue < b.queue : a.dist < b.dist;
+        });
+        for (const Group& g : groups) {
+            std::size_t inst0 = instances.size();
+            for (std::size_t k = 0; k < g.count; ++k) instances.push_back(*opaque[g.first + k].model);
+            if (g.count > 1) ++stats.instancedBatches;
+            addMesh(opaque[g.first], inst0, g.count);
+        }
+
+        // Blended renderers and camera drawables: by queue, then back to front.
+        struct Blended {
+            int queue;
+            float dist;
+            const Item* item;
+            CameraDrawable* drawable;
+        };
+        std::vector<Blended> order;
+        for (const Item& it : blended) order.push_back({it.queue, it.dist, &it, nullptr});
+        for (CameraDrawable* d : drawables)
+            if (cam->SeesLayer(d->DrawLayer())) order.push_back({d->RenderQueue(), Dot(d->SortPosition() - pass.eye, fwd), nullptr, d});
+        std::stable_sort(order.begin(), order.end(), [](const Blended& a, const Blended& b) {
+            return a.queue != b.queue ? a.queue < b.queue : a.dist > b.dist;
+        });
+        RecordingContext ctx(*this, pass, w, h);
+        for (const Blended& b : order) {
+            if (b.item) {
+                std::size_t inst0 = instances.size();
+                instances.push_back(*b.item->model);
+                addMesh(*b.item, inst0, 1);
+            } else {
+                b.drawable->Draw(ctx);
+            }
+        }
+        passes.push_back(std::move(pass));
+    }
+
+    // The overlay: screen pixels, origin bottom left, after every camera.
+    Pass overlay;
+    overlay.viewProj = Mat4::OrthoOffCenter(0, float(w), 0, float(h), -1, 1);
+    overlay.vw = w, overlay.vh = h;
+    std::vector<OverlayDrawable*> ov = DrawRegistry::OverlayDrawables();
+    std::stable_sort(ov.begin(), ov.end(),
+                     [](const OverlayDrawable* a, const OverlayDrawable* b) { return a->OverlayOrder() < b->OverlayOrder(); });
+    RecordingContext octx(*this, overlay, w, h);
+    for (OverlayDrawable* d : ov) d->DrawOverlay(octx);
+    passes.push_back(std::move(overlay));
+}
+
+namespace {
+struct GlState {
+    int blend = -1;   // 0 off, 1 alpha, 2 additive
+    int depthTest = -1, depthWrite = -1, cull = -1, scissor = -1;
+    void Blend(int b) {
+        if (b == blend) return;
+        blend = b;
+        if (b == 0) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            if (b == 1) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        }
+    }
+    void Depth(bool test, bool write) {
+        if (int(test) != depthTest) {
+            depthTest = test;
+            test ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+        }
+        if (int(write) != depthWrite) {
+            depthWrite = write;
+            glDepthMask(write ? GL_TRUE : GL_FALSE);
+        }
+    }
+    void Cull(bool on) {
+        if (int(on) == cull) return;
+        cull = on;
+        on ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    }
+    void Scissor(bool on) {
+        if (int(on) == scissor) return;
+        scissor = on;
+        on ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
+    }
+};
+} // namespace
+
+void RenderSystem::Impl::Execute(std::int64_t frame) {
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+    glFrontFace(GL_CW);   // meshes wind clockwise seen from the front
+    glCullFace(GL_BACK);
+    glDepthFunc(GL_LEQUAL);
+    GlState st;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Mat4)), instances.data(), GL_STREAM_DRAW);
+    if (!dynVerts.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dynVerts.size() * sizeof(DrawVertex)), dynVerts.data(), GL_STREAM_DRAW);
+    }
+    if (!white) white = Texture::Solid(Color::White());
+
+    const Light* light = Light::Main();
+    Vec3 lightDir = light ? light->Direction() : Vec3{0.35f, -0.8f, 0.45f}.Normalized();
+    Color lc = light ? light->m_Color * light->m_Intensity : Color(1, 0.97f, 0.92f) * 0.65f;
+    const RenderEnvironment* env = RenderEnvironment::Main();
+    RenderEnvironment fallbackEnv;
+    const RenderEnvironment& e = env ? *env : fallbackEnv;
+    Color sky = e.m_AmbientSky * e.m_AmbientIntensity, ground = e.m_AmbientGround * e.m_AmbientIntensity;
+
+    for (const Pass& pass : passes) {
+        glViewport(pass.vx, pass.vy, pass.vw, pass.vh);
+        if (pass.camera && pass.clear != CameraClear::Nothing) {
+            st.Scissor(true);
+            glScissor(pass.vx, pass.vy, pass.vw, pass.vh);
+            st.Depth(true, true);
+            GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+            if (pass.clear == CameraClear::SolidColor) {
+                glClearColor(pass.background.r, pass.background.g, pass.background.b, 1.0f);
+                bits |= GL_COLOR_BUFFER_BIT;
+            }
+            glClear(bits);
+        }
+        st.Scissor(false);
+        for (const Program* p : {&lit, &skinned}) {
+            glUseProgram(p->id);
+            glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, pass.viewProj.m);
+            glUniform3f(p->lightDir, lightDir.x, lightDir.y, lightDir.z);
+            glUniform3f(p->lightColor, lc.r, lc.g, lc.b);
+            glUniform3f(p->ambSky, sky.r, sky.g, sky.b);
+            glUniform3f(p->ambGround, ground.r, ground.g, ground.b);
+            glUniform3f(p->camPos, pass.eye.x, pass.eye.y, pass.eye.z);
+            float range = std::max(1e-3f, e.m_FogEnd - e.m_FogStart);
+            glUniform4f(p->fog, e.m_FogStart, 1.0f / range, e.m_Fog ? 1.0f : 0.0f, 0);
+            glUniform3f(p->fogColor, e.m_FogColor.r, e.m_FogColor.g, e.m_FogColor.b);
+        }
+        glUseProgram(dyn.id);
+        glUniformMatrix4fv(dyn.viewProj, 1, GL_FALSE, pass.viewProj.m);
+        const Program* current = &dyn;
+        const Material* lastMat = nullptr;
+        for (const Cmd& cmd : pass.cmds) {
+            if (!cmd.dynamic) {
+                const MeshCmd& c = meshCmds[cmd.index];
+                GpuMesh* g = Upload(*c.mesh, frame);
+                if (std::size_t(c.submesh) >= g->submeshes.size() || g->submeshes[std::size_t(c.submesh)].second == 0) continue;
+                const Program* p = c.boneN ? &skinned : &lit;
+                if (p != current) {
+                    glUseProgram(p->id);
+                    current = p;
+                    lastMat = nullptr;
+                }
+                const Material& m = *c.material;
+                if (&m != lastMat) {
+                    Color col = m.GetColor();
+                    glUniform4f(p->color, col.r, col.g, col.b, col.a);
+                    glUniform1f(p->lit, m.GetShading() == ShadingModel::Lit ? 1.0f : 0.0f);
+                    glUniform1f(p->gloss, m.GetFloat("_Glossiness", 0.35f));
+                    // Backgrounds (sky walls) are the far colour themselves: no fog on them.
+                    glUniform1f(p->fogged, m.GetRenderQueue() < RenderQueue::Geometry ? 0.0f : 1.0f);
+                    glActiveTexture(GL_TEXTURE0);
+                    const Texture* t = m.GetTexture() ? m.GetTexture().get() : white.get();
+                    t->BindableName();
+                    lastMat = &m;
+                }
+                bool blended = m.IsBlended();
+                st.Blend(blended ? (m.IsAdditive() ? 2 : 1) : 0);
+                st.Depth(true, !blended);
+                st.Cull(!m.IsDoubleSided());
+                if (c.boneN) glUniformMatrix4fv(p->bones, GLsizei(c.boneN), GL_FALSE, bones[c.bone0].m);
+                glBindVertexArray(g->vao);
+                glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+                for (GLuint k = 0; k < 4; ++k)
+                    glVertexAttribPointer(6 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                                          reinterpret_cast<void*>(c.inst0 * sizeof(Mat4) + k * 16));
+                auto [first, count] = g->submeshes[std::size_t(c.submesh)];
+                glDrawElementsInstanced(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                                        reinterpret_cast<void*>(first * 4), GLsizei(c.instN));
+                ++stats.drawCalls;
+                stats.triangles += std::int64_t(count / 3 * c.instN);
+            } else {
+                const DynCmd& c = dynCmds[cmd.index];
+                if (current != &dyn) {
+                    glUseProgram(dyn.id);
+                    current = &dyn;
+                }
+                glUniformMatrix4fv(dyn.model, 1, GL_FALSE, c.model.m);
+                glActiveTexture(GL_TEXTURE0);
+                (c.texture ? c.texture : white.get())->BindableName();
+                lastMat = nullptr;
+                st.Blend(c.blend == DrawBlend::Opaque ? 0 : (c.blend == DrawBlend::Additive ? 2 : 1));
+                st.Depth(c.depthTest, c.depthWrite);
+                st.Cull(false);
+                if (c.clip[2] > 0) {
+                    st.Scissor(true);
+                    glScissor(c.clip[0], c.clip[1], c.clip[2], std::max(0, c.clip[3]));
+                } else {
+                    st.Scissor(false);
+                }
+                glBindVertexArray(dynVao);
+                glDrawArrays(GL_TRIANGLES, GLint(c.v0), GLsizei(c.vN));
+                ++stats.drawCalls;
+                stats.triangles += std::int64_t(c.vN / 3);
+            }
+        }
+    }
+    st.Scissor(false);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    if (drawFbo != frameFbo) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+
+    // Forget meshes not drawn for a while (their owners may be gone).
+    if (frame % 120 == 0)
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (frame - it->second.lastUsed > 240) {
+                glDeleteVertexArrays(1, &it->second.vao);
+                glDeleteBuffers(1, &it->second.vbo);
+                glDeleteBuffers(1, &it->second.ibo);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+}
+
+RenderSystem::RenderSystem(Platform& platform, const PlatformOptions& options)
+    : m_Platform(platform), m_Options(options), m_Impl(std::make_unique<Impl>()) {
+    m_Impl->gl = platform.HasGl();
+    m_DebugOverlay = options.debugOverlay;
+    if (m_Impl->gl) {
+        platform.MakeCurrent();
+        m_Impl->InitGl(platform.FrameWidth(), platform.FrameHeight(), options.msaa);
+    }
+    g_Current = this;
+}
+
+RenderSystem::~RenderSystem() {
+    m_Impl->ReleaseGl();
+    if (g_Current == this) g_Current = nullptr;
+}
+
+RenderSystem* RenderSystem::Current() { return g_Current; }
+bool RenderSystem::HasGl() const { return m_Impl->gl; }
+
+void RenderSystem::Render() {
+    ++m_Frame;
+    Renderer::SetLastRenderFrame(m_Frame);
+    auto t0 = Clock::now();
+    m_Impl->Prepare(m_Frame, m_Platform.FrameWidth(), m_Platform.FrameHeight());
+    double prepMs = MsSince(t0);
+    double glMs = 0;
+    if (m_Impl->gl) {
+        auto t1 = Clock::now();
+        m_Impl->Execute(m_Frame);
+        glMs = MsSince(t1);
+    } else {
+        // No GL: count what would have been drawn.
+        for (const Pass& p : m_Impl->passes) m_Impl->stats.drawCalls += int(p.cmds.size());
+    }
+    m_Stats = m_Impl->stats;
+    m_Stats.cpuMs = prepMs;
+    m_Stats.glMs = glMs;
+
+    if (m_Impl->gl) {
+        bool due = !m_Options.screenshotPath.empty() && Time::FrameCount() == m_Options.screenshotFrame;
+        if (due) SaveScreenshot(m_Options.screenshotPath);
+        if (!m_PendingShot.empty()) {
+            SaveScreenshot(m_PendingShot);
+            m_PendingShot.clear();
+        }
+        m_Platform.Present(m_Impl->frameFbo);
+    } else if (!m_PendingShot.empty() ||
+               (!m_Options.screenshotPath.empty() && Time::FrameCount() == m_Options.screenshotFrame)) {
+        Log::Warn("screenshot not written: rendering is off (--no-render)");
+        m_PendingShot.clear();
+    }
+}
+
+void RenderSystem::RequestScreenshot(std::string path) { m_PendingShot = std::move(path); }
+
+bool RenderSystem::ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) {
+    if (!m_Impl->gl || !m_Impl->glReady) return false;
+    width = m_Impl->width;
+    height = m_Impl->height;
+    rgba.resize(std::size_t(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Impl->frameFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return true;
+}
+
+bool RenderSystem::ReadPixel(int x, int y, std::uint8_t rgba[4]) {
+    if (!m_Impl->gl || !m_Impl->glReady || x < 0 || y < 0 || x >= m_Impl->width || y >= m_Impl->height) return false;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Impl->frameFbo);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return true;
+}
+
+bool RenderSystem::SaveScreenshot(const std::string& path) {
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    if (!ReadFrame(px, w, h)) {
+        Log::Warn("screenshot ", path, " not written: no rendered frame");
+        return false;
+    }
+    std::string err;
+    if (!PngFile::Write(path, px.data(), w, h, false, err)) {
+        Log::Warn("screenshot ", path, " not written: ", err);
+        return false;
+    }
+    Log::Info("screenshot ", path, " (", w, "x", h, ", frame ", Time::FrameCount(), ")");
+    return true;
+}
+
+} // namespace eng

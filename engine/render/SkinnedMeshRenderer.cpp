@@ -1,0 +1,116 @@
+#include "engine/render/SkinnedMeshRenderer.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Mesh.h"
+
+namespace eng {
+
+void SkinnedMeshRenderer::Describe(TypeBuilder<SkinnedMeshRenderer>& t) {
+    t.Setting("m_Mesh", &SkinnedMeshRenderer::m_Mesh)
+        .Setting("m_Bones", &SkinnedMeshRenderer::m_Bones)
+        .Setting("m_BlendShapeWeights", &SkinnedMeshRenderer::m_BlendShapeWeights);
+}
+
+void SkinnedMeshRenderer::SetMesh(std::shared_ptr<Mesh> mesh) {
+    m_Mesh = std::move(mesh);
+    m_Blended.reset();
+}
+
+float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
+    return index >= 0 && index < int(m_BlendShapeWeights.size()) ? m_BlendShapeWeights[std::size_t(index)] : 0.0f;
+}
+
+void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
+    int shapes = m_Mesh ? int(m_Mesh->blendShapes.size()) : 0;
+    if (index < 0 || index >= shapes) {
+        Log::Warn("SkinnedMeshRenderer on \"", GetGameObject().GetPath(), "\": no blend shape ", index, " (the mesh has ",
+                  shapes, ")");
+        return;
+    }
+    if (int(m_BlendShapeWeights.size()) <= index) m_BlendShapeWeights.resize(std::size_t(index) + 1, 0.0f);
+    m_BlendShapeWeights[std::size_t(index)] = Clamp(weight, 0.0f, 100.0f);
+}
+
+int SkinnedMeshRenderer::BlendShapeIndex(std::string_view name) const {
+    if (!m_Mesh) return -1;
+    for (std::size_t i = 0; i < m_Mesh->blendShapes.size(); ++i)
+        if (m_Mesh->blendShapes[i].name == name) return int(i);
+    return -1;
+}
+
+const Mesh* SkinnedMeshRenderer::DrawnMesh() const {
+    if (!m_Mesh) return nullptr;
+    bool any = false;
+    for (std::size_t i = 0; i < m_BlendShapeWeights.size() && i < m_Mesh->blendShapes.size(); ++i)
+        any |= m_BlendShapeWeights[i] > 0.0f;
+    if (!any) return m_Mesh.get();
+    bool sameSource = m_Blended && m_BlendedFrom == m_Mesh.get() && m_BlendedVersion == m_Mesh->Version() &&
+                      m_Blended->VertexCount() == m_Mesh->VertexCount();
+    if (sameSource && m_BlendedWeights == m_BlendShapeWeights) return m_Blended.get();
+    if (!sameSource) {
+        m_Blended = std::make_shared<Mesh>(*m_Mesh);
+        m_Blended->blendShapes.clear();
+        m_BlendedFrom = m_Mesh.get();
+        m_BlendedVersion = m_Mesh->Version();
+    }
+    // Deltas at weight 100, scaled, on top of the source mesh.
+    m_Blended->positions = m_Mesh->positions;
+    m_Blended->normals = m_Mesh->normals;
+    bool normalsChanged = false;
+    for (std::size_t s = 0; s < m_BlendShapeWeights.size() && s < m_Mesh->blendShapes.size(); ++s) {
+        float w = m_BlendShapeWeights[s] / 100.0f;
+        if (w <= 0) continue;
+        const BlendShape& b = m_Mesh->blendShapes[s];
+        for (std::size_t i = 0; i < b.deltaPositions.size() && i < m_Blended->positions.size(); ++i)
+            m_Blended->positions[i] += b.deltaPositions[i] * w;
+        for (std::size_t i = 0; i < b.deltaNormals.size() && i < m_Blended->normals.size(); ++i) {
+            m_Blended->normals[i] += b.deltaNormals[i] * w;
+            normalsChanged = true;
+        }
+    }
+    if (normalsChanged)
+        for (Vec3& n : m_Blended->normals) n = n.Normalized();
+    m_Blended->MarkChanged();
+    m_BlendedWeights = m_BlendShapeWeights;
+    return m_Blended.get();
+}
+
+void SkinnedMeshRenderer::SkinMatrices(std::vector<Mat4>& out) const {
+    out.clear();
+    if (!m_Mesh) return;
+    const Mat4& self = GetTransform().GetLocalToWorld();
+    std::size_t n = std::min<std::size_t>(m_Mesh->bindPoses.size(), MaxBones);
+    for (std::size_t i = 0; i < n; ++i) {
+        GameObject* bone = i < m_Bones.size() ? m_Bones[i].Get() : nullptr;
+        out.push_back(bone ? bone->GetTransform().GetLocalToWorld() * m_Mesh->bindPoses[i] : self);
+    }
+}
+
+void SkinnedMeshRenderer::WorldBounds(Vec3& lo, Vec3& hi) const {
+    const Mesh* mesh = DrawnMesh();
+    if (!mesh || mesh->bindPoses.empty()) {
+        Renderer::WorldBounds(lo, hi);
+        return;
+    }
+    std::vector<Mat4> mats;
+    SkinMatrices(mats);
+    bool first = true;
+    for (const Mat4& m : mats) {
+        for (int c = 0; c < 8; ++c) {
+            Vec3 p{c & 1 ? mesh->boundsMax.x : mesh->boundsMin.x, c & 2 ? mesh->boundsMax.y : mesh->boundsMin.y,
+                   c & 4 ? mesh->boundsMax.z : mesh->boundsMin.z};
+            Vec3 w = m.MultiplyPoint3x4(p);
+            if (first) {
+                lo = hi = w;
+                first = false;
+            }
+            lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
+            hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
+        }
+    }
+}
+
+} // namespace eng
