@@ -1,0 +1,217 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/platform/Screen.h"
+
+namespace eng {
+
+namespace {
+struct CanvasState {
+    std::vector<Canvas*> enabled;   // borrowed: each canvas removes itself when disabled or destroyed
+    std::uint64_t nextOrder = 1;
+    std::int64_t layoutFrame = -1;  // frame of the last layout made for drawing
+};
+CanvasState& S() {
+    static CanvasState s;
+    return s;
+}
+
+void LayoutChildren(GameObject& g, const UiRect& rect) {
+    for (const auto& child : g.Children()) {
+        if (!child->ActiveSelf() || child->IsDestroyMarked()) continue;
+        RectTransform& rt = RectTransform::Of(*child);
+        rt.ApplyLayout(rect);
+        LayoutChildren(*child, rt.GetRect());
+    }
+}
+} // namespace
+
+void Canvas::Describe(TypeBuilder<Canvas>& t) {
+    t.Setting("m_RenderMode", &Canvas::m_RenderMode)
+        .Setting("m_SortingOrder", &Canvas::m_SortingOrder)
+        .Setting("m_OverrideSorting", &Canvas::m_OverrideSorting)
+        .Setting("m_FaceCamera", &Canvas::m_FaceCamera)
+        .Setting("m_DynamicPixelsPerUnit", &Canvas::m_DynamicPixelsPerUnit);
+}
+
+Canvas::~Canvas() {
+    if (m_Registered) {
+        DrawRegistry::Remove(static_cast<OverlayDrawable*>(this));
+        DrawRegistry::Remove(static_cast<CameraDrawable*>(this));
+    }
+    auto& e = S().enabled;
+    e.erase(std::remove(e.begin(), e.end(), this), e.end());
+}
+
+void Canvas::OnEnable() {
+    auto& e = S().enabled;
+    if (std::find(e.begin(), e.end(), this) == e.end()) e.push_back(this);
+    m_EnableOrder = S().nextOrder++;
+    if (!m_Registered) {
+        DrawRegistry::Add(static_cast<OverlayDrawable*>(this));
+        DrawRegistry::Add(static_cast<CameraDrawable*>(this));
+        m_Registered = true;
+    }
+}
+
+void Canvas::OnDisable() {
+    auto& e = S().enabled;
+    e.erase(std::remove(e.begin(), e.end(), this), e.end());
+    if (m_Registered) {
+        DrawRegistry::Remove(static_cast<OverlayDrawable*>(this));
+        DrawRegistry::Remove(static_cast<CameraDrawable*>(this));
+        m_Registered = false;
+    }
+    m_DrawList.clear();
+}
+
+bool Canvas::IsRootCanvas() const {
+    for (GameObject* p = GetGameObject().GetParent(); p; p = p->GetParent())
+        if (Canvas* c = p->GetComponent<Canvas>())
+            if (c->IsEnabled()) return false;
+    return true;
+}
+
+void Canvas::UpdateAll() { UpdateAllFor({float(Screen::Width()), float(Screen::Height())}); }
+
+void Canvas::UpdateAllFor(Vec2 screen) {
+    std::vector<Canvas*> canvases = S().enabled;
+    for (Canvas* c : canvases)
+        if (c->IsRootCanvas()) c->LayoutRoot(screen);
+    for (Canvas* c : canvases) {
+        c->m_DrawList.clear();
+        if (!c->DrawsItself()) continue;
+        if (!c->IsRootCanvas()) {
+            // A nested canvas with its own sorting keeps its root's scale.
+            for (GameObject* p = c->GetGameObject().GetParent(); p; p = p->GetParent())
+                if (Canvas* r = p->GetComponent<Canvas>())
+                    if (r->IsEnabled() && r->IsRootCanvas()) c->m_ScaleFactor = r->m_ScaleFactor;
+        }
+        c->Collect(c->GetGameObject(), true);
+    }
+}
+
+void Canvas::LayoutRoot(Vec2 screen) {
+    GameObject& obj = GetGameObject();
+    RectTransform& rt = RectTransform::Of(obj);
+    if (IsWorldSpace()) {
+        m_ScaleFactor = m_DynamicPixelsPerUnit > 0 ? m_DynamicPixelsPerUnit : 1.0f;
+        rt.SetRootRect(rt.GetSizeDelta());
+    } else {
+        const CanvasScaler* scaler = obj.GetComponent<CanvasScaler>();
+        float s = scaler ? scaler->ComputeScale(screen) : 1.0f;
+        m_ScaleFactor = s;
+        rt.SetPivot({0.5f, 0.5f});
+        rt.SetRootRect(screen / s);
+        // The canvas's world space is screen pixels, origin bottom left.
+        Transform& tr = obj.GetTransform();
+        Vec3 centre{screen.x * 0.5f, screen.y * 0.5f, 0};
+        if (!(tr.GetPosition() == centre)) tr.SetPosition(centre);
+        if (!(tr.GetRotation() == Quat::Identity())) tr.SetRotation(Quat::Identity());
+        Vec3 parentScale = obj.GetParent() ? obj.GetParent()->GetTransform().GetLossyScale() : Vec3::One();
+        Vec3 scale{s / (parentScale.x != 0 ? parentScale.x : 1), s / (parentScale.y != 0 ? parentScale.y : 1),
+                   s / (parentScale.z != 0 ? parentScale.z : 1)};
+        if (!(tr.GetLocalScale() == scale)) tr.SetLocalScale(scale);
+    }
+    LayoutChildren(obj, rt.GetRect());
+}
+
+void Canvas::Collect(GameObject& obj, bool isSelf) {
+    if (!obj.ActiveInHierarchy() || obj.IsDestroyMarked()) return;
+    if (!isSelf)
+        if (Canvas* c = obj.GetComponent<Canvas>())
+            if (!c->IsEnabled() || c->m_OverrideSorting) return;   // hidden, or drawn on its own
+    for (const auto& comp : obj.Components())
+        if (auto* g = dynamic_cast<Graphic*>(comp.get()))
+            if (!g->IsDestroyMarked() && g->IsEnabled()) m_DrawList.push_back(g);
+    for (const auto& child : obj.Children()) Collect(*child, false);
+}
+
+std::vector<Canvas*> Canvas::DrawUnitsTopFirst() {
+    std::vector<Canvas*> out;
+    for (Canvas* c : S().enabled)
+        if (c->DrawsItself()) out.push_back(c);
+    std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+        if (a->m_SortingOrder != b->m_SortingOrder) return a->m_SortingOrder > b->m_SortingOrder;
+        return a->m_EnableOrder > b->m_EnableOrder;
+    });
+    return out;
+}
+
+void Canvas::BuildBatches() {
+    m_Vertices.clear();
+    m_Batches.clear();
+    Mat4 toCanvas = GetTransform().GetWorldToLocal();
+    for (Graphic* g : m_DrawList) {
+        const std::vector<DrawVertex>& verts = g->UpdateGeometry(m_ScaleFactor);
+        if (verts.empty()) continue;
+        Mat4 m = toCanvas * g->GetTransform().GetLocalToWorld();
+        Color tint = g->GetTint();
+        const Texture* tex = g->GetMainTexture();
+        if (m_Batches.empty() || m_Batches.back().texture != tex) m_Batches.push_back({tex, m_Vertices.size(), 0});
+        for (const DrawVertex& v : verts) {
+            DrawVertex o = v;
+            o.position = m.MultiplyPoint3x4(v.position);
+            o.color = v.color * tint;
+            m_Vertices.push_back(o);
+        }
+        m_Batches.back().count += verts.size();
+    }
+}
+
+void Canvas::EnsureUpdatedThisFrame(const DrawContext& ctx) {
+    std::int64_t frame = Time::FrameCount();
+    if (S().layoutFrame == frame) return;
+    S().layoutFrame = frame;
+    // The frame being drawn decides the layout (a screenshot may differ from the window).
+    if (ctx.ScreenWidth() > 0 && ctx.ScreenHeight() > 0) UpdateAllFor({float(ctx.ScreenWidth()), float(ctx.ScreenHeight())});
+    else UpdateAll();
+}
+
+void Canvas::Submit(DrawContext& ctx, const Mat4& model, bool overlay) {
+    for (const Batch& b : m_Batches) {
+        DrawBatchDesc d;
+        d.vertices = m_Vertices.data() + b.first;
+        d.vertexCount = b.count;
+        d.texture = b.texture;
+        d.model = model;
+        d.blend = DrawBlend::Alpha;
+        d.depthTest = !overlay;
+        d.depthWrite = false;
+        ctx.Submit(d);
+    }
+}
+
+void Canvas::DrawOverlay(DrawContext& ctx) {
+    if (IsWorldSpace() || !IsActiveAndEnabled()) return;
+    EnsureUpdatedThisFrame(ctx);
+    if (!DrawsItself()) return;
+    BuildBatches();
+    Submit(ctx, GetTransform().GetLocalToWorld(), true);
+}
+
+int Canvas::DrawLayer() const { return GetGameObject().GetLayer(); }
+
+Vec3 Canvas::SortPosition() const { return GetTransform().GetPosition(); }
+
+void Canvas::Draw(DrawContext& ctx) {
+    if (!IsWorldSpace() || !IsActiveAndEnabled()) return;
+    EnsureUpdatedThisFrame(ctx);
+    if (!DrawsItself()) return;
+    BuildBatches();
+    Mat4 model = GetTransform().GetLocalToWorld();
+    if (m_FaceCamera && ctx.GetCamera()) {
+        const Transform& tr = GetTransform();
+        model = Mat4::TRS(tr.GetPosition(), ctx.GetCamera()->GetTransform().GetRotation(), tr.GetLossyScale());
+    }
+    Submit(ctx, model, false);
+}
+
+} // namespace eng
