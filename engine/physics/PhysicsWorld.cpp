@@ -26,6 +26,10 @@ namespace {
 
 PhysicsWorld* g_Instance = nullptr;
 constexpr float StepSeconds = 0.02f;
+// A resting contact hovers around distance 0 once the solver has pushed the
+// bodies apart; a pair that touches stays touching until its points are this
+// far apart, so it does not flicker out and in again.
+constexpr float KeepTouchingDistance = 0.01f;
 constexpr Vec3 DefaultGravity{0.0f, -9.81f, 0.0f};
 // User index of a Bullet object: which record its user pointer holds.
 constexpr int TagCollider = 1;
@@ -124,6 +128,7 @@ struct PairEntry {
     std::uint64_t key = 0;
     std::int32_t slotLo = -1, slotHi = -1;
     const btPersistentManifold* manifold = nullptr;
+    bool strict = false;   // some point penetrates (distance < 0), not only near
 };
 
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
@@ -961,8 +966,10 @@ void PhysicsWorld::FixedStep() {
         b->stamp = t.GetChangeStamp();
     }
 
-    // 4. Touching pairs: any contact point with negative distance. A compound
-    //    body's points name the child shape, hence the collider.
+    // 4. Touching pairs: a pair begins to touch when a contact point has a
+    //    negative distance and stays touching while one is nearer than
+    //    KeepTouchingDistance. A compound body's points name the child
+    //    shape, hence the collider.
     im.current.clear();
     auto recOf = [&](const btCollisionObject* o, int childIndex) -> ColliderRec* {
         if (o->getUserIndex() == TagCollider) return static_cast<ColliderRec*>(o->getUserPointer());
@@ -978,15 +985,20 @@ void PhysicsWorld::FixedStep() {
         std::uint64_t lastKey = 0;
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            if (pt.getDistance() >= 0) continue;
+            if (pt.getDistance() >= KeepTouchingDistance) continue;
             ColliderRec* a = recOf(m->getBody0(), pt.m_index0);
             ColliderRec* b = recOf(m->getBody1(), pt.m_index1);
             if (!a || !b || a == b) continue;
             const std::uint64_t key = PairKey(a->serial, b->serial);
-            if (key == lastKey) continue;
+            const bool strict = pt.getDistance() < 0;
+            if (key == lastKey) {
+                im.current.back().strict |= strict;
+                continue;
+            }
             lastKey = key;
             PairEntry e;
             e.key = key;
+            e.strict = strict;
             const bool aLo = a->serial < b->serial;
             e.slotLo = aLo ? a->slot : b->slot;
             e.slotHi = aLo ? b->slot : a->slot;
@@ -994,7 +1006,9 @@ void PhysicsWorld::FixedStep() {
             im.current.push_back(e);
         }
     }
-    std::sort(im.current.begin(), im.current.end(), [](const PairEntry& x, const PairEntry& y) { return x.key < y.key; });
+    std::sort(im.current.begin(), im.current.end(), [](const PairEntry& x, const PairEntry& y) {
+        return x.key != y.key ? x.key < y.key : x.strict > y.strict;
+    });
     im.current.erase(std::unique(im.current.begin(), im.current.end(),
                                  [](const PairEntry& x, const PairEntry& y) { return x.key == y.key; }),
                      im.current.end());
@@ -1039,20 +1053,30 @@ void PhysicsWorld::FixedStep() {
         collisionEnters.push_back(std::move(ev));
     };
     {
+        // The touching set after this step: penetrating pairs, plus near pairs that touched before.
+        std::vector<PairEntry> touching;
+        touching.reserve(im.current.size());
         std::size_t a = 0, b = 0;
         const auto& prev = im.previous;
         const auto& cur = im.current;
         while (a < prev.size() || b < cur.size()) {
-            if (b == cur.size() || (a < prev.size() && prev[a].key < cur[b].key)) classify(prev[a++], false);
-            else if (a == prev.size() || cur[b].key < prev[a].key) classify(cur[b++], true);
-            else {
+            if (b == cur.size() || (a < prev.size() && prev[a].key < cur[b].key)) {
+                classify(prev[a++], false);
+            } else if (a == prev.size() || cur[b].key < prev[a].key) {
+                if (cur[b].strict) {
+                    classify(cur[b], true);
+                    touching.push_back(cur[b]);
+                }
+                ++b;
+            } else {
+                touching.push_back(cur[b]);
                 ++a;
                 ++b;
             }
         }
+        for (PairEntry& e : touching) e.manifold = nullptr;   // not valid past this step
+        im.previous.swap(touching);
     }
-    for (PairEntry& e : im.current) e.manifold = nullptr;   // not valid past this step
-    im.previous.swap(im.current);
 
     m_Stats.bodies = int(im.bodies.size());
     m_Stats.colliders = int(im.colliders.size() - im.freeColliderSlots.size());

@@ -1,0 +1,275 @@
+// Rigid bodies: frozen axes, gravity, poses both ways, collisions with tags
+// and contact points, and floors switched off and on.
+#include <cmath>
+
+#include "PhysicsTestWorld.h"
+
+using namespace eng;
+using namespace physics_test;
+
+namespace {
+
+struct FreezeCase {
+    const char* name;
+    RigidbodyConstraints constraints;
+    bool moves[3];     // x, y, z position changes
+    bool rotates;
+};
+
+} // namespace
+
+// An impulse and a twist on a floating box: frozen axes hold, free ones move.
+TEST_F(PhysicsTest, FrozenAxesHoldUnderAnImpulse) {
+    const FreezeCase cases[] = {
+        {"nothing frozen", RigidbodyConstraints::None, {true, true, true}, true},
+        {"all but x and z position", RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation,
+         {true, false, true}, false},
+        {"rotations only", RigidbodyConstraints::FreezeRotation, {true, true, true}, false},
+        {"everything", RigidbodyConstraints::FreezeAll, {false, false, false}, false},
+    };
+    for (const FreezeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.AddSystem(std::make_unique<PhysicsWorld>());
+        GameObject& box = GameObject::Create("Box");
+        box.GetTransform().SetPosition({0, 5, 0});
+        Rigidbody& rb = Body(box, false);
+        Box(box, {1, 1, 1});
+        rb.SetConstraints(c.constraints);
+        w.Frame(0.02);
+        rb.AddForce({2, 3, 4}, ForceMode::Impulse);
+        rb.AddTorque({1, 2, 3}, ForceMode::Impulse);
+        // A velocity written directly is masked the same way.
+        rb.SetVelocity(rb.GetVelocity() + Vec3{0.5f, 0.5f, 0.5f});
+        for (int i = 0; i < 25; ++i) w.Frame(0.02);
+        const Vec3 p = box.GetTransform().GetPosition();
+        const Vec3 start{0, 5, 0};
+        for (int axis = 0; axis < 3; ++axis) {
+            SCOPED_TRACE(axis);
+            EXPECT_EQ(std::fabs(p[axis] - start[axis]) > 0.1f, c.moves[axis]);
+            EXPECT_EQ(rb.GetVelocity()[axis] != 0.0f, c.moves[axis]);
+        }
+        EXPECT_EQ(Angle(box.GetTransform().GetRotation(), Quat::Identity()) > 1.0f, c.rotates);
+    }
+}
+
+// Constraints change at run time (the goal freezes her, a pin is released).
+TEST_F(PhysicsTest, FreezingAMovingBodyStopsItAndReleasingLetsItMove) {
+    GameObject& box = Object("Box", {0, 5, 0});
+    Rigidbody& rb = Body(box, false);
+    Box(box, {1, 1, 1});
+    rb.SetVelocity({3, 0, 0});
+    Step(5);
+    rb.SetConstraints(RigidbodyConstraints::FreezeAll);
+    const Vec3 held = box.GetTransform().GetPosition();
+    Step(10);
+    EXPECT_EQ(box.GetTransform().GetPosition(), held);
+    EXPECT_EQ(rb.GetVelocity(), Vec3{});
+    rb.SetConstraints(RigidbodyConstraints::None);
+    rb.SetUseGravity(true);
+    Step(10);
+    EXPECT_LT(box.GetTransform().GetPosition().y, held.y - 0.1f);
+}
+
+namespace {
+
+struct GravityCase {
+    const char* name;
+    bool gravityAtStart;
+    int switchAtStep;     // -1: never
+    bool gravityAfter;
+    float minDrop, maxDrop;   // after 50 steps (1 s)
+};
+
+} // namespace
+
+TEST_F(PhysicsTest, GravityOnAndOff) {
+    const GravityCase cases[] = {
+        {"off keeps it still in the air", false, -1, false, 0.0f, 0.0f},
+        // Free fall for 1 s: 4.9 m, less Bullet's integration error.
+        {"on falls", true, -1, true, 4.5f, 5.2f},
+        // Switched off after 0.5 s it keeps its speed: 1.2 + 4.9 * 0.5 = 3.7.
+        {"off halfway keeps the velocity", true, 25, false, 3.3f, 4.0f},
+        {"on halfway", false, 25, true, 1.0f, 1.4f},
+    };
+    for (const GravityCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.AddSystem(std::make_unique<PhysicsWorld>());
+        GameObject& ball = GameObject::Create("Ball");
+        ball.GetTransform().SetPosition({0, 100, 0});
+        Rigidbody& rb = Body(ball, c.gravityAtStart);
+        Sphere(ball, 0.5f);
+        for (int i = 0; i < 50; ++i) {
+            if (i == c.switchAtStep) rb.SetUseGravity(c.gravityAfter);
+            w.Frame(0.02);
+        }
+        const float drop = 100 - ball.GetTransform().GetPosition().y;
+        EXPECT_GE(drop, c.minDrop);
+        EXPECT_LE(drop, c.maxDrop);
+    }
+}
+
+TEST_F(PhysicsTest, WorldGravityIsReadableAndChangesFollow) {
+    EXPECT_FLOAT_EQ(PhysicsWorld::CurrentGravity().y, -9.81f);
+    GameObject& ball = Object("Ball", {0, 10, 0});
+    Body(ball);
+    Sphere(ball, 0.5f);
+    Step();
+    physics.SetGravity({0, 9.81f, 0});
+    EXPECT_FLOAT_EQ(PhysicsWorld::CurrentGravity().y, 9.81f);
+    Step(25);
+    EXPECT_GT(ball.GetTransform().GetPosition().y, 10.5f);
+}
+
+// Transform writes reach physics before the next step; the solver's poses
+// come back after it, for the body and everything under it.
+TEST_F(PhysicsTest, TransformWritesTeleportAndPosesComeBack) {
+    GameObject& ball = Object("Ball", {0, 10, 0});
+    Rigidbody& rb = Body(ball);
+    Sphere(ball, 0.5f);
+    GameObject& hat = Object("Hat", {0, 1, 0}, &ball);
+    Step(10);
+    const float fallen = ball.GetTransform().GetPosition().y;
+    EXPECT_LT(fallen, 10.0f);
+    EXPECT_NEAR(hat.GetTransform().GetPosition().y, fallen + 1, 1e-4f);
+    const Vec3 v = rb.GetVelocity();
+
+    ball.GetTransform().SetPosition({5, 20, 0});
+    Step();
+    EXPECT_NEAR(ball.GetTransform().GetPosition().x, 5, 1e-4f);
+    EXPECT_GT(ball.GetTransform().GetPosition().y, 19.5f);
+    // The velocity survives the jump (and gravity adds one step's worth).
+    EXPECT_NEAR(rb.GetVelocity().y, v.y - 9.81f * 0.02f, 1e-3f);
+}
+
+namespace {
+
+struct LandingCase {
+    const char* name;
+    bool meshFloor;
+};
+
+// A 20 x 20 quad at y = 0, two triangles facing up.
+std::shared_ptr<Mesh> FloorQuad() {
+    auto m = std::make_shared<Mesh>();
+    m->positions = {{-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}};
+    m->submeshes = {{0, 2, 1, 0, 3, 2}};
+    return m;
+}
+
+} // namespace
+
+// A ball drops onto a floor tagged "FallFloor": each side hears of the other
+// once, with the other's tag, collider, body and contact points.
+TEST_F(PhysicsTest, CollisionEnterReportsTheOtherSide) {
+    const LandingCase cases[] = {
+        {"box floor", false},
+        {"mesh floor", true},
+    };
+    for (const LandingCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.AddSystem(std::make_unique<PhysicsWorld>());
+        ContactLog lg;
+        GameObject& floor = GameObject::Create("Floor");
+        floor.SetTag("FallFloor");
+        Collider* floorCollider;
+        if (c.meshFloor) {
+            auto& mc = floor.AddComponent<MeshCollider>();
+            mc.SetMesh(FloorQuad());
+            floorCollider = &mc;
+        } else {
+            floor.GetTransform().SetPosition({0, -0.5f, 0});
+            floorCollider = &Box(floor, {20, 1, 20});
+        }
+        floor.AddComponent<ContactProbe>().m_Log = &lg;
+        GameObject& ball = GameObject::Create("Ball");
+        ball.SetTag("Player");
+        ball.GetTransform().SetPosition({0, 2, 0});
+        Rigidbody& rb = Body(ball);
+        Collider& ballCollider = Sphere(ball, 0.5f);
+        ball.AddComponent<ContactProbe>().m_Log = &lg;
+        // Long enough to fall, settle and sleep: one enter each, no flicker.
+        for (int i = 0; i < 200; ++i) w.Frame(0.02);
+        ASSERT_EQ(lg.collisions.size(), 2u);
+        const Collision& forFloor = lg.collisions[0];
+        const Collision& forBall = lg.collisions[1];
+        EXPECT_EQ(forBall.GetTag(), "FallFloor");
+        EXPECT_EQ(forBall.collider, floorCollider);
+        EXPECT_EQ(forBall.rigidbody, nullptr);
+        EXPECT_EQ(forFloor.GetTag(), "Player");
+        EXPECT_EQ(forFloor.collider, &ballCollider);
+        EXPECT_EQ(forFloor.rigidbody, &rb);
+        ASSERT_FALSE(forBall.contacts.empty());
+        EXPECT_GT(forBall.contacts[0].normal.y, 0.9f);    // pushes the ball up
+        EXPECT_LT(forFloor.contacts[0].normal.y, -0.9f);
+        EXPECT_NEAR(forBall.contacts[0].point.y, 0, 0.1f);
+        EXPECT_LT(forBall.contacts[0].separation, 0.0f);
+        EXPECT_NEAR(ball.GetTransform().GetPosition().y, 0.5f, 0.05f);
+        EXPECT_TRUE(rb.IsSleeping());
+    }
+}
+
+namespace {
+
+struct HoleCase {
+    const char* name;
+    std::function<void(GameObject& floor, bool on)> set;
+};
+
+} // namespace
+
+// A floor switched off lets the (sleeping) ball on it fall through; switched
+// on again it holds the next one.
+TEST_F(PhysicsTest, DisabledFloorLetsABodyFallThroughAndHoldsTheNextOnceEnabled) {
+    const HoleCase cases[] = {
+        {"collider disabled", [](GameObject& f, bool on) { f.GetComponent<BoxCollider>()->SetEnabled(on); }},
+        {"object deactivated", [](GameObject& f, bool on) { f.SetActive(on); }},
+    };
+    for (const HoleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.AddSystem(std::make_unique<PhysicsWorld>());
+        ContactLog lg;
+        GameObject& floor = GameObject::Create("Floor");
+        floor.GetTransform().SetPosition({0, -0.5f, 0});
+        Box(floor, {6, 1, 6});
+        GameObject& first = GameObject::Create("First");
+        first.GetTransform().SetPosition({0, 1, 0});
+        Rigidbody& firstBody = Body(first);
+        Sphere(first, 0.5f);
+        for (int i = 0; i < 150; ++i) w.Frame(0.02);
+        ASSERT_TRUE(firstBody.IsSleeping());
+        ASSERT_NEAR(first.GetTransform().GetPosition().y, 0.5f, 0.05f);
+
+        c.set(floor, false);
+        for (int i = 0; i < 25; ++i) w.Frame(0.02);
+        EXPECT_LT(first.GetTransform().GetPosition().y, -0.5f);
+
+        c.set(floor, true);
+        GameObject& second = GameObject::Create("Second");
+        second.GetTransform().SetPosition({0, 2, 0});
+        Body(second);
+        Sphere(second, 0.5f);
+        second.AddComponent<ContactProbe>().m_Log = &lg;
+        for (int i = 0; i < 100; ++i) w.Frame(0.02);
+        EXPECT_NEAR(second.GetTransform().GetPosition().y, 0.5f, 0.05f);
+        EXPECT_EQ(lg.lines, (std::vector<std::string>{"0 Second>hit:Floor"}));
+        EXPECT_LT(first.GetTransform().GetPosition().y, -10.0f);
+    }
+}
+
+// Within one step, trigger callbacks come before collision callbacks.
+TEST_F(PhysicsTest, TriggerCallbacksPrecedeCollisionCallbacks) {
+    GameObject& floor = Object("Floor", {0, -0.5f, 0});
+    Box(floor, {6, 1, 6});
+    GameObject& zone = Object("Zone", {0, 0, 0});
+    Box(zone, {4, 4, 4}, true);
+    GameObject& ball = Object("Ball", {0, 0.49f, 0});
+    Body(ball);
+    Sphere(ball, 0.5f);
+    Probe(ball);
+    Step();
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"1 Ball>enter:Zone", "1 Ball>hit:Floor"}));
+}
