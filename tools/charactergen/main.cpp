@@ -1,0 +1,55 @@
+// fitrun-charactergen: writes the characters' data files (clips, controllers,
+// materials, templates, the showcase scene) under an assets folder, or draws
+// a software contact sheet of every state at fat 0 and 100.
+#include <cstdio>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "engine/core/Log.h"
+#include "tools/charactergen/CharacterAssets.h"
+#include "tools/charactergen/Preview.h"
+
+namespace {
+
+int Usage() {
+    std::fprintf(stderr,
+                 "usage: fitrun-charactergen write <assets folder>\n"
+                 "       fitrun-charactergen preview <out.png> [cell pixels [first cell, count]]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) return Usage();
+    std::string cmd = argv[1];
+    if (cmd == "write") {
+        std::string error;
+        if (!chargen::WriteCharacterAssets(argv[2], error)) {
+            std::fprintf(stderr, "fitrun-charactergen: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    if (cmd == "preview") {
+        int cell = argc > 3 ? std::atoi(argv[3]) : 200;
+        std::vector<chargen::PreviewCell> cells = chargen::ShowcaseCells();
+        int columns = chargen::ShowcaseColumns();
+        if (argc > 5) {
+            // A close-up of some cells: first index and count.
+            std::size_t first = std::size_t(std::atoi(argv[4])), count = std::size_t(std::atoi(argv[5]));
+            first = std::min(first, cells.size());
+            cells = std::vector<chargen::PreviewCell>(cells.begin() + long(first),
+                                                      cells.begin() + long(std::min(cells.size(), first + count)));
+            columns = int(cells.size());
+        }
+        std::string error;
+        if (!chargen::RenderContactSheet(cells, columns, cell, argv[2], error)) {
+            std::fprintf(stderr, "fitrun-charactergen: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    return Usage();
+}
