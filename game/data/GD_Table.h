@@ -1,8 +1,8 @@
 #pragma once
 // What every table loader shares: the record list m_Datas (absent until
 // Setup, empty until a load has converted an asset, then fixed for the
-// process), the conversion of a parsed asset that does not fit nothing of,
-// and the position look-up of the pattern tables. Derived is the loader
+// process), the checked conversion of a parsed asset (one that does not fit
+// changes nothing), and the position look-up of the pattern tables. Derived is the loader
 // (GD_FoodSetList...), which supplies DataPath, TableName and
 // AddMasterDatas(const AssetT&). Static; main thread only.
 #include <memory>
