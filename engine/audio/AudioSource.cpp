@@ -16,6 +16,8 @@ void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
         .Setting("m_Mute", &AudioSource::m_Mute);
 }
 
+AudioSource::~AudioSource() { Stop(); }
+
 void AudioSource::Play() {
     AudioSystem* sys = AudioSystem::Current();
     if (!sys) return;

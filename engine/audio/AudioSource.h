@@ -16,6 +16,7 @@ class AudioSource : public Component {
     ENG_COMPONENT(AudioSource)
 public:
     static void Describe(TypeBuilder<AudioSource>& t);
+    ~AudioSource() override;
 
     void Play();
     void Stop();

@@ -14,14 +14,14 @@ void BlobShadow::Describe(TypeBuilder<BlobShadow>& t) {
         .Setting("m_Offset", &BlobShadow::m_Offset);
 }
 
+BlobShadow::~BlobShadow() { DrawRegistry::Remove(static_cast<CameraDrawable*>(this)); }
+
 void BlobShadow::OnEnable() {
     DrawRegistry::Add(static_cast<CameraDrawable*>(this));
-    m_Registered = true;
 }
 
 void BlobShadow::OnDisable() {
     DrawRegistry::Remove(static_cast<CameraDrawable*>(this));
-    m_Registered = false;
 }
 
 int BlobShadow::DrawLayer() const { return GetGameObject().GetLayer(); }

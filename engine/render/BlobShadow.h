@@ -12,6 +12,7 @@ class BlobShadow : public Component, public CameraDrawable {
     ENG_COMPONENT(BlobShadow)
 public:
     static void Describe(TypeBuilder<BlobShadow>& t);
+    ~BlobShadow() override;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -29,7 +30,6 @@ public:
     Vec2 m_Offset{0, 0};            // world x, z shift (a low sun)
 
 private:
-    bool m_Registered = false;
 };
 
 } // namespace eng

@@ -28,6 +28,8 @@ void Camera::Describe(TypeBuilder<Camera>& t) {
         .Setting("m_Rect", &Camera::m_Rect);
 }
 
+Camera::~Camera() { OnDisable(); }
+
 void Camera::OnEnable() {
     m_EnableOrder = ++g_EnableCounter;
     Registry().push_back(this);

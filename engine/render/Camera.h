@@ -22,6 +22,7 @@ class Camera : public Component {
     ENG_COMPONENT(Camera)
 public:
     static void Describe(TypeBuilder<Camera>& t);
+    ~Camera() override;
 
     // The first enabled camera on an active object tagged "MainCamera", in
     // order of enabling; nullptr if none.

@@ -22,6 +22,7 @@ void Light::Describe(TypeBuilder<Light>& t) {
 }
 Light* Light::Main() { return Registry<Light>().empty() ? nullptr : Registry<Light>().front(); }
 Vec3 Light::Direction() const { return GetTransform().Forward(); }
+Light::~Light() { Remove(this); }
 void Light::OnEnable() { Registry<Light>().push_back(this); }
 void Light::OnDisable() { Remove(this); }
 
@@ -37,6 +38,7 @@ void RenderEnvironment::Describe(TypeBuilder<RenderEnvironment>& t) {
 RenderEnvironment* RenderEnvironment::Main() {
     return Registry<RenderEnvironment>().empty() ? nullptr : Registry<RenderEnvironment>().front();
 }
+RenderEnvironment::~RenderEnvironment() { Remove(this); }
 void RenderEnvironment::OnEnable() { Registry<RenderEnvironment>().push_back(this); }
 void RenderEnvironment::OnDisable() { Remove(this); }
 

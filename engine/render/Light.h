@@ -12,6 +12,7 @@ class Light : public Component {
     ENG_COMPONENT(Light)
 public:
     static void Describe(TypeBuilder<Light>& t);
+    ~Light() override;
     // The first enabled light on an active object; nullptr if none.
     static Light* Main();
     Vec3 Direction() const;
@@ -28,6 +29,7 @@ class RenderEnvironment : public Component {
     ENG_COMPONENT(RenderEnvironment)
 public:
     static void Describe(TypeBuilder<RenderEnvironment>& t);
+    ~RenderEnvironment() override;
     static RenderEnvironment* Main();
 
     void OnEnable() override;

@@ -93,14 +93,14 @@ void ParticleSystem::Awake() {
     if (m_PlayOnAwake) Play(false);
 }
 
+ParticleSystem::~ParticleSystem() { DrawRegistry::Remove(static_cast<CameraDrawable*>(this)); }
+
 void ParticleSystem::OnEnable() {
     DrawRegistry::Add(static_cast<CameraDrawable*>(this));
-    m_Registered = true;
 }
 
 void ParticleSystem::OnDisable() {
     DrawRegistry::Remove(static_cast<CameraDrawable*>(this));
-    m_Registered = false;
 }
 
 void ParticleSystem::Update() { Simulate(Time::DeltaTime()); }

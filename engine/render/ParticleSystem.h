@@ -61,6 +61,7 @@ class ParticleSystem : public Component, public CameraDrawable {
     ENG_COMPONENT(ParticleSystem)
 public:
     static void Describe(TypeBuilder<ParticleSystem>& t);
+    ~ParticleSystem() override;
 
     struct Particle {
         Vec3 position;   // in the simulation space
@@ -138,7 +139,6 @@ private:
     std::vector<Particle> m_Particles;
     RandomStream m_Random;   // its own stream: effects never disturb the game's
     bool m_Playing = false;
-    bool m_Registered = false;
     float m_Time = 0;            // seconds into the cycle
     float m_DelayLeft = 0;
     float m_EmitAccumulator = 0;

@@ -36,6 +36,8 @@ const std::vector<Renderer*>& Renderer::All() { return Registry(); }
 void Renderer::SetLastRenderFrame(std::int64_t f) { g_LastRenderFrame = f; }
 bool Renderer::IsVisible() const { return m_VisibleFrame != 0 && m_VisibleFrame == g_LastRenderFrame; }
 
+Renderer::~Renderer() { OnDisable(); }
+
 void Renderer::OnEnable() {
     m_RegistryIndex = Registry().size();
     Registry().push_back(this);

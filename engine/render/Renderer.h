@@ -29,6 +29,8 @@ class Renderer : public Component {
     ENG_COMPONENT(Renderer)
 public:
     static void Describe(TypeBuilder<Renderer>& t);
+    // Leaves the registry even when freed without OnDisable (the world shutting down).
+    ~Renderer() override;
 
     // Materials as assigned (possibly shared with other renderers).
     const std::shared_ptr<Material>& GetSharedMaterial() const;

@@ -1,0 +1,114 @@
+// The procedural mesh kit: every shape must be drawable as it comes (normals
+// agree with the winding, so back-face culling keeps the outside; bounds
+// match the requested size), and text specs from data files fail softly.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/render/MeshKit.h"
+
+using namespace eng;
+
+namespace {
+
+struct ShapeRow {
+    const char* spec;
+    Vec3 size;   // expected bounds extent
+};
+
+TEST(MeshKit, ShapesFaceOutwardWithBoundsOfTheirSize) {
+    const ShapeRow rows[] = {
+        {"box size=1,2,3", {1, 2, 3}},
+        {"roundedbox size=1,1,2 radius=0.3", {1, 1, 2}},
+        {"sphere radius=0.5", {1, 1, 1}},
+        {"capsule radius=0.5 height=3", {1, 3, 1}},
+        {"cylinder radius=1 height=2", {2, 2, 2}},
+        {"cone radius=0.5 height=1", {1, 1, 1}},
+        {"torus radius=1 tube=0.25", {2.5f, 0.5f, 2.5f}},
+        {"lathe points=0,0,0.5,0.2,0.3,1,0,1.2", {1, 1.2f, 1}},
+        {"quad size=2,1", {2, 1, 0}},
+        {"extrude points=0,0,1,0,1,1,0.5,0.4,0,1 depth=0.5", {1, 1, 0.5f}},
+    };
+    for (const ShapeRow& r : rows) {
+        LogCapture log;
+        auto m = MeshKit::FromSpec(r.spec);
+        EXPECT_EQ(log.Warnings(), 0) << r.spec << ": " << log.Text();
+        ASSERT_EQ(m->normals.size(), m->positions.size()) << r.spec;
+        ASSERT_EQ(m->uvs.size(), m->positions.size()) << r.spec;
+        ASSERT_EQ(m->colors.size(), m->positions.size()) << r.spec;
+        Vec3 extent = m->boundsMax - m->boundsMin;
+        for (int a = 0; a < 3; ++a) EXPECT_NEAR(extent[a], r.size[a], 0.02f) << r.spec << " axis " << a;
+        // Every non-degenerate triangle winds clockwise seen from the side its normals face.
+        int wrong = 0, faces = 0;
+        const auto& idx = m->submeshes.at(0);
+        for (std::size_t t = 0; t + 2 < idx.size(); t += 3) {
+            Vec3 a = m->positions[idx[t]], b = m->positions[idx[t + 1]], c = m->positions[idx[t + 2]];
+            Vec3 face = Cross(b - a, c - a);
+            if (face.SqrLength() < 1e-12f) continue;
+            ++faces;
+            Vec3 n = m->normals[idx[t]] + m->normals[idx[t + 1]] + m->normals[idx[t + 2]];
+            wrong += Dot(face, n) <= 0;
+        }
+        EXPECT_GT(faces, 0) << r.spec;
+        EXPECT_EQ(wrong, 0) << r.spec;
+        // Closed shapes: normals point away from the centre of the bounds.
+        if (std::string(r.spec).rfind("quad", 0) != 0 && std::string(r.spec).rfind("torus", 0) != 0 &&
+            std::string(r.spec).rfind("extrude", 0) != 0 && std::string(r.spec).rfind("lathe", 0) != 0) {
+            Vec3 centre = (m->boundsMin + m->boundsMax) * 0.5f;
+            int inward = 0;
+            for (std::size_t i = 0; i < m->positions.size(); ++i)
+                inward += Dot(m->normals[i], m->positions[i] - centre) < -1e-4f;
+            EXPECT_EQ(inward, 0) << r.spec;
+        }
+    }
+}
+
+TEST(MeshKit, ColourAndSegmentsComeFromTheSpec) {
+    auto coarse = MeshKit::FromSpec("cylinder segments=6 color=#FF000080");
+    auto fine = MeshKit::FromSpec("cylinder segments=48");
+    EXPECT_LT(coarse->TriangleCount(), fine->TriangleCount());
+    EXPECT_EQ(coarse->colors[0], Color::Bytes(255, 0, 0, 128));
+    EXPECT_EQ(MeshKit::FromSpec("cylinder segments=48").get(), fine.get()) << "same spec, same shared mesh";
+}
+
+TEST(MeshKit, BadSpecsWarnWithThePlaceAndGiveASafeMesh) {
+    struct Row {
+        const char* spec;
+        const char* warning;
+    };
+    const Row rows[] = {
+        {"blob radius=1", "unknown shape \"blob\""},
+        {"box size=1,2", "needs 3 numbers"},
+        {"sphere radius=big", "\"radius\" needs numbers"},
+        {"sphere radiu=1", "unknown key \"radiu\""},
+        {"box color=red", "color must be"},
+        {"lathe points=1,2,3", "even list"},
+        {"capsule 0.5", "expected key=value"},
+    };
+    for (const Row& r : rows) {
+        LogCapture log;
+        auto m = MeshKit::FromSpec(r.spec, "Scenes/Test.json objects[2]");
+        ASSERT_NE(m, nullptr) << r.spec;
+        EXPECT_GT(m->TriangleCount(), 0u) << r.spec;
+        EXPECT_TRUE(log.Contains(r.warning)) << r.spec << ": " << log.Text();
+        EXPECT_TRUE(log.Contains("Scenes/Test.json objects[2]")) << r.spec << ": " << log.Text();
+    }
+}
+
+TEST(Mesh, NormalsAndBoundsAreRecomputedFromTheTriangles) {
+    Mesh m;
+    m.positions = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};   // clockwise seen from -z
+    m.submeshes = {{0, 1, 2}};
+    m.blendShapes.push_back({"Up", {{0, 0, 0}, {0, 2, 0}, {0, 0, 0}}, {}});
+    m.RecalculateNormals();
+    m.RecalculateBounds();
+    for (Vec3 n : m.normals) EXPECT_EQ(n, Vec3(0, 0, -1));
+    EXPECT_EQ(m.boundsMax, Vec3(1, 3, 0)) << "a blend shape at full weight counts";
+    EXPECT_EQ(m.TriangleCount(), 1u);
+    std::uint64_t v = m.Version();
+    m.MarkChanged();
+    EXPECT_GT(m.Version(), v);
+    Mesh copy = m;
+    EXPECT_NE(copy.Serial(), m.Serial()) << "a copy is a different mesh for the GPU cache";
+}
+
+} // namespace

@@ -1,0 +1,221 @@
+// What the renderer decides without drawing: which cameras are about to draw
+// which renderers (culling, layer masks, enabled state), camera maths, the
+// main camera, materials and textures. Runs with no GL context.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshKit.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Texture.h"
+
+using namespace eng;
+
+namespace {
+
+class Probe : public WillRenderListener {
+public:
+    void OnWillRenderObject(const Camera& camera) override { seen.push_back(camera.GetName()); }
+    std::vector<std::string> seen;
+};
+
+struct NoGlWorld {
+    NoGlWorld() {
+        PlatformOptions o;
+        o.headless = o.noRender = true;
+        o.width = 1080;
+        o.height = 1920;
+        auto& p = world.AddSystem(Platform::Create(o));
+        render = &world.AddSystem(std::make_unique<RenderSystem>(p, o));
+    }
+    World world;
+    RenderSystem* render = nullptr;
+};
+
+Camera& MakeCamera(const char* name, Vec3 pos, Vec3 target) {
+    GameObject& g = GameObject::Create(name);
+    g.GetTransform().SetPosition(pos);
+    g.GetTransform().LookAt(target);
+    return g.AddComponent<Camera>();
+}
+
+TEST(RenderLogic, WillRenderListenersHearEachCameraThatDrawsTheRenderer) {
+    struct Row {
+        const char* name;
+        Vec3 position;      // of the renderer
+        int layer;
+        bool enabled;
+        std::vector<std::string> expected;
+    };
+    const Row rows[] = {
+        {"in front of both cameras", {0, 0, 5}, 0, true, {"StageCamera", "StageCamera_Tooi"}},
+        {"on a layer only the far camera draws", {0, 0, 5}, 3, true, {"StageCamera_Tooi"}},
+        {"behind both cameras: culled", {0, 0, -20}, 0, true, {}},
+        {"far off to the side: culled", {60, 0, 5}, 0, true, {}},
+        {"disabled renderer", {0, 0, 5}, 0, false, {}},
+    };
+    for (const Row& r : rows) {
+        NoGlWorld w;
+        MakeCamera("StageCamera", {0, 1, -5}, {0, 0, 5}).m_CullingMask = ~(1 << 3);
+        Camera& far = MakeCamera("StageCamera_Tooi", {0, 2, -8}, {0, 0, 5});
+        far.m_Depth = 1;
+        GameObject& g = GameObject::Create("Thing");
+        g.SetLayer(r.layer);
+        g.GetTransform().SetPosition(r.position);
+        auto& mr = g.AddComponent<MeshRenderer>();
+        mr.m_Shape = "box";
+        Probe probe;
+        mr.AddWillRenderListener(&probe);
+        mr.SetEnabled(r.enabled);
+        w.world.Frame(1.0 / 60);
+        EXPECT_EQ(probe.seen, r.expected) << r.name;
+        EXPECT_EQ(mr.IsVisible(), !r.expected.empty()) << r.name;
+        mr.RemoveWillRenderListener(&probe);
+    }
+}
+
+TEST(RenderLogic, VisibilityLastsOnlyForTheFrameItWasDrawn) {
+    NoGlWorld w;
+    MakeCamera("Cam", {0, 0, -5}, {0, 0, 0});
+    GameObject& g = GameObject::Create("Thing");
+    auto& mr = g.AddComponent<MeshRenderer>();
+    mr.m_Shape = "sphere";
+    w.world.Frame(1.0 / 60);
+    EXPECT_TRUE(mr.IsVisible());
+    g.GetTransform().SetPosition({0, 0, -50});
+    w.world.Frame(1.0 / 60);
+    EXPECT_FALSE(mr.IsVisible());
+}
+
+TEST(RenderLogic, MainCameraIsTheFirstEnabledOneTaggedMainCamera) {
+    NoGlWorld w;
+    Camera& a = MakeCamera("A", {}, {0, 0, 1});
+    Camera& b = MakeCamera("B", {}, {0, 0, 1});
+    Camera& c = MakeCamera("C", {}, {0, 0, 1});
+    EXPECT_EQ(Camera::Main(), nullptr);
+    b.GetGameObject().SetTag("MainCamera");
+    c.GetGameObject().SetTag("MainCamera");
+    EXPECT_EQ(Camera::Main(), &b);
+    b.SetEnabled(false);
+    EXPECT_EQ(Camera::Main(), &c);
+    c.GetGameObject().SetActive(false);
+    EXPECT_EQ(Camera::Main(), nullptr);
+    (void)a;
+}
+
+TEST(RenderLogic, CamerasRunInDepthOrder) {
+    NoGlWorld w;
+    Camera& a = MakeCamera("A", {}, {0, 0, 1});
+    Camera& b = MakeCamera("B", {}, {0, 0, 1});
+    Camera& c = MakeCamera("C", {}, {0, 0, 1});
+    a.m_Depth = 2, b.m_Depth = -1, c.m_Depth = 0;
+    EXPECT_EQ(Camera::AllByDepth(), (std::vector<Camera*>{&b, &c, &a}));
+}
+
+TEST(RenderLogic, WorldToScreenAndBackMeetAtTheSamePixel) {
+    NoGlWorld w;
+    Screen::Set(1080, 1920);
+    for (bool ortho : {false, true}) {
+        Camera& cam = MakeCamera("Cam", {1, 3, -6}, {0, 0, 4});
+        cam.m_Orthographic = ortho;
+        Vec3 target{0.5f, 0.2f, 4};
+        Vec3 s = cam.WorldToScreenPoint(target);
+        EXPECT_GT(s.z, 0) << "in front";
+        Ray ray = cam.ScreenPointToRay({s.x, s.y});
+        // The target lies on the ray.
+        Vec3 to = target - ray.origin;
+        Vec3 off = to - ray.direction * Dot(to, ray.direction);
+        EXPECT_LT(off.Length(), 1e-3f) << (ortho ? "orthographic" : "perspective");
+        Vec3 centre = cam.WorldToScreenPoint(cam.GetTransform().GetPosition() + cam.Forward() * 10);
+        EXPECT_NEAR(centre.x, 540, 0.5f);
+        EXPECT_NEAR(centre.y, 960, 0.5f);
+        cam.GetGameObject().SetActive(false);
+    }
+}
+
+TEST(RenderLogic, OwnMaterialIsMadeOnceAndSharedOneIsLeftAlone) {
+    NoGlWorld w;
+    auto shared = Material::Make(Color(1, 0, 0));
+    shared->SetFloat("_CheckPin", 1);
+    GameObject& g = GameObject::Create("Pin");
+    auto& r = g.AddComponent<MeshRenderer>();
+    r.SetSharedMaterial(shared);
+    Material& own = r.GetMaterial();
+    EXPECT_EQ(&own, &r.GetMaterial()) << "the copy is made once";
+    EXPECT_NE(&own, shared.get());
+    EXPECT_FLOAT_EQ(own.GetFloat("_CheckPin"), 1) << "copied properties";
+    own.SetFloat("_CheckPin", 0);
+    EXPECT_FLOAT_EQ(shared->GetFloat("_CheckPin"), 1);
+    r.SetSharedMaterial(shared);
+    EXPECT_EQ(r.GetSharedMaterial(), shared);
+    EXPECT_NE(&r.GetMaterial(), shared.get()) << "assigning a shared material drops the own copy";
+    EXPECT_FLOAT_EQ(shared->GetFloat("_Missing", 7), 7);
+}
+
+TEST(RenderLogic, MaterialFromJsonReadsKnownKeysAndReportsTheRest) {
+    LogCapture log;
+    Json j;
+    ASSERT_TRUE(ParseJson(R"({"color": "#FF8000", "queue": 3000, "shading": "unlit", "additive": true,
+        "floats": {"_CheckPin": 2, "_Bad": "x"}, "colour": 1, "shading2": 0})",
+                          j));
+    auto m = Material::FromJson(j, "Material/Test.json");
+    EXPECT_EQ(m->GetColor(), Color::Bytes(255, 128, 0));
+    EXPECT_EQ(m->GetRenderQueue(), 3000);
+    EXPECT_TRUE(m->IsBlended());
+    EXPECT_TRUE(m->IsAdditive());
+    EXPECT_EQ(m->GetShading(), ShadingModel::Unlit);
+    EXPECT_FLOAT_EQ(m->GetFloat("_CheckPin"), 2);
+    EXPECT_FALSE(m->HasFloat("_Bad"));
+    EXPECT_TRUE(log.Contains("Material/Test.json")) << log.Text();
+    EXPECT_TRUE(log.Contains("colour")) << log.Text();
+    EXPECT_TRUE(log.Contains("_Bad")) << log.Text();
+    EXPECT_EQ(log.Warnings(), 3);
+}
+
+TEST(RenderLogic, TextureUpdateWritesOnlyInsideTheTexture) {
+    auto t = Texture::Create(4, 4);
+    std::vector<std::uint8_t> red(3 * 3 * 4);
+    for (std::size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+    t->Update(2, 2, 3, 3, red.data());   // hangs over the top right corner
+    EXPECT_EQ(t->GetPixel(2, 2), Color(1, 0, 0, 1));
+    EXPECT_EQ(t->GetPixel(3, 3), Color(1, 0, 0, 1));
+    EXPECT_EQ(t->GetPixel(1, 1), Color(0, 0, 0, 0));
+    EXPECT_EQ(t->GetPixel(1, 3), Color(0, 0, 0, 0));
+    t->Update(-2, 0, 3, 3, red.data());   // hangs over the left edge
+    EXPECT_EQ(t->GetPixel(0, 0), Color(1, 0, 0, 1));
+    EXPECT_EQ(t->GetPixel(1, 0), Color(0, 0, 0, 0));
+}
+
+TEST(RenderLogic, BrokenOrMissingPngIsAWarningNotATexture) {
+    LogCapture log;
+    std::string bad = ::testing::TempDir() + "/not-a.png";
+    FILE* f = std::fopen(bad.c_str(), "wb");
+    ASSERT_TRUE(f);
+    std::fputs("hello", f);
+    std::fclose(f);
+    EXPECT_EQ(Texture::LoadPng(bad), nullptr);
+    EXPECT_EQ(Texture::LoadPng(::testing::TempDir() + "/missing.png"), nullptr);
+    EXPECT_EQ(log.Warnings(), 2);
+    EXPECT_TRUE(log.Contains("not-a.png")) << log.Text();
+}
+
+TEST(RenderLogic, NoRenderModeCountsDrawsAndRefusesScreenshots) {
+    NoGlWorld w;
+    MakeCamera("Cam", {0, 0, -5}, {0, 0, 0});
+    GameObject& g = GameObject::Create("Thing");
+    g.AddComponent<MeshRenderer>().m_Shape = "box";
+    LogCapture log;
+    w.render->RequestScreenshot(::testing::TempDir() + "/never.png");
+    w.world.Frame(1.0 / 60);
+    EXPECT_FALSE(w.render->HasGl());
+    EXPECT_EQ(w.render->LastStats().drawCalls, 1);
+    EXPECT_TRUE(log.Contains("screenshot not written")) << log.Text();
+}
+
+} // namespace
