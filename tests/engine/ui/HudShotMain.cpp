@@ -1,0 +1,87 @@
+// Draws the renderer's showcase scene with the HUD of
+// assets/scenes/EngineShowcaseHud.json on top and writes a PNG:
+//   ui_hud_shot OUT.png [WIDTHxHEIGHT] [FRAMES] [--window] [--tap X,Y@FRAME]...
+// --window opens a real window (the mouse works) and paces to 60 fps; taps
+// press and release a pointer at screen pixels (origin bottom left).
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../render/ShowcaseScene.h"
+#include "engine/assets/AssetsModule.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/ui/UiSystem.h"
+
+int main(int argc, char** argv) {
+    eng::PlatformOptions o;
+    o.headless = true;
+    std::string out = "hud.png";
+    int frames = 120;
+    struct Tap {
+        eng::Vec2 at;
+        int frame;
+    };
+    std::vector<Tap> taps;
+    std::vector<std::string> positional;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--window") {
+            o.headless = false;
+        } else if (a == "--tap" && i + 1 < argc) {
+            Tap t{};
+            if (std::sscanf(argv[++i], "%f,%f@%d", &t.at.x, &t.at.y, &t.frame) != 3) {
+                eng::Log::Error("bad tap ", argv[i], " (X,Y@FRAME)");
+                return 2;
+            }
+            taps.push_back(t);
+        } else {
+            positional.push_back(a);
+        }
+    }
+    if (positional.size() > 0) out = positional[0];
+    if (positional.size() > 1 && !eng::PlatformOptions::ParseSize(positional[1], o.width, o.height)) {
+        eng::Log::Error("bad size ", positional[1]);
+        return 2;
+    }
+    if (positional.size() > 2) frames = std::atoi(positional[2].c_str());
+
+    eng::World world;
+    auto& platform = world.AddSystem(eng::Platform::Create(o));
+    auto& render = world.AddSystem(std::make_unique<eng::RenderSystem>(platform, o));
+    world.AddSystem(std::make_unique<eng::SceneManager>());
+    auto& ui = world.AddSystem(std::make_unique<eng::UiSystem>());
+    eng::InitAssets();
+    eng::RegisterRenderComponents();
+    eng::RegisterUiComponents();
+    world.CreateScene("Showcase");
+    BuildShowcase();
+    eng::SceneManager::LoadScene("EngineShowcaseHud", eng::LoadSceneMode::Additive);
+
+    auto last = std::chrono::steady_clock::now();
+    for (int f = 0; f < frames && !platform.QuitRequested(); ++f) {
+        for (const Tap& t : taps) {
+            // Down on its frame, up on the next: a tap through the event system.
+            if (f == t.frame) ui.Events().UpdatePointer(99, t.at, true);
+            if (f == t.frame + 1) ui.Events().UpdatePointer(99, t.at, false);
+        }
+        if (f == frames - 1) render.RequestScreenshot(out);
+        double dt = 1.0 / 60;
+        if (!o.headless) {
+            std::this_thread::sleep_until(last + std::chrono::microseconds(16667));
+            auto now = std::chrono::steady_clock::now();
+            dt = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        world.Frame(dt);
+    }
+    if (platform.QuitRequested()) return render.SaveScreenshot(out) ? 0 : 1;
+    return 0;
+}
