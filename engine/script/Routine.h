@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Object.h"
@@ -189,8 +190,24 @@ struct ChildRoutineAwaiter {
 inline NextFrameAwaiter NextFrame() { return {}; }
 // Resumes at the first frame whose scaled time reaches now + seconds; never at time scale 0.
 inline SecondsAwaiter WaitSeconds(float seconds) { return {seconds}; }
-inline PredicateAwaiter WaitUntil(std::function<bool()> p) { return {std::move(p), true}; }
-inline PredicateAwaiter WaitWhile(std::function<bool()> p) { return {std::move(p), false}; }
+// GCC 12 destroys a lambda temporary that owns captured objects twice when
+// it appears inside a co_await expression (a shared_ptr or string captured by
+// copy is then freed twice). Predicates that own such captures must be named
+// first: `auto ready = [req] { return req->IsDone(); }; co_await WaitUntil(ready);`.
+// Lambdas capturing only pointers, references and plain values are fine inline.
+template <class F> constexpr bool SafeInlinePredicate =
+    std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_reference_t<F>>;
+
+template <class F> PredicateAwaiter WaitUntil(F&& p) {
+    static_assert(SafeInlinePredicate<F>,
+                  "name this predicate before awaiting it (see the note above WaitUntil in Routine.h)");
+    return {std::function<bool()>(std::forward<F>(p)), true};
+}
+template <class F> PredicateAwaiter WaitWhile(F&& p) {
+    static_assert(SafeInlinePredicate<F>,
+                  "name this predicate before awaiting it (see the note above WaitUntil in Routine.h)");
+    return {std::function<bool()>(std::forward<F>(p)), false};
+}
 inline FixedStepAwaiter NextFixedStep() { return {}; }
 inline EndOfFrameAwaiter EndOfFrame() { return {}; }
 inline RoutineAwaiter operator co_await(const RoutineHandle& h) { return {h}; }

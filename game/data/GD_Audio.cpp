@@ -58,10 +58,8 @@ eng::Routine GD_Audio::Load() {
         if (i >= list.size()) break;
         std::shared_ptr<AudioData> record = list[i];
         std::shared_ptr<eng::ResourceRequest> request = eng::Resources::LoadAsync<eng::AudioClip>(record->m_FilePath);
-        // A named awaiter: GCC 12 destroys a temporary std::function inside a
-        // co_await expression twice, which double-releases the captured request.
-        auto untilDone = eng::WaitUntil([request] { return request->IsDone(); });
-        co_await untilDone;
+        // The local request outlives the wait, so the predicate only borrows it.
+        co_await eng::WaitUntil([req = request.get()] { return req->IsDone(); });
         if (auto clip = request->Get<eng::AudioClip>()) record->SetAudioClip(std::move(clip));
     }
 }

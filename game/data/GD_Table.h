@@ -89,10 +89,8 @@ public:
     static eng::Routine LoadAsset() {
         RegisterSheetAssetLoaders();
         std::shared_ptr<eng::ResourceRequest> request = eng::Resources::LoadAsync<AssetT>(Derived::DataPath);
-        // A named awaiter: GCC 12 destroys a temporary std::function inside a
-        // co_await expression twice, which double-releases the captured request.
-        auto untilDone = eng::WaitUntil([request] { return request->IsDone(); });
-        co_await untilDone;
+        // The local request outlives the wait, so the predicate only borrows it.
+        co_await eng::WaitUntil([req = request.get()] { return req->IsDone(); });
         if (std::shared_ptr<AssetT> asset = request->template Get<AssetT>()) {
             Derived::Setup();
             Derived::AddMasterDatas(*asset);
