@@ -1,0 +1,141 @@
+// Audio with the silent device (as in headless runs and CI): sources start,
+// stop, loop and end by their clips' lengths in unscaled time; channels go to
+// the higher priority; bad files warn.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+using namespace eng;
+
+namespace {
+
+// Writes a mono 16-bit WAV of `seconds` at 22050 Hz.
+std::string WriteWav(const std::string& name, double seconds) {
+    std::string path = ::testing::TempDir() + "/" + name;
+    int rate = 22050, n = int(seconds * rate);
+    std::ofstream f(path, std::ios::binary);
+    auto u32 = [&](std::uint32_t v) { f.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](std::uint16_t v) { f.write(reinterpret_cast<const char*>(&v), 2); };
+    f.write("RIFF", 4);
+    u32(36 + n * 2);
+    f.write("WAVEfmt ", 8);
+    u32(16), u16(1), u16(1), u32(rate), u32(rate * 2), u16(2), u16(16);
+    f.write("data", 4);
+    u32(n * 2);
+    for (int i = 0; i < n; ++i) u16(std::uint16_t(std::int16_t(8000 * std::sin(i * 0.125))));
+    return path;
+}
+
+class AudioTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_Audio = &m_World.AddSystem(std::make_unique<AudioSystem>(true, 4)); }
+    AudioSource& Source(std::shared_ptr<AudioClip> clip, bool loop = false, int priority = 128) {
+        GameObject& g = GameObject::Create("Speaker");
+        auto& s = g.AddComponent<AudioSource>();
+        s.m_Clip = std::move(clip);
+        s.m_Loop = loop;
+        s.m_Priority = priority;
+        return s;
+    }
+    void Run(double seconds) {
+        for (int i = 0; i < int(seconds * 60 + 0.5); ++i) m_World.Frame(1.0 / 60);
+    }
+    World m_World;
+    AudioSystem* m_Audio = nullptr;
+};
+
+TEST_F(AudioTest, WavClipHasItsLengthAndPlaysForIt) {
+    auto clip = AudioClip::Load(WriteWav("tone.wav", 0.5));
+    ASSERT_NE(clip, nullptr);
+    EXPECT_NEAR(clip->Length(), 0.5, 0.01);
+    EXPECT_TRUE(m_Audio->IsSilent());
+    AudioSource& s = Source(clip);
+    s.Play();
+    EXPECT_TRUE(s.IsPlaying());
+    Run(0.4);
+    EXPECT_TRUE(s.IsPlaying());
+    Run(0.2);
+    EXPECT_FALSE(s.IsPlaying());
+}
+
+TEST_F(AudioTest, LoopPlaysUntilStopped) {
+    AudioSource& s = Source(AudioClip::Silence(0.2), true);
+    s.Play();
+    Run(1.0);
+    EXPECT_TRUE(s.IsPlaying());
+    s.Stop();
+    EXPECT_FALSE(s.IsPlaying());
+    EXPECT_EQ(m_Audio->BusyVoices(), 0);
+}
+
+TEST_F(AudioTest, PlayAgainRestartsAndDisablingStops) {
+    AudioSource& s = Source(AudioClip::Silence(0.5));
+    s.Play();
+    Run(0.4);
+    s.Play();
+    Run(0.4);
+    EXPECT_TRUE(s.IsPlaying()) << "restarted at the second Play";
+    s.SetEnabled(false);
+    EXPECT_FALSE(s.IsPlaying());
+}
+
+TEST_F(AudioTest, BusyChannelsGoToTheHigherPriority) {
+    // Four voices, all taken by priority-128 loops.
+    std::vector<AudioSource*> loops;
+    for (int i = 0; i < 4; ++i) {
+        loops.push_back(&Source(AudioClip::Silence(1), true, 128));
+        loops.back()->Play();
+    }
+    struct Row {
+        const char* name;
+        int priority;
+        bool plays;
+    };
+    const Row rows[] = {
+        {"lower priority (higher number) is dropped", 200, false},
+        {"equal priority is dropped", 128, false},
+        {"higher priority takes a channel", 10, true},
+    };
+    for (const Row& r : rows) {
+        AudioSource& s = Source(AudioClip::Silence(1), false, r.priority);
+        s.Play();
+        EXPECT_EQ(s.IsPlaying(), r.plays) << r.name;
+    }
+    int still = 0;
+    for (AudioSource* l : loops) still += l->IsPlaying();
+    EXPECT_EQ(still, 3) << "one loop lost its channel";
+}
+
+TEST_F(AudioTest, BadFilesWarnAndGiveNoClip) {
+    LogCapture log;
+    std::string junk = ::testing::TempDir() + "/junk.ogg";
+    std::ofstream(junk) << "not audio";
+    EXPECT_EQ(AudioClip::Load(junk), nullptr);
+    EXPECT_EQ(AudioClip::Load(::testing::TempDir() + "/missing.wav"), nullptr);
+    EXPECT_EQ(log.Warnings(), 2);
+    EXPECT_TRUE(log.Contains("junk.ogg")) << log.Text();
+    AudioSource& s = Source(nullptr);
+    s.Play();
+    EXPECT_FALSE(s.IsPlaying());
+    EXPECT_TRUE(log.Contains("no clip")) << log.Text();
+}
+
+TEST_F(AudioTest, PlayOnAwakeStartsAtStart) {
+    GameObject& g = GameObject::Create("Music");
+    auto& s = g.AddComponent<AudioSource>();
+    s.m_Clip = AudioClip::Silence(2);
+    s.m_PlayOnAwake = true;
+    m_World.Frame(1.0 / 60);
+    EXPECT_TRUE(s.IsPlaying());
+}
+
+} // namespace

@@ -1,0 +1,142 @@
+// The platform's command-line options, the device services' desktop forms and
+// platform creation in each mode.
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/platform/Device.h"
+#include "engine/platform/Platform.h"
+#include "engine/platform/PlatformOptions.h"
+
+using namespace eng;
+
+namespace {
+
+TEST(PlatformOptions, ParsesItsOwnOptionsAndLeavesOthers) {
+    struct Row {
+        std::vector<const char*> args;
+        int used;            // by the first argument
+        const char* error;   // part of the message when used is -1
+    };
+    const Row rows[] = {
+        {{"--no-render"}, 1, ""},
+        {{"--fullscreen"}, 1, ""},
+        {{"--debug-overlay"}, 1, ""},
+        {{"--screenshot", "out/a.png@120"}, 2, ""},
+        {{"--screenshot", "b.png"}, 2, ""},
+        {{"--msaa", "2"}, 2, ""},
+        {{"--frames", "10"}, 0, ""},
+        {{"--screenshot"}, -1, "needs a file path"},
+        {{"--screenshot", "a.png@0"}, -1, "frame number"},
+        {{"--screenshot", "a.png@x"}, -1, "frame number"},
+        {{"--screenshot", "@5"}, -1, "empty"},
+        {{"--msaa", "lots"}, -1, "0 to 16"},
+    };
+    for (const Row& r : rows) {
+        PlatformOptions o;
+        std::string err;
+        int used = o.ParseOption(int(r.args.size()), r.args.data(), 0, err);
+        EXPECT_EQ(used, r.used) << r.args[0];
+        if (r.used < 0) {
+            EXPECT_NE(err.find(r.error), std::string::npos) << r.args[0] << ": " << err;
+        }
+    }
+    PlatformOptions o;
+    std::string err;
+    const char* a[] = {"--screenshot", "shots/x.png@7"};
+    o.ParseOption(2, a, 0, err);
+    EXPECT_EQ(o.screenshotPath, "shots/x.png");
+    EXPECT_EQ(o.screenshotFrame, 7);
+}
+
+TEST(PlatformOptions, ScreenshotWithoutFrameIsTakenAtTheLastFrame) {
+    PlatformOptions o;
+    o.screenshotPath = "a.png";
+    o.ResolveScreenshotFrame(120);
+    EXPECT_EQ(o.screenshotFrame, 120);
+    PlatformOptions open;
+    open.screenshotPath = "a.png";
+    open.ResolveScreenshotFrame(0);
+    EXPECT_EQ(open.screenshotFrame, 60) << "an endless run: frame 60";
+    PlatformOptions given;
+    given.screenshotPath = "a.png";
+    given.screenshotFrame = 5;
+    given.ResolveScreenshotFrame(120);
+    EXPECT_EQ(given.screenshotFrame, 5);
+}
+
+TEST(PlatformOptions, SizeIsWidthByHeightWithinLimits) {
+    struct Row {
+        const char* text;
+        bool ok;
+        int w, h;
+    };
+    const Row rows[] = {{"1080x2340", true, 1080, 2340}, {"540X1170", true, 540, 1170}, {"10x10", false, 0, 0},
+                        {"1080", false, 0, 0},           {"ax2", false, 0, 0},          {"100x99999", false, 0, 0}};
+    for (const Row& r : rows) {
+        int w = 0, h = 0;
+        EXPECT_EQ(PlatformOptions::ParseSize(r.text, w, h), r.ok) << r.text;
+        if (r.ok) {
+            EXPECT_EQ(w, r.w) << r.text;
+            EXPECT_EQ(h, r.h) << r.text;
+        }
+    }
+}
+
+TEST(Device, OnlyWebAddressesAreOpened) {
+    Device::SetBrowserEnabled(false);
+    struct Row {
+        const char* url;
+        bool opened;
+    };
+    const Row rows[] = {{"https://example.com/terms", true}, {"HTTP://example.com", true}, {"file:///etc/passwd", false},
+                        {"javascript:alert(1)", false},       {"https://", false},         {"", false},
+                        {"market://details?id=x", false}};
+    for (const Row& r : rows) {
+        LogCapture log;
+        EXPECT_EQ(Device::OpenUrl(r.url), r.opened) << r.url;
+        EXPECT_EQ(log.Warnings(), r.opened ? 0 : 1) << r.url;
+    }
+}
+
+TEST(Device, DesktopFormsLogWhatTheyWouldDo) {
+    LogCapture log;
+    Device::Vibrate(40);
+    EXPECT_TRUE(log.Contains("vibrate 40 ms"));
+    Notifications::CancelAll();
+    EXPECT_EQ(Notifications::Schedule("nochannel", "Hi", "there", 60), 0) << "unknown channel";
+    EXPECT_TRUE(log.Contains("not registered"));
+    Notifications::RegisterChannel("ZeltChannelId_test", "Reminders", "daily reminder");
+    int id = Notifications::Schedule("ZeltChannelId_test", "Come back", "Your run waits", 3600);
+    EXPECT_GT(id, 0);
+    EXPECT_EQ(Notifications::PendingCount(), 1);
+    Notifications::CancelAll();
+    EXPECT_EQ(Notifications::PendingCount(), 0);
+    Reachability r = Device::InternetReachability();
+    EXPECT_NE(r, Reachability::ViaCarrierDataNetwork) << "a desktop has no mobile data";
+}
+
+TEST(Platform, ModesFromOptions) {
+    {
+        PlatformOptions o;
+        o.headless = o.noRender = true;
+        auto p = Platform::Create(o);
+        EXPECT_EQ(p->Mode(), PlatformMode::None);
+        EXPECT_FALSE(p->HasGl());
+        EXPECT_EQ(p->FrameWidth(), 1080);
+    }
+    {
+        PlatformOptions o;
+        o.headless = true;
+        o.width = 200;
+        o.height = 400;
+        auto p = Platform::Create(o);
+        EXPECT_EQ(p->Mode(), PlatformMode::Offscreen);
+        EXPECT_TRUE(p->HasGl());
+        EXPECT_TRUE(Platform::GlAlive());
+        EXPECT_EQ(p->FrameHeight(), 400);
+    }
+    EXPECT_FALSE(Platform::GlAlive());
+}
+
+} // namespace
