@@ -16,7 +16,11 @@ namespace {
 struct CanvasState {
     std::vector<Canvas*> enabled;   // borrowed: each canvas removes itself when disabled or destroyed
     std::uint64_t nextOrder = 1;
-    std::int64_t layoutFrame = -1;  // frame of the last layout made for drawing
+    // What the last layout made for drawing was for: a frame, a frame size and
+    // the set of canvases (a new world restarts the frame count).
+    std::int64_t layoutFrame = -1;
+    int layoutW = 0, layoutH = 0;
+    std::uint64_t epoch = 1, layoutEpoch = 0;
 };
 CanvasState& S() {
     static CanvasState s;
@@ -42,6 +46,7 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
 }
 
 Canvas::~Canvas() {
+    ++S().epoch;
     if (m_Registered) {
         DrawRegistry::Remove(static_cast<OverlayDrawable*>(this));
         DrawRegistry::Remove(static_cast<CameraDrawable*>(this));
@@ -51,6 +56,7 @@ Canvas::~Canvas() {
 }
 
 void Canvas::OnEnable() {
+    ++S().epoch;
     auto& e = S().enabled;
     if (std::find(e.begin(), e.end(), this) == e.end()) e.push_back(this);
     m_EnableOrder = S().nextOrder++;
@@ -62,6 +68,7 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
+    ++S().epoch;
     auto& e = S().enabled;
     e.erase(std::remove(e.begin(), e.end(), this), e.end());
     if (m_Registered) {
@@ -167,12 +174,17 @@ void Canvas::BuildBatches() {
 }
 
 void Canvas::EnsureUpdatedThisFrame(const DrawContext& ctx) {
+    CanvasState& s = S();
     std::int64_t frame = Time::FrameCount();
-    if (S().layoutFrame == frame) return;
-    S().layoutFrame = frame;
     // The frame being drawn decides the layout (a screenshot may differ from the window).
-    if (ctx.ScreenWidth() > 0 && ctx.ScreenHeight() > 0) UpdateAllFor({float(ctx.ScreenWidth()), float(ctx.ScreenHeight())});
-    else UpdateAll();
+    int w = ctx.ScreenWidth() > 0 ? ctx.ScreenWidth() : Screen::Width();
+    int h = ctx.ScreenHeight() > 0 ? ctx.ScreenHeight() : Screen::Height();
+    if (s.layoutFrame == frame && s.layoutW == w && s.layoutH == h && s.layoutEpoch == s.epoch) return;
+    s.layoutFrame = frame;
+    s.layoutW = w;
+    s.layoutH = h;
+    s.layoutEpoch = s.epoch;
+    UpdateAllFor({float(w), float(h)});
 }
 
 void Canvas::Submit(DrawContext& ctx, const Mat4& model, bool overlay) {

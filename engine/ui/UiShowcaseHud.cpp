@@ -8,14 +8,9 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextFormat.h"
 
 namespace eng {
-
-std::string PadLeft(long long value, int width) {
-    std::string s = std::to_string(value);
-    if (int(s.size()) < width) s.insert(0, std::size_t(width) - s.size(), ' ');
-    return s;
-}
 
 void UiShowcaseHud::Describe(TypeBuilder<UiShowcaseHud>& t) {
     t.Setting("m_CounterText", &UiShowcaseHud::m_CounterText)

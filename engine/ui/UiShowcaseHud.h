@@ -19,9 +19,6 @@ class Slider;
 class Image;
 class RawImage;
 
-// A number right-aligned in a field of width characters, padded with spaces.
-std::string PadLeft(long long value, int width);
-
 class UiShowcaseHud : public Component {
     ENG_COMPONENT(UiShowcaseHud)
 public:

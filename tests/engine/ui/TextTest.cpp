@@ -10,7 +10,7 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiMeshEffect.h"
-#include "engine/ui/UiShowcaseHud.h"
+#include "engine/ui/TextFormat.h"
 
 using namespace eng;
 using test::UiTestWorld;
