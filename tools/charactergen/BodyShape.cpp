@@ -46,7 +46,23 @@ float BodyPart::Distance(Vec3 p) const {
 float BodyShape::Distance(Vec3 p) const {
     if (m_Parts.empty()) return 1.0f;
     float d = m_Parts[0].Distance(p);
-    for (std::size_t i = 1; i < m_Parts.size(); ++i) d = SmoothMin(d, m_Parts[i].Distance(p), m_Parts[i].blend);
+    for (std::size_t i = 1; i < m_Parts.size(); ++i) {
+        const BodyPart& part = m_Parts[i];
+        // A part whose bounding sphere lies farther than d + blend cannot change
+        // the smooth minimum: skip it (most of the grid is far from most parts).
+        Vec3 centre;
+        float radius;
+        if (part.kind == BodyPart::Kind::Ellipsoid) {
+            centre = part.a;
+            radius = std::max({part.b.x, part.b.y, part.b.z});
+        } else {
+            centre = (part.a + part.b) * 0.5f;
+            radius = (part.b - part.a).Length() * 0.5f + std::max(part.ra, part.rb);
+        }
+        float reach = d + part.blend + radius;
+        if (reach > 0 && (p - centre).SqrLength() > reach * reach) continue;
+        d = SmoothMin(d, part.Distance(p), part.blend);
+    }
     return d;
 }
 
@@ -65,7 +81,7 @@ Vec3 BodyShape::Project(Vec3 p) const {
         float g2 = g.SqrLength();
         if (g2 < 1e-8f) break;
         p -= g * (d / g2);
-        if (std::fabs(d) < 1e-5f) break;
+        if (std::fabs(d) < 1e-4f) break;
     }
     return p;
 }
@@ -139,10 +155,23 @@ void BodyShape::Polygonize(std::vector<SurfaceVertex>& vertices, std::vector<std
     auto cellIndex = [&](int i, int j, int k) { return std::size_t(i) + std::size_t(nx) * (std::size_t(j) + std::size_t(ny) * std::size_t(k)); };
     auto pointPos = [&](int i, int j, int k) { return lo + Vec3{float(i) * h, float(j) * h, float(k) * h}; };
 
+    // A coarse pass first: fine points far from the surface only need its sign,
+    // which the nearest coarse point already gives.
+    const int step = 4;
+    const int cx = nx / step + 1, cy = ny / step + 1, cz = nz / step + 1;
+    std::vector<float> coarse(std::size_t(cx + 1) * std::size_t(cy + 1) * std::size_t(cz + 1));
+    auto coarseIndex = [&](int i, int j, int k) { return std::size_t(i) + std::size_t(cx + 1) * (std::size_t(j) + std::size_t(cy + 1) * std::size_t(k)); };
+    for (int k = 0; k <= cz; ++k)
+        for (int j = 0; j <= cy; ++j)
+            for (int i = 0; i <= cx; ++i) coarse[coarseIndex(i, j, k)] = Distance(pointPos(i * step, j * step, k * step));
+    const float farEnough = 2.5f * float(step) * h;
     std::vector<float> f(std::size_t(nx + 1) * std::size_t(ny + 1) * std::size_t(nz + 1));
     for (int k = 0; k <= nz; ++k)
         for (int j = 0; j <= ny; ++j)
-            for (int i = 0; i <= nx; ++i) f[pointIndex(i, j, k)] = Distance(pointPos(i, j, k));
+            for (int i = 0; i <= nx; ++i) {
+                float near = coarse[coarseIndex((i + step / 2) / step, (j + step / 2) / step, (k + step / 2) / step)];
+                f[pointIndex(i, j, k)] = std::fabs(near) > farEnough ? near : Distance(pointPos(i, j, k));
+            }
 
     std::vector<int> cellVertex(std::size_t(nx) * std::size_t(ny) * std::size_t(nz), -1);
     static const int corner[8][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {1, 1, 1}};
@@ -267,7 +296,6 @@ std::shared_ptr<eng::Mesh> BuildSkinnedMesh(const MeshRecipe& r) {
     mesh->submeshes.assign(std::size_t(std::max(1, r.submeshCount)), {});
     eng::BlendShape fat;
     fat.name = r.blendShapeName;
-    std::map<std::pair<std::uint32_t, int>, std::uint32_t> copies;   // (surface vertex, region) -> mesh vertex
     auto addVertex = [&](Vec3 p, Vec3 n, Color c, const std::array<float, 4>& w, const std::array<std::uint8_t, 4>& b,
                          Vec3 dp, Vec3 dn) {
         mesh->positions.push_back(p);
@@ -280,25 +308,86 @@ std::shared_ptr<eng::Mesh> BuildSkinnedMesh(const MeshRecipe& r) {
         fat.deltaNormals.push_back(dn);
         return std::uint32_t(mesh->positions.size() - 1);
     };
-    for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
-        Vec3 centre = (sv[tris[t]].position + sv[tris[t + 1]].position + sv[tris[t + 2]].position) / 3.0f;
-        int nearest = sv[tris[t]].nearestPart;
+
+    const BodyShape& shape = *r.shape;
+    auto regionAt = [&](Vec3 p) {
+        int nearest = 0;
         float best = 1e9f;
-        for (std::size_t p = 0; p < r.shape->m_Parts.size(); ++p) {
-            float d = r.shape->m_Parts[p].Distance(centre);
-            if (d < best) best = d, nearest = int(p);
+        for (std::size_t i = 0; i < shape.m_Parts.size(); ++i) {
+            float d = shape.m_Parts[i].Distance(p);
+            if (d < best) best = d, nearest = int(i);
         }
-        int region = std::clamp(r.regionOf(centre, nearest), 0, int(r.colors.size()) - 1);
-        int sub = region < int(r.submeshOfRegion.size()) ? r.submeshOfRegion[std::size_t(region)] : 0;
-        for (int k = 0; k < 3; ++k) {
-            std::uint32_t v = tris[t + std::size_t(k)];
-            auto key = std::make_pair(v, region);
+        return std::clamp(r.regionOf(p, nearest), 0, int(r.colors.size()) - 1);
+    };
+    std::vector<int> region(sv.size());
+    std::vector<Vec3> normalDelta(sv.size());
+    for (std::size_t i = 0; i < sv.size(); ++i) {
+        region[i] = regionAt(sv[i].position);
+        normalDelta[i] = fatN[i] - baseN[i];
+    }
+    // Colour edges are cut through the triangles they cross, so they run
+    // smooth instead of following the grid's staircase. A cut point is shared
+    // by the triangles on both sides of its edge.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::uint32_t> cuts;
+    auto cut = [&](std::uint32_t i, std::uint32_t j) {
+        auto key = std::make_pair(std::min(i, j), std::max(i, j));
+        auto it = cuts.find(key);
+        if (it != cuts.end()) return it->second;
+        Vec3 a = sv[key.first].position, b = sv[key.second].position;
+        int ra = region[key.first];
+        float lo = 0, hi = 1;
+        for (int step = 0; step < 10; ++step) {
+            float mid = 0.5f * (lo + hi);
+            (regionAt(eng::Lerp(a, b, mid)) == ra ? lo : hi) = mid;
+        }
+        float t = 0.5f * (lo + hi);
+        SurfaceVertex v;
+        v.position = eng::Lerp(a, b, t);
+        v.normal = eng::Lerp(sv[key.first].normal, sv[key.second].normal, t).Normalized();
+        shape.Describe(v.position, v.normal, v);
+        sv.push_back(v);
+        region.push_back(ra);   // not used for colour: each side takes its own copy
+        normalDelta.push_back(eng::Lerp(normalDelta[key.first], normalDelta[key.second], t));
+        std::uint32_t index = std::uint32_t(sv.size() - 1);
+        cuts.emplace(key, index);
+        return index;
+    };
+    struct Tri {
+        std::uint32_t v[3];
+        int region;
+    };
+    std::vector<Tri> out;
+    for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
+        std::uint32_t a = tris[t], b = tris[t + 1], c = tris[t + 2];
+        int ra = region[a], rb = region[b], rc = region[c];
+        if (ra == rb && rb == rc) {
+            out.push_back({{a, b, c}, ra});
+            continue;
+        }
+        if (ra != rb && rb != rc && ra != rc) {
+            out.push_back({{a, b, c}, regionAt((sv[a].position + sv[b].position + sv[c].position) / 3.0f)});
+            continue;
+        }
+        // Rotate so the odd one out comes first; the cyclic order keeps the winding.
+        std::uint32_t l = a, p = b, q = c;
+        if (rb != ra && rb != rc) l = b, p = c, q = a;
+        else if (rc != ra && rc != rb) l = c, p = a, q = b;
+        std::uint32_t x = cut(l, p), y = cut(l, q);
+        out.push_back({{l, x, y}, region[l]});
+        out.push_back({{x, p, q}, region[p]});
+        out.push_back({{x, q, y}, region[p]});
+    }
+
+    std::map<std::pair<std::uint32_t, int>, std::uint32_t> copies;   // (surface vertex, region) -> mesh vertex
+    for (const Tri& tri : out) {
+        int sub = tri.region < int(r.submeshOfRegion.size()) ? r.submeshOfRegion[std::size_t(tri.region)] : 0;
+        for (std::uint32_t v : tri.v) {
+            auto key = std::make_pair(v, tri.region);
             auto it = copies.find(key);
             if (it == copies.end()) {
                 const SurfaceVertex& s = sv[v];
-                Vec3 dn = fatN[v] - baseN[v];
-                it = copies.emplace(key, addVertex(s.position, s.normal, r.colors[std::size_t(region)], s.weights, s.bones,
-                                                   s.fatDelta, dn)).first;
+                it = copies.emplace(key, addVertex(s.position, s.normal, r.colors[std::size_t(tri.region)], s.weights, s.bones,
+                                                   s.fatDelta, normalDelta[v])).first;
             }
             mesh->submeshes[std::size_t(sub)].push_back(it->second);
         }

@@ -177,6 +177,8 @@ std::vector<PreviewCell> ShowcaseCells() {
                 cell.fat = fat;
                 // A moment that shows the pose best.
                 cell.normalizedTime = c.state == "ExtraLanding" ? 0.12f / 1.1f : c.state == "Throw" ? 0.3f / 0.9f : 0.25f;
+                // The mobs show all six band materials: thin rows the first three, fat rows the rest.
+                if (k == CharacterKind::Sportsman) cell.bodyMaterial = n % 3 + (fat > 0 ? 3 : 0);
                 cells.push_back(cell);
                 ++n;
             }
@@ -227,6 +229,8 @@ Json MakeShowcaseScene() {
                              {"m_Parameter", Json(cell.parameter)},
                              {"m_NormalizedTime", Json(cell.normalizedTime)},
                              {"m_Fat", Json(cell.fat)}});
+            if (cell.bodyMaterial >= 0)
+                pose.Set("m_BodyMaterial", Json("Material/Mat_M_Human_00" + std::to_string(cell.bodyMaterial + 1)));
             // Seen from the camera at +z: the camera's left is +x.
             objects.Push(Obj({{"name", Json(std::string(cell.kind == CharacterKind::Sportswoman ? "Woman_" : "Man_") + cell.state +
                                             (cell.fat > 0 ? "_Fat" : "_Thin"))},

@@ -14,6 +14,8 @@ namespace chargen {
 
 // The template document of a character (see the scene loader's format).
 eng::Json MakeTemplate(CharacterKind kind);
+// Colours of "Material/Mat_M_Human_001" to "_006", thin to fat.
+extern const eng::Color MobBandColors[6];
 // Every state of both characters at fat 0 and 100, row by row.
 std::vector<PreviewCell> ShowcaseCells();
 int ShowcaseColumns();

@@ -51,9 +51,9 @@ struct Build {
 
 Build BuildOf(CharacterKind k) {
     if (k == CharacterKind::Sportswoman)
-        return {0.84f, 0.97f, 1.10f, 1.29f, 1.36f, 1.50f, {0.145f, 0.15f, 0.138f}, 0.165f, 1.245f, 28, 0.23f, 0.21f,
+        return {0.84f, 0.97f, 1.10f, 1.29f, 1.36f, 1.515f, {0.16f, 0.165f, 0.152f}, 0.165f, 1.245f, 28, 0.23f, 0.21f,
                 0.085f, 0.45f, 0.085f, true};
-    return {0.90f, 1.04f, 1.20f, 1.41f, 1.48f, 1.625f, {0.142f, 0.148f, 0.136f}, 0.205f, 1.36f, 25, 0.26f, 0.24f,
+    return {0.90f, 1.04f, 1.20f, 1.41f, 1.48f, 1.64f, {0.156f, 0.162f, 0.15f}, 0.205f, 1.36f, 25, 0.26f, 0.24f,
             0.098f, 0.49f, 0.09f, false};
 }
 
@@ -111,7 +111,9 @@ Skeleton MakeSkeleton(CharacterKind kind) {
 BodyShape MakeBodyShape(CharacterKind kind, const Skeleton& sk) {
     Build b = BuildOf(kind);
     bool man = kind == CharacterKind::Sportsman;
-    float w = man ? 1.12f : 1.0f;   // girth of the torso and limbs
+    float w = man ? 1.18f : 1.0f;   // girth of the torso and limbs
+    float aw = man ? 1.12f : 1.0f;  // his arms are heavier still
+    float hs = b.headRadii.x / 0.145f;   // head features follow the head's size
     BodyShape shape;
     auto& parts = shape.m_Parts;
     auto bone = [&](const char* n) { return sk.Find(n); };
@@ -119,11 +121,11 @@ BodyShape MakeBodyShape(CharacterKind kind, const Skeleton& sk) {
 
     // Torso, bottom to top: pelvis, waist (the belly), ribcage, bust or pecs, shoulders.
     parts.push_back(P::Ellipsoid({0, b.hips + 0.02f, -0.005f}, {0.14f * w, 0.10f, 0.105f * w}, bone("Hips"), Chain::Torso, 0,
-                                 {0.065f, 0.065f, 0.01f, 0.02f, 0.05f, 0.075f}));
+                                 {0.08f, 0.08f, 0.01f, 0.02f, 0.06f, 0.09f}));
     parts.push_back(P::Ellipsoid({0, (b.hips + b.chest) * 0.5f + 0.03f, 0.0f}, {0.112f * w, 0.11f, 0.088f * w}, bone("Spine"),
-                                 Chain::Torso, 0.05f, {0.075f, 0.075f, 0, 0, man ? 0.19f : 0.15f, 0.035f}));
+                                 Chain::Torso, 0.05f, {0.09f, 0.09f, 0, 0, man ? 0.23f : 0.19f, 0.04f}));
     parts.push_back(P::Ellipsoid({0, b.chest + 0.04f, -0.005f}, {0.13f * w * (man ? 1.12f : 1.0f), 0.12f, 0.095f * w}, bone("Chest"),
-                                 Chain::Torso, 0.05f, {0.045f, 0.045f, 0, 0, 0.07f, 0.025f}));
+                                 Chain::Torso, 0.05f, {0.05f, 0.05f, 0, 0, 0.08f, 0.03f}));
     if (man)
         parts.push_back(P::Ellipsoid({0, b.chest + 0.07f, 0.035f}, {0.14f, 0.065f, 0.07f}, bone("Chest"), Chain::Torso, 0.04f,
                                      FatGrowth::Uniform(0.03f)));
@@ -139,18 +141,19 @@ BodyShape MakeBodyShape(CharacterKind kind, const Skeleton& sk) {
     // Head with cheeks that puff out when fat.
     parts.push_back(P::Ellipsoid({0, b.headCentre, 0.01f}, b.headRadii, bone("Head"), Chain::Head, 0.03f));
     for (float side : {-1.0f, 1.0f}) {
-        FatGrowth g{side > 0 ? 0.05f : 0.01f, side < 0 ? 0.05f : 0.01f, 0, 0.015f, 0.035f, 0};
-        parts.push_back(P::Ellipsoid({side * 0.075f, b.headCentre - 0.055f, 0.06f}, {0.06f, 0.05f, 0.05f}, bone("Head"),
+        FatGrowth g{side > 0 ? 0.06f : 0.01f, side < 0 ? 0.06f : 0.01f, 0, 0.02f, 0.04f, 0};
+        parts.push_back(P::Ellipsoid({side * 0.075f * hs, b.headCentre - 0.06f * hs, 0.065f * hs}, Vec3{0.06f, 0.05f, 0.05f} * hs, bone("Head"),
                                      Chain::Head, 0.04f, g));
     }
     // Hair: a cap over the top and back (and for her a fringe and a ponytail).
     {
-        P cap = P::Ellipsoid({0, b.headCentre + (man ? 0.045f : 0.035f), -0.014f},
-                             {b.headRadii.x + 0.008f, man ? 0.115f : 0.135f, b.headRadii.z + 0.01f}, bone("Head"), Chain::Hair, 0.015f);
+        float capY = (man ? 0.125f : 0.14f) * hs;
+        P cap = P::Ellipsoid({0, b.headCentre + b.headRadii.y + 0.012f - capY, -0.014f},
+                             {b.headRadii.x + 0.008f, capY, b.headRadii.z + 0.01f}, bone("Head"), Chain::Hair, 0.015f);
         cap.tag = TagHair;
         parts.push_back(cap);
         if (!man) {
-            P fringe = P::Ellipsoid({0, b.headCentre + 0.095f, 0.075f}, {0.125f, 0.055f, 0.075f}, bone("Head"), Chain::Hair, 0.02f);
+            P fringe = P::Ellipsoid({0, b.headCentre + 0.095f * hs, 0.075f * hs}, Vec3{0.125f, 0.055f, 0.075f} * hs, bone("Head"), Chain::Hair, 0.02f);
             fringe.tag = TagHair;
             parts.push_back(fringe);
             P tie = P::Ellipsoid({0, 1.60f, -0.145f}, {0.04f, 0.04f, 0.035f}, bone("Ponytail1"), Chain::Hair, 0.01f);
@@ -173,13 +176,13 @@ BodyShape MakeBodyShape(CharacterKind kind, const Skeleton& sk) {
         Vec3 shoulder = sk.restWorld[std::size_t(bone(("UpperArm" + sfx).c_str()))];
         Vec3 elbow = sk.restWorld[std::size_t(bone(("LowerArm" + sfx).c_str()))];
         Vec3 wrist = sk.restWorld[std::size_t(bone(("Hand" + sfx).c_str()))];
-        P upper = P::Capsule(shoulder - dir * 0.01f, elbow, 0.05f * w, 0.039f * w, bone(("UpperArm" + sfx).c_str()), chain, 0.035f,
-                             FatGrowth::Uniform(0.04f));
+        P upper = P::Capsule(shoulder - dir * 0.01f, elbow, 0.05f * w * aw, 0.04f * w * aw, bone(("UpperArm" + sfx).c_str()), chain, 0.05f,
+                             FatGrowth::Uniform(0.05f));
         upper.tag = TagArmUpper;
         parts.push_back(upper);
-        parts.push_back(P::Capsule(elbow, wrist, 0.038f * w, 0.031f * w, bone(("LowerArm" + sfx).c_str()), chain, 0.02f,
-                                   FatGrowth::Uniform(0.02f)));
-        P hand = P::Capsule(wrist + dir * 0.025f, wrist + dir * 0.075f, 0.033f * w, 0.031f * w, bone(("Hand" + sfx).c_str()), chain,
+        parts.push_back(P::Capsule(elbow, wrist, 0.039f * w * aw, 0.032f * w * aw, bone(("LowerArm" + sfx).c_str()), chain, 0.02f,
+                                   FatGrowth::Uniform(0.025f)));
+        P hand = P::Capsule(wrist + dir * 0.03f, wrist + dir * 0.08f, 0.038f * w, 0.035f * w, bone(("Hand" + sfx).c_str()), chain,
                             0.02f);
         hand.tag = TagHand;
         parts.push_back(hand);
@@ -192,7 +195,7 @@ BodyShape MakeBodyShape(CharacterKind kind, const Skeleton& sk) {
         Vec3 knee = sk.restWorld[std::size_t(bone(("LowerLeg" + sfx).c_str()))];
         Vec3 ankle = sk.restWorld[std::size_t(bone(("Foot" + sfx).c_str()))];
         // Outer side grows more than the inner, so fat thighs do not swallow each other.
-        FatGrowth thigh{side > 0 ? 0.075f : 0.025f, side < 0 ? 0.075f : 0.025f, 0, 0, 0.065f, 0.075f};
+        FatGrowth thigh{side > 0 ? 0.09f : 0.03f, side < 0 ? 0.09f : 0.03f, 0, 0, 0.08f, 0.085f};
         parts.push_back(P::Capsule(hip + Vec3{0, 0.02f, 0}, knee, 0.077f * w, 0.051f * w, bone(("UpperLeg" + sfx).c_str()), chain,
                                    0.045f, thigh));
         parts.push_back(P::Capsule(knee, ankle + Vec3{0, 0.02f, -0.005f}, 0.05f * w, 0.035f * w, bone(("LowerLeg" + sfx).c_str()),
@@ -210,7 +213,7 @@ BodyShape MakeBodyShape(CharacterKind kind, const Skeleton& sk) {
 std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize) {
     Skeleton sk = MakeSkeleton(kind);
     BodyShape shape = MakeBodyShape(kind, sk);
-    shape.m_CellSize = cellSize;
+    shape.m_CellSize = cellSize > 0 ? cellSize : (kind == CharacterKind::Sportswoman ? 0.016f : 0.02f);
     Build b = BuildOf(kind);
     bool man = kind == CharacterKind::Sportsman;
 
@@ -250,7 +253,7 @@ std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize
     r.regionOf = [&, man, b](Vec3 p, int nearest) -> int {
         const BodyPart& part = parts[std::size_t(nearest)];
         switch (part.tag) {
-        case TagHair: return man && p.y < b.headCentre + 0.075f && p.y > b.headCentre + 0.035f ? Headband : Hair;
+        case TagHair: return man && p.y < b.headCentre + 0.11f && p.y > b.headCentre + 0.07f ? Headband : Hair;
         case TagTie: return HairTie;
         case TagShoe:
             if (p.y < 0.02f) return Sole;
@@ -259,7 +262,7 @@ std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize
         case TagHand: return Skin;
         default: break;
         }
-        if (part.chain == Chain::Head) return man && p.y > b.headCentre + 0.035f && p.y < b.headCentre + 0.075f ? Headband : Skin;
+        if (part.chain == Chain::Head) return man && p.y > b.headCentre + 0.07f && p.y < b.headCentre + 0.11f ? Headband : Skin;
         if (part.chain == Chain::Hair) return Hair;
         if (part.chain == Chain::LegL || part.chain == Chain::LegR) {
             if (p.y > b.knee + (man ? 0.16f : 0.2f)) return Shorts;
@@ -282,13 +285,16 @@ std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize
     int head = sk.Find("Head");
     float hc = b.headCentre;
     Color eye = Color::Bytes(40, 28, 40);
+    float hs = b.headRadii.x / 0.145f;
     for (float side : {-1.0f, 1.0f}) {
-        r.decals.push_back({{side * 0.052f, hc + 0.005f, 0.3f}, {0.021f, 0.031f, 0.012f}, eye, head});
-        r.decals.push_back({{side * 0.048f, hc + 0.018f, 0.3f}, {0.008f, 0.008f, 0.02f}, Color(1, 1, 1), head});
-        if (man) r.decals.push_back({{side * 0.056f, hc + 0.052f, 0.3f}, {0.028f, 0.009f, 0.008f}, Color::Bytes(58, 40, 30), head});
-        else r.decals.push_back({{side * 0.088f, hc - 0.04f, 0.3f}, {0.026f, 0.014f, 0.006f}, Color::Bytes(255, 150, 160), head});
+        r.decals.push_back({{side * 0.054f * hs, hc + 0.004f * hs, 0.4f}, Vec3{0.021f, 0.031f, 0.012f} * hs, eye, head});
+        r.decals.push_back({{side * 0.049f * hs, hc + 0.017f * hs, 0.4f}, Vec3{0.008f, 0.008f, 0.02f} * hs, Color(1, 1, 1), head});
+        if (man)
+            r.decals.push_back({{side * 0.058f * hs, hc + 0.052f * hs, 0.4f}, Vec3{0.028f, 0.009f, 0.008f} * hs, Color::Bytes(58, 40, 30), head});
+        else
+            r.decals.push_back({{side * 0.09f * hs, hc - 0.04f * hs, 0.4f}, Vec3{0.026f, 0.014f, 0.006f} * hs, Color::Bytes(255, 150, 160), head});
     }
-    r.decals.push_back({{0, hc - 0.062f, 0.3f}, {0.024f, 0.01f, 0.008f}, Color::Bytes(210, 70, 90), head});
+    r.decals.push_back({{0, hc - 0.062f * hs, 0.4f}, Vec3{0.024f, 0.01f, 0.008f} * hs, Color::Bytes(210, 70, 90), head});
 
     std::shared_ptr<eng::Mesh> mesh = BuildSkinnedMesh(r);
     Vec3 lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};

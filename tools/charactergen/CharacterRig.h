@@ -39,7 +39,8 @@ BodyShape MakeBodyShape(CharacterKind kind, const Skeleton& skeleton);
 // The skinned body with its fat blend shape (index 0). The sportsman's
 // submesh 0 is the outfit, tinted by the body material; submesh 1 is skin,
 // hair and shoes. The sportswoman has one submesh in vertex colours.
-std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize = 0.016f);
+// cellSize 0: the character's own (finer for the runner, who is seen close up).
+std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize = 0);
 
 // Builds both bodies and registers them under their mesh resource paths. The
 // app calls this once at start, before loading the character templates.

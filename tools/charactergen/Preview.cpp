@@ -10,6 +10,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "tools/charactergen/CharacterAssets.h"
 #include "tools/charactergen/CharacterClips.h"
 
 namespace chargen {
@@ -109,8 +110,6 @@ bool RenderContactSheet(const std::vector<PreviewCell>& cells, int columns, int 
         r.controller = MakeController(k, MakeClips(k, r.skeleton));
         rigs[k] = r;
     }
-    // Band colours the mob's outfit is shown in, thin to fat.
-    const Color outfit[2] = {Color::Bytes(77, 178, 255), Color::Bytes(166, 89, 242)};
 
     int rows = (int(cells.size()) + columns - 1) / columns;
     Image img(columns * cellPixels, rows * cellPixels);
@@ -176,7 +175,7 @@ bool RenderContactSheet(const std::vector<PreviewCell>& cells, int columns, int 
         }
         for (std::size_t s = 0; s < m.submeshes.size(); ++s) {
             Color tint = Color::White();
-            if (cell.kind == CharacterKind::Sportsman && s == 0) tint = outfit[cell.fat > 50 ? 1 : 0];
+            if (cell.kind == CharacterKind::Sportsman && s == 0) tint = MobBandColors[std::clamp(cell.bodyMaterial, 0, 5)];
             const auto& tris = m.submeshes[s];
             for (std::size_t t = 0; t + 2 < tris.size(); t += 3) {
                 SV a = sv[tris[t]], b = sv[tris[t + 1]], c = sv[tris[t + 2]];

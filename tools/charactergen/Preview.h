@@ -17,6 +17,7 @@ struct PreviewCell {
     float normalizedTime = 0.3f;
     float fat = 0;              // blend shape weight 0..100
     float yaw = 25;             // degrees, 0 faces the viewer
+    int bodyMaterial = -1;      // the mob's band material 0..5 ("Material/Mat_M_Human_001" is 0)
 };
 
 // Draws rows x columns cells of cellPixels each; false if the file cannot be written.
