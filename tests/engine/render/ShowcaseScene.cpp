@@ -186,7 +186,7 @@ Showcase BuildShowcase(int extraObjects) {
           Material::Make(Color::Bytes(255, 220, 0)), {-1.1f, 1.6f, 2.6f}, {0, 10, 0});
 
     // Load: more pins and crates down the course, sharing meshes and materials.
-    auto crate = MeshKit::RoundedBox({0.7f, 0.7f, 0.7f}, 0.12f);
+    auto crate = MeshKit::RoundedBox({0.7f, 0.7f, 0.7f}, 0.12f, 2);
     auto crateMats = {Material::Make(Color::Bytes(255, 140, 80)), Material::Make(Color::Bytes(120, 160, 255)),
                       Material::Make(Color::Bytes(250, 210, 90))};
     std::vector<std::shared_ptr<Material>> cm(crateMats);
