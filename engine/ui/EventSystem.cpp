@@ -63,6 +63,7 @@ Graphic* EventSystem::Raycast(Vec2 point, bool updateLayout) {
 }
 
 void EventSystem::ProcessPointers(const std::vector<PointerInput>& pointers) {
+    if (pointers.empty() && m_Pointers.empty()) return;   // nothing to raycast or release
     Canvas::UpdateAll();
     std::set<int> seen;
     for (const PointerInput& in : pointers) {

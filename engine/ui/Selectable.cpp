@@ -9,13 +9,13 @@ namespace eng {
 void Selectable::SetInteractable(bool on) {
     if (on == m_Interactable) return;
     m_Interactable = on;
-    if (!on) m_PressingPointer = -1;
+    if (!on) m_PointerDown = false;
     UpdateLook();
 }
 
 SelectableState Selectable::GetState() const {
     if (!m_Interactable) return SelectableState::Disabled;
-    if (m_PressingPointer >= 0 && m_PointerInside) return SelectableState::Pressed;
+    if (m_PointerDown && m_PointerInside) return SelectableState::Pressed;
     return SelectableState::Normal;
 }
 
@@ -26,14 +26,15 @@ Graphic* Selectable::GetTargetGraphic() const {
 
 void Selectable::OnPointerDown(const PointerEventData& e) {
     if (!m_Interactable) return;
+    m_PointerDown = true;
     m_PressingPointer = e.pointerId;
     m_PointerInside = true;
     UpdateLook();
 }
 
 void Selectable::OnPointerUp(const PointerEventData& e) {
-    if (e.pointerId != m_PressingPointer) return;
-    m_PressingPointer = -1;
+    if (!m_PointerDown || e.pointerId != m_PressingPointer) return;
+    m_PointerDown = false;
     UpdateLook();
 }
 
@@ -48,7 +49,7 @@ void Selectable::OnPointerExit(const PointerEventData&) {
 }
 
 void Selectable::OnDisable() {
-    m_PressingPointer = -1;
+    m_PointerDown = false;
     m_PointerInside = false;
     UpdateLook();
 }

@@ -62,7 +62,8 @@ protected:
     std::shared_ptr<Sprite> m_PressedSprite;
     std::shared_ptr<Sprite> m_DisabledSprite;
 
-    int m_PressingPointer = -1;   // the pointer holding it down; -1: none
+    bool m_PointerDown = false;   // a pointer pressed it and has not been released
+    int m_PressingPointer = 0;    // which one (the mouse is -1)
     bool m_PointerInside = false;
 };
 

@@ -121,7 +121,7 @@ void Slider::OnPointerDown(const PointerEventData& e) {
 }
 
 void Slider::OnDrag(const PointerEventData& e) {
-    if (m_Interactable && e.pointerId == m_PressingPointer) SetFromPointer(e.position);
+    if (m_Interactable && m_PointerDown && e.pointerId == m_PressingPointer) SetFromPointer(e.position);
 }
 
 void Slider::OnEnable() {

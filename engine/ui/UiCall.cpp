@@ -43,6 +43,7 @@ void SettingTraits<UiCall>::Read(UiCall& v, const Json& j, SettingReadContext& c
         }
     }
     if (v.method.empty()) ctx.Problem("the call names no \"method\"");
+    if (!j.Find("target")) ctx.Problem("the call names no \"target\" object");
 }
 
 Json SettingTraits<UiCall>::Write(const UiCall& v) {

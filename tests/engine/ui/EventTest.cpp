@@ -165,22 +165,23 @@ TEST(UiPointer, ButtonLooksPressedOnlyWhileHeldOverIt) {
     Button& button = b.AddComponent<Button>();
     ui.world.Frame(1.0 / 60);
     const Color pressed = Color::Bytes(200, 200, 200);
+    const int Mouse = -1;   // the platform's id for the mouse's finger
     EventSystem events;
 
-    events.ProcessPointers({{1, At(0, 0), true}});
+    events.ProcessPointers({{Mouse, At(0, 0), true}});
     EXPECT_TRUE(button.IsPressed());
     EXPECT_EQ(img.GetTint(), pressed);
-    events.ProcessPointers({{1, At(0, 400), true}});
+    events.ProcessPointers({{Mouse, At(0, 400), true}});
     EXPECT_FALSE(button.IsPressed()) << "dragged off";
     EXPECT_EQ(img.GetTint(), Color::White());
-    events.ProcessPointers({{1, At(0, 0), true}});
+    events.ProcessPointers({{Mouse, At(0, 0), true}});
     EXPECT_TRUE(button.IsPressed()) << "back on";
-    events.ProcessPointers({{1, At(0, 0), false}});
+    events.ProcessPointers({{Mouse, At(0, 0), false}});
     EXPECT_FALSE(button.IsPressed());
     EXPECT_EQ(img.GetTint(), Color::White());
 
     button.SetInteractable(false);
     EXPECT_EQ(img.GetTint(), Color::Bytes(200, 200, 200, 128));
-    events.ProcessPointers({{1, At(0, 0), true}});
+    events.ProcessPointers({{Mouse, At(0, 0), true}});
     EXPECT_FALSE(button.IsPressed());
 }

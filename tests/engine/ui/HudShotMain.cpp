@@ -1,8 +1,9 @@
 // Draws the renderer's showcase scene with the HUD of
 // assets/scenes/EngineShowcaseHud.json on top and writes a PNG:
-//   ui_hud_shot OUT.png [WIDTHxHEIGHT] [FRAMES] [--window] [--tap X,Y@FRAME]...
+//   ui_hud_shot OUT.png [WIDTHxHEIGHT] [FRAMES] [--window] [--tap X,Y@FRAME]... [--crop X,Y,W,H]
 // --window opens a real window (the mouse works) and paces to 60 fps; taps
-// press and release a pointer at screen pixels (origin bottom left).
+// press and release a pointer at screen pixels (origin bottom left); --crop
+// also writes OUT-crop.png, a region at full resolution (origin bottom left).
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/PngFile.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
@@ -31,6 +33,7 @@ int main(int argc, char** argv) {
     };
     std::vector<Tap> taps;
     std::vector<std::string> positional;
+    int crop[4] = {0, 0, 0, 0};
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--window") {
@@ -42,6 +45,11 @@ int main(int argc, char** argv) {
                 return 2;
             }
             taps.push_back(t);
+        } else if (a == "--crop" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d,%d,%d,%d", &crop[0], &crop[1], &crop[2], &crop[3]) != 4) {
+                eng::Log::Error("bad crop ", argv[i], " (X,Y,W,H)");
+                return 2;
+            }
         } else {
             positional.push_back(a);
         }
@@ -82,6 +90,21 @@ int main(int argc, char** argv) {
         }
         world.Frame(dt);
     }
-    if (platform.QuitRequested()) return render.SaveScreenshot(out) ? 0 : 1;
+    if (platform.QuitRequested() && !render.SaveScreenshot(out)) return 1;
+    if (crop[2] > 0 && crop[3] > 0) {
+        std::vector<std::uint8_t> frame;
+        int w = 0, h = 0;
+        if (!render.ReadFrame(frame, w, h)) return 1;
+        std::vector<std::uint8_t> part;
+        for (int y = crop[1]; y < crop[1] + crop[3]; ++y)
+            for (int x = crop[0]; x < crop[0] + crop[2]; ++x)
+                for (int k = 0; k < 4; ++k)
+                    part.push_back(x >= 0 && y >= 0 && x < w && y < h ? frame[(std::size_t(y) * w + x) * 4 + k] : 0);
+        std::string err, file = out.substr(0, out.rfind('.')) + "-crop.png";
+        if (!eng::PngFile::Write(file, part.data(), crop[2], crop[3], false, err)) {
+            eng::Log::Error(err);
+            return 1;
+        }
+    }
     return 0;
 }

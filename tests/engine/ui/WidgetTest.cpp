@@ -185,7 +185,7 @@ TEST(UiBinding, BadCallsAreReportedWithTheirPlace) {
     World world;
     RegisterUiComponents();
     const char* text = R"({"objects": [{"name": "Hud", "children": [{"name": "B", "components": [
-      {"type": "Button", "m_OnClick": [{"target": "Hud"}, {"target": "Nowhere", "method": "X"},
+      {"type": "Button", "m_OnClick": [{"target": "Hud"}, {"method": "Z"}, {"target": "Nowhere", "method": "X"},
                                        {"target": "Hud", "method": "Y", "colour": 1}, 7]}]}]}]})";
     Json doc;
     std::vector<std::string> problems;
@@ -198,6 +198,7 @@ TEST(UiBinding, BadCallsAreReportedWithTheirPlace) {
         return false;
     };
     EXPECT_TRUE(has("names no \"method\""));
+    EXPECT_TRUE(has("names no \"target\""));
     EXPECT_TRUE(has("Nowhere"));
     EXPECT_TRUE(has("unknown key \"colour\""));
     EXPECT_TRUE(has("expected {\"target\", \"method\"}"));
