@@ -16,7 +16,20 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& file) {
         Log::Warn("audio clip ", file, " not loaded: the audio system is not running");
         return nullptr;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    return FromChunk(Mix_LoadWAV(file.c_str()), file);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromBytes(const std::string& bytes, const std::string& file) {
+    if (!AudioSystem::DecoderOpen()) {
+        Log::Warn("audio clip ", file, " not loaded: the audio system is not running");
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    return FromChunk(rw ? Mix_LoadWAV_RW(rw, 1) : nullptr, file);
+}
+
+std::shared_ptr<AudioClip> AudioClip::FromChunk(void* native, const std::string& file) {
+    auto* chunk = static_cast<Mix_Chunk*>(native);
     if (!chunk) {
         Log::Warn("audio clip ", file, " could not be loaded: ", Mix_GetError());
         return nullptr;

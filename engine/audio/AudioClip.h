@@ -15,6 +15,8 @@ public:
     ~AudioClip() override;
     // Missing or undecodable files: a warning naming the file, and nullptr.
     static std::shared_ptr<AudioClip> Load(const std::string& file);
+    // The same from a file's bytes; `file` names it in messages.
+    static std::shared_ptr<AudioClip> FromBytes(const std::string& bytes, const std::string& file);
     // A clip of silence of the given length (tests, placeholders).
     static std::shared_ptr<AudioClip> Silence(double seconds);
 
@@ -23,6 +25,7 @@ public:
     void* NativeChunk() const { return m_Chunk; }
 
 private:
+    static std::shared_ptr<AudioClip> FromChunk(void* chunk, const std::string& file);
     double m_Length = 0;
     void* m_Chunk = nullptr;   // owned
 };

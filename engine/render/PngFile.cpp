@@ -22,8 +22,29 @@ bool PngFile::Read(const std::string& file, std::vector<std::uint8_t>& rgba, int
         error = "cannot open the file";
         return false;
     }
-    png_byte sig[8];
-    if (std::fread(sig, 1, 8, f.get()) != 8 || png_sig_cmp(sig, 0, 8) != 0) {
+    std::string bytes;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f.get())) > 0) bytes.append(buf, n);
+    return Decode(bytes, rgba, width, height, error);
+}
+
+namespace {
+struct MemReader {
+    const std::string* bytes;
+    std::size_t at;
+};
+void ReadFromMemory(png_structp png, png_bytep out, png_size_t n) {
+    auto* r = static_cast<MemReader*>(png_get_io_ptr(png));
+    if (r->at + n > r->bytes->size()) png_error(png, "truncated");
+    std::memcpy(out, r->bytes->data() + r->at, n);
+    r->at += n;
+}
+} // namespace
+
+bool PngFile::Decode(const std::string& bytes, std::vector<std::uint8_t>& rgba, int& width, int& height,
+                     std::string& error) {
+    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) {
         error = "not a PNG file";
         return false;
     }
@@ -34,14 +55,14 @@ bool PngFile::Read(const std::string& file, std::vector<std::uint8_t>& rgba, int
         error = "out of memory";
         return false;
     }
+    MemReader reader{&bytes, 0};
     std::vector<png_bytep> rows;
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         error = "corrupt PNG data";
         return false;
     }
-    png_init_io(png, f.get());
-    png_set_sig_bytes(png, 8);
+    png_set_read_fn(png, &reader, ReadFromMemory);
     png_read_info(png, info);
     png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
     if (w == 0 || h == 0 || w > 16384 || h > 16384) {
@@ -53,10 +74,10 @@ bool PngFile::Read(const std::string& file, std::vector<std::uint8_t>& rgba, int
     if (depth == 16) png_set_strip_16(png);
     if (colorType == PNG_COLOR_TYPE_PALETTE) png_set_palette_to_rgb(png);
     if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8) png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS)) png_set_tRNS_to_alpha(png);
+    bool trns = png_get_valid(png, info, PNG_INFO_tRNS);
+    if (trns) png_set_tRNS_to_alpha(png);
     if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA) png_set_gray_to_rgb(png);
-    if (!(colorType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
-        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    if (!(colorType & PNG_COLOR_MASK_ALPHA) && !trns) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_interlace_handling(png);
     png_read_update_info(png, info);
     rgba.assign(std::size_t(w) * h * 4, 0);

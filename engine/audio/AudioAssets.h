@@ -1,0 +1,7 @@
+#pragma once
+// Makes audio clips loadable by resource path from .wav and .ogg files.
+// Called once by the app at start, after InitAssets() and once the
+// AudioSystem exists (it opens the decoder).
+namespace eng {
+void RegisterAudioAssetLoaders();
+}
