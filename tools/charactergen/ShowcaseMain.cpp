@@ -6,13 +6,11 @@
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/AssetsModule.h"
-#include "engine/assets/Resources.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/Platform.h"
-#include "engine/render/Material.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
@@ -43,16 +41,7 @@ int main(int argc, char** argv) {
     eng::RegisterUiComponents();
     eng::RegisterAnimComponents();
     eng::RegisterAnimAssetLoaders();
-    // Material data files: the render module registers no loader of its own yet.
-    eng::Resources::RegisterLoader<eng::Material>({".json"}, [](const eng::AssetSource& src) -> std::shared_ptr<eng::Asset> {
-        eng::Json j;
-        eng::JsonError err;
-        if (!eng::ParseJson(src.bytes, j, &err)) {
-            eng::Log::Warn(src.file, ": ", err.ToString());
-            return nullptr;
-        }
-        return eng::Material::FromJson(j, src.file);
-    });
+    chargen::RegisterMaterialFileLoader();
     chargen::RegisterCharacterContent();
 
     eng::SceneManager::LoadScene("CharacterShowcase");
