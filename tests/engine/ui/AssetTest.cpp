@@ -1,4 +1,4 @@
-// Sprite description files and text formatting.
+// Sprite description files, fonts by resource path, and text formatting.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include "engine/core/World.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/TextFormat.h"
 #include "engine/ui/UiSystem.h"
@@ -99,4 +100,17 @@ TEST(UiTextFormat, CompositePatternsAlignTheirArguments) {
     EXPECT_EQ(log.Warnings(), 3);
     EXPECT_EQ(PadLeft(42, 5), "   42");
     EXPECT_EQ(PadLeft(-7, 3), " -7");
+}
+
+TEST(UiFont, LoadsByResourcePathForTextSettings) {
+    World world;
+    InitAssets();
+    RegisterUiComponents();
+    auto f = Resources::Load<Font>(Font::DefaultPath);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->GetPath(), Font::DefaultPath);
+    EXPECT_TRUE(f->HasGlyph(U'語'));
+    LogCapture log;
+    EXPECT_FALSE(Resources::Load<Font>("Fonts/NoSuchFont"));
+    EXPECT_TRUE(log.Contains("Fonts/NoSuchFont"));
 }
