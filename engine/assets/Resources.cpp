@@ -195,9 +195,11 @@ void Resources::RegisterLoaderAny(std::type_index type, std::vector<std::string>
     S().loaders.insert_or_assign(type, Loader{std::move(extensions), std::move(fn)});
 }
 
-void Resources::RegisterAny(std::type_index type, std::string_view path, std::shared_ptr<Asset> asset) {
-    if (asset) asset->SetPath(std::string(path));
-    S().cache[std::make_pair(type, std::string(path))] = std::move(asset);
+void Resources::RegisterAny(std::type_index type, std::string_view pathView, std::shared_ptr<Asset> asset) {
+    // Copy first: the view may point into the asset's own path, which SetPath replaces.
+    std::string path(pathView);
+    if (asset) asset->SetPath(path);
+    S().cache[std::make_pair(type, path)] = std::move(asset);
 }
 
 void Resources::SetRoots(std::vector<std::string> roots) { S().roots = std::move(roots); }
