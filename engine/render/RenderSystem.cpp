@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -11,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawApi.h"
@@ -314,6 +316,65 @@ private:
 };
 
 RenderSystem* g_Current = nullptr;
+
+// Frame time, draw calls and triangles in a corner, in a tiny built-in pixel
+// font, so it needs no font assets.
+class DebugOverlay : public OverlayDrawable {
+public:
+    explicit DebugOverlay(const RenderStats& stats) : m_Stats(stats) {}
+    int OverlayOrder() const override { return 1 << 30; }   // over everything
+    void DrawOverlay(DrawContext& ctx) override {
+        char lines[3][32];
+        // Frame time: wall time between two overlays, pacing included.
+        auto now = Clock::now();
+        double ms = m_HasLast ? std::chrono::duration<double, std::milli>(now - m_Last).count() : 0.0;
+        m_Last = now;
+        m_HasLast = true;
+        std::snprintf(lines[0], sizeof lines[0], "%.1fMS", ms);
+        std::snprintf(lines[1], sizeof lines[1], "%dDC", m_Stats.drawCalls);
+        std::snprintf(lines[2], sizeof lines[2], "%dKT", int(m_Stats.triangles / 1000));
+        float px = float(std::max(2, ctx.ScreenWidth() / 180));
+        float x0 = px * 3, top = float(ctx.ScreenHeight()) - px * 3;
+        m_Verts.clear();
+        Rect(x0 - px, top - px * 20, px * 34, px * 21, Color(0, 0, 0, 0.55f));
+        for (int l = 0; l < 3; ++l) {
+            float x = x0, y = top - px * 6 * float(l + 1);
+            for (const char* c = lines[l]; *c; ++c, x += px * 4) Glyph(*c, x, y, px);
+        }
+        DrawBatchDesc d;
+        d.vertices = m_Verts.data();
+        d.vertexCount = m_Verts.size();
+        ctx.Submit(d);
+    }
+
+private:
+    void Rect(float x, float y, float w, float h, Color c) {
+        Vec3 a{x, y, 0}, b{x + w, y, 0}, cc{x + w, y + h, 0}, d{x, y + h, 0};
+        for (Vec3 p : {a, b, cc, a, cc, d}) m_Verts.push_back({p, {0, 0}, c});
+    }
+    void Glyph(char ch, float x, float y, float px) {
+        static const char* const Digits[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
+                                               "101101111001001", "111100111001111", "111100111101111", "111001001001001",
+                                               "111101111101111", "111101111001111"};
+        const char* rows = nullptr;
+        if (ch >= '0' && ch <= '9') rows = Digits[ch - '0'];
+        else if (ch == '.') rows = "000000000000010";
+        else if (ch == 'M') rows = "101111111101101";
+        else if (ch == 'S') rows = "111100111001111";
+        else if (ch == 'D') rows = "110101101101110";
+        else if (ch == 'C') rows = "111100100100111";
+        else if (ch == 'K') rows = "101101110101101";
+        else if (ch == 'T') rows = "111010010010010";
+        if (!rows) return;
+        for (int r = 0; r < 5; ++r)
+            for (int c = 0; c < 3; ++c)
+                if (rows[r * 3 + c] == '1') Rect(x + float(c) * px, y + float(4 - r) * px, px, px, Color(1, 1, 0.4f, 1));
+    }
+    const RenderStats& m_Stats;
+    std::vector<DrawVertex> m_Verts;
+    Clock::time_point m_Last;
+    bool m_HasLast = false;
+};
 
 } // namespace
 
@@ -789,7 +850,7 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
 RenderSystem::RenderSystem(Platform& platform, const PlatformOptions& options)
     : m_Platform(platform), m_Options(options), m_Impl(std::make_unique<Impl>()) {
     m_Impl->gl = platform.HasGl();
-    m_DebugOverlay = options.debugOverlay;
+    SetDebugOverlay(options.debugOverlay);
     if (m_Impl->gl) {
         platform.MakeCurrent();
         m_Impl->InitGl(platform.FrameWidth(), platform.FrameHeight(), options.msaa);
@@ -797,7 +858,19 @@ RenderSystem::RenderSystem(Platform& platform, const PlatformOptions& options)
     g_Current = this;
 }
 
+void RenderSystem::SetDebugOverlay(bool on) {
+    m_DebugOverlay = on;
+    if (on && !m_Overlay) {
+        m_Overlay = std::make_unique<DebugOverlay>(m_Stats);
+        DrawRegistry::Add(m_Overlay.get());
+    } else if (!on && m_Overlay) {
+        DrawRegistry::Remove(m_Overlay.get());
+        m_Overlay.reset();
+    }
+}
+
 RenderSystem::~RenderSystem() {
+    SetDebugOverlay(false);
     m_Impl->ReleaseGl();
     if (g_Current == this) g_Current = nullptr;
 }
@@ -806,6 +879,7 @@ RenderSystem* RenderSystem::Current() { return g_Current; }
 bool RenderSystem::HasGl() const { return m_Impl->gl; }
 
 void RenderSystem::Render() {
+    if (Input::GetKeyDown(Key::F3)) SetDebugOverlay(!m_DebugOverlay);
     ++m_Frame;
     Renderer::SetLastRenderFrame(m_Frame);
     auto t0 = Clock::now();

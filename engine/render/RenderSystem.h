@@ -17,6 +17,7 @@
 namespace eng {
 
 class Platform;
+class OverlayDrawable;
 
 struct RenderStats {
     int cameras = 0;
@@ -57,8 +58,9 @@ public:
     // The whole last frame, bottom row first.
     bool ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height);
 
-    // Shows frame time and draw calls in a corner (--debug-overlay).
-    void SetDebugOverlay(bool on) { m_DebugOverlay = on; }
+    // Shows frame time, draw calls and triangles in a corner (--debug-overlay).
+    void SetDebugOverlay(bool on);
+    bool DebugOverlayShown() const { return m_DebugOverlay; }
 
     struct Impl;
 
@@ -70,6 +72,7 @@ private:
     std::int64_t m_Frame = 0;
     std::string m_PendingShot;
     bool m_DebugOverlay = false;
+    std::unique_ptr<OverlayDrawable> m_Overlay;
 };
 
 } // namespace eng

@@ -1,11 +1,14 @@
-// Audio with the silent device (as in headless runs and CI): sources start,
-// stop, loop and end by their clips' lengths in unscaled time; channels go to
-// the higher priority; bad files warn.
+// Audio with the silent device (as in headless runs and CI) and with a real
+// mixer on SDL's dummy driver: in both, sources start, stop, loop and end by
+// their clips' lengths in unscaled time; channels go to the higher priority;
+// bad files warn.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+
+#include <SDL2/SDL.h>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
@@ -35,9 +38,12 @@ std::string WriteWav(const std::string& name, double seconds) {
     return path;
 }
 
-class AudioTest : public ::testing::Test {
+class AudioTest : public ::testing::TestWithParam<bool> {
 protected:
-    void SetUp() override { m_Audio = &m_World.AddSystem(std::make_unique<AudioSystem>(true, 4)); }
+    void SetUp() override {
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);   // "real" device: mixed, but never heard
+        m_Audio = &m_World.AddSystem(std::make_unique<AudioSystem>(GetParam(), 4));
+    }
     AudioSource& Source(std::shared_ptr<AudioClip> clip, bool loop = false, int priority = 128) {
         GameObject& g = GameObject::Create("Speaker");
         auto& s = g.AddComponent<AudioSource>();
@@ -53,11 +59,11 @@ protected:
     AudioSystem* m_Audio = nullptr;
 };
 
-TEST_F(AudioTest, WavClipHasItsLengthAndPlaysForIt) {
+TEST_P(AudioTest, WavClipHasItsLengthAndPlaysForIt) {
     auto clip = AudioClip::Load(WriteWav("tone.wav", 0.5));
     ASSERT_NE(clip, nullptr);
     EXPECT_NEAR(clip->Length(), 0.5, 0.01);
-    EXPECT_TRUE(m_Audio->IsSilent());
+    EXPECT_EQ(m_Audio->IsSilent(), GetParam());
     AudioSource& s = Source(clip);
     s.Play();
     EXPECT_TRUE(s.IsPlaying());
@@ -67,7 +73,7 @@ TEST_F(AudioTest, WavClipHasItsLengthAndPlaysForIt) {
     EXPECT_FALSE(s.IsPlaying());
 }
 
-TEST_F(AudioTest, LoopPlaysUntilStopped) {
+TEST_P(AudioTest, LoopPlaysUntilStopped) {
     AudioSource& s = Source(AudioClip::Silence(0.2), true);
     s.Play();
     Run(1.0);
@@ -77,7 +83,7 @@ TEST_F(AudioTest, LoopPlaysUntilStopped) {
     EXPECT_EQ(m_Audio->BusyVoices(), 0);
 }
 
-TEST_F(AudioTest, PlayAgainRestartsAndDisablingStops) {
+TEST_P(AudioTest, PlayAgainRestartsAndDisablingStops) {
     AudioSource& s = Source(AudioClip::Silence(0.5));
     s.Play();
     Run(0.4);
@@ -88,7 +94,7 @@ TEST_F(AudioTest, PlayAgainRestartsAndDisablingStops) {
     EXPECT_FALSE(s.IsPlaying());
 }
 
-TEST_F(AudioTest, BusyChannelsGoToTheHigherPriority) {
+TEST_P(AudioTest, BusyChannelsGoToTheHigherPriority) {
     // Four voices, all taken by priority-128 loops.
     std::vector<AudioSource*> loops;
     for (int i = 0; i < 4; ++i) {
@@ -115,7 +121,7 @@ TEST_F(AudioTest, BusyChannelsGoToTheHigherPriority) {
     EXPECT_EQ(still, 3) << "one loop lost its channel";
 }
 
-TEST_F(AudioTest, BadFilesWarnAndGiveNoClip) {
+TEST_P(AudioTest, BadFilesWarnAndGiveNoClip) {
     LogCapture log;
     std::string junk = ::testing::TempDir() + "/junk.ogg";
     std::ofstream(junk) << "not audio";
@@ -129,7 +135,7 @@ TEST_F(AudioTest, BadFilesWarnAndGiveNoClip) {
     EXPECT_TRUE(log.Contains("no clip")) << log.Text();
 }
 
-TEST_F(AudioTest, PlayOnAwakeStartsAtStart) {
+TEST_P(AudioTest, PlayOnAwakeStartsAtStart) {
     GameObject& g = GameObject::Create("Music");
     auto& s = g.AddComponent<AudioSource>();
     s.m_Clip = AudioClip::Silence(2);
@@ -137,5 +143,8 @@ TEST_F(AudioTest, PlayOnAwakeStartsAtStart) {
     m_World.Frame(1.0 / 60);
     EXPECT_TRUE(s.IsPlaying());
 }
+
+INSTANTIATE_TEST_SUITE_P(Devices, AudioTest, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Silent" : "Mixer"; });
 
 } // namespace

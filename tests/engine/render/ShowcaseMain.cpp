@@ -1,5 +1,6 @@
-// Renders the showcase scene offscreen and writes a PNG:
-//   render_showcase OUT.png [WIDTHxHEIGHT] [FRAMES] [EXTRA_OBJECTS]
+// Renders the showcase scene offscreen (or in a window with --window) and
+// writes a PNG of its last frame:
+//   render_showcase OUT.png [WIDTHxHEIGHT] [FRAMES] [EXTRA_OBJECTS] [--window] [platform options]
 #include <cstdlib>
 #include <string>
 
@@ -19,6 +20,19 @@ int main(int argc, char** argv) {
     }
     int frames = argc > 3 ? std::atoi(argv[3]) : 120;
     int extra = argc > 4 ? std::atoi(argv[4]) : 0;
+    for (int i = 5; i < argc; ++i) {
+        std::string err;
+        if (std::string(argv[i]) == "--window") {
+            o.headless = false;
+            continue;
+        }
+        int used = o.ParseOption(argc, argv, i, err);
+        if (used <= 0) {
+            eng::Log::Error(used < 0 ? err : std::string("unknown option ") + argv[i]);
+            return 2;
+        }
+        i += used - 1;
+    }
     eng::World world;
     auto& platform = world.AddSystem(eng::Platform::Create(o));
     auto& render = world.AddSystem(std::make_unique<eng::RenderSystem>(platform, o));
