@@ -13,6 +13,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataPath.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderSystem.h"
+#include "game/app/EngineSetup.h"
 #include "game/app/Options.h"
 #include "game/app/RunReport.h"
 #include "game/debug/ShowcaseSpinner.h"
@@ -47,9 +50,22 @@ int RunGame(const std::vector<std::string>& args) {
     eng::Log::Info("persistent data folder ", eng::DataPath::Persistent());
 
     eng::World world;
-    eng::InitAssets();
+    RegisterEngineModules();
     RegisterGameComponents();
-    world.AddSystem(std::make_unique<eng::SceneManager>());
+
+    eng::PlatformOptions popt;
+    popt.headless = opt.headless;
+    popt.noRender = opt.noRender;
+    popt.fullscreen = opt.fullscreen;
+    popt.debugOverlay = opt.debugOverlay;
+    popt.width = opt.width;
+    popt.height = opt.height;
+    // Without a frame count, a screenshot with no @FRAME is taken at frame 60.
+    std::int64_t shotFrame = opt.screenshotFrame;
+    if (!opt.screenshotPath.empty() && shotFrame < 0) shotFrame = opt.frames > 0 ? opt.frames : 60;
+    EngineSystems systems = AddEngineSystems(world, popt, opt.debugPhysics, opt.headless);
+    if (!opt.screenshotPath.empty() && (!systems.renderer || !systems.renderer->HasGl()))
+        eng::Log::Warn("--screenshot needs rendering; no screenshot will be written");
 
     const std::string scene = opt.scene.empty() ? FirstScene : opt.scene;
     if (!eng::SceneManager::Exists(scene)) {
@@ -65,6 +81,8 @@ int RunGame(const std::vector<std::string>& args) {
     auto last = wallStart;
     std::int64_t frames = 0;
     while (opt.frames < 0 || frames < opt.frames) {
+        if (systems.platform->QuitRequested()) break;
+        if (frames + 1 == shotFrame && systems.renderer) systems.renderer->RequestScreenshot(opt.screenshotPath);
         double dt = frameTime;
         if (!opt.headless) {
             // Paced to the target rate, advanced by real time.
@@ -90,6 +108,10 @@ int RunGame(const std::vector<std::string>& args) {
     totals.warnings = eng::Log::WarningCount();
     totals.errors = eng::Log::ErrorCount();
     totals.seed = seed;
+    if (systems.renderer) {
+        totals.drawCalls = systems.renderer->LastStats().drawCalls;
+        totals.triangles = systems.renderer->LastStats().triangles;
+    }
     if (eng::Scene* s = world.GetActiveScene()) totals.scene = s->GetName();
     if (!opt.reportFile.empty() && !report.WriteFile(opt.reportFile, totals)) {
         std::fprintf(stderr, "fitrun: cannot write the report to %s\n", opt.reportFile.c_str());
