@@ -102,7 +102,7 @@ void BodyShape::Describe(Vec3 p, Vec3 n, SurfaceVertex& out) const {
         if (!Compatible(part.chain, home)) continue;
         float rel = d[i] - d[std::size_t(nearest)];
         byBone[part.bone] += std::exp(-rel / 0.02f);
-        float wf = std::exp(-rel / 0.025f);
+        float wf = std::exp(-rel / 0.045f);   // wider than the skin weights: the fat spreads round
         fatSum += wf * part.fat.Along(n);
         fatW += wf;
     }

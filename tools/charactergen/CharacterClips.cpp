@@ -69,14 +69,14 @@ std::shared_ptr<AnimationClip> Cycle(const Skeleton& sk, float length, int keys,
 }
 
 // Arms hanging relaxed from the A-pose rest.
-void RelaxedArms(Pose& p, float in = 22) {
+void RelaxedArms(Pose& p, float in = 15) {
     p.Both("UpperArm", {0, 0, in});
     p.Both("LowerArm", {-12, 0, 0});
 }
 
 void Idle(float ph, Pose& p) {
     float s = std::sin(TwoPi * ph);
-    RelaxedArms(p, 22 + 2 * s);
+    RelaxedArms(p, 15 + 2 * s);
     p.rot["Spine"] = {2, 0, 0};
     p.rot["Chest"] = {2 * s, 0, 0};
     p.rot["Head"] = {2 * s, 4 * std::sin(TwoPi * ph + 1), 0};

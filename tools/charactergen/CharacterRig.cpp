@@ -139,9 +139,11 @@ BodyShape MakeBodyShape(CharacterKind kind, const Skeleton& sk) {
                                Chain::Torso, 0.03f, FatGrowth::Uniform(0.02f)));
 
     // Head with cheeks that puff out when fat.
-    parts.push_back(P::Ellipsoid({0, b.headCentre, 0.01f}, b.headRadii, bone("Head"), Chain::Head, 0.03f));
+    // A fat face is rounder all over, with most of it in the cheeks.
+    parts.push_back(P::Ellipsoid({0, b.headCentre, 0.01f}, b.headRadii, bone("Head"), Chain::Head, 0.03f,
+                                 {0.012f, 0.012f, 0, 0, 0.012f, 0}));
     for (float side : {-1.0f, 1.0f}) {
-        FatGrowth g{side > 0 ? 0.06f : 0.01f, side < 0 ? 0.06f : 0.01f, 0, 0.02f, 0.04f, 0};
+        FatGrowth g{side > 0 ? 0.085f : 0.01f, side < 0 ? 0.085f : 0.01f, 0, 0.025f, 0.05f, 0};
         parts.push_back(P::Ellipsoid({side * 0.075f * hs, b.headCentre - 0.06f * hs, 0.065f * hs}, Vec3{0.06f, 0.05f, 0.05f} * hs, bone("Head"),
                                      Chain::Head, 0.04f, g));
     }
@@ -223,7 +225,7 @@ std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize
     r.colors.assign(RegionCount, Color::White());
     r.submeshOfRegion.assign(RegionCount, 0);
     if (!man) {
-        r.colors[Skin] = Color::Bytes(255, 206, 172);
+        r.colors[Skin] = Color::Bytes(248, 190, 152);
         r.colors[Hair] = Color::Bytes(140, 72, 38);
         r.colors[Top] = Color::Bytes(255, 72, 140);
         r.colors[Shorts] = Color::Bytes(46, 92, 224);
@@ -237,7 +239,7 @@ std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize
         // Outfit regions stay light: the body material's colour tints them.
         r.colors[Top] = Color(1, 1, 1);
         r.colors[Shorts] = Color(0.52f, 0.52f, 0.58f);
-        r.colors[Skin] = Color::Bytes(244, 188, 148);
+        r.colors[Skin] = Color::Bytes(236, 172, 128);
         r.colors[Hair] = Color::Bytes(58, 40, 30);
         r.colors[Shoe] = Color::Bytes(70, 72, 84);
         r.colors[Sole] = Color::Bytes(245, 245, 245);
