@@ -82,6 +82,8 @@ enum class Placement : std::uint8_t {
 
 struct ColliderRec {
     Collider* comp = nullptr;        // valid while the record lives: the component removes it before dying
+    GameObject* gameObject = nullptr;   // the component's object, and its transform (fixed for its life)
+    Transform* transform = nullptr;
     std::int32_t slot = -1;
     std::uint32_t serial = 0;        // new on every registration; pairs are keyed by it
     ColliderShape type = ColliderShape::Box;
@@ -103,6 +105,8 @@ struct ColliderRec {
 
 struct BodyRec {
     Rigidbody* comp = nullptr;
+    GameObject* gameObject = nullptr;
+    Transform* transform = nullptr;
     std::int32_t slot = -1;
     std::uint32_t serial = 0;
     bool dirty = false;
@@ -127,8 +131,51 @@ struct BodyRec {
 struct PairEntry {
     std::uint64_t key = 0;
     std::int32_t slotLo = -1, slotHi = -1;
-    const btPersistentManifold* manifold = nullptr;
+    const btPersistentManifold* manifold = nullptr;   // valid during the step that found it
     bool strict = false;   // some point penetrates (distance < 0), not only near
+    bool live = true;      // false: near this step without having touched, so not a pair
+    bool seen = false;     // found again in the following step
+};
+
+// Open-addressing set of pairs by key (key 0: empty slot). Cleared and
+// refilled every step; no removals.
+struct PairSet {
+    std::vector<PairEntry> slots;
+
+    static std::size_t Hash(std::uint64_t k) {
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdULL;
+        k ^= k >> 33;
+        return std::size_t(k);
+    }
+    void Clear(std::size_t expected) {
+        std::size_t cap = 64;
+        while (cap < expected + expected / 2) cap <<= 1;
+        if (slots.size() != cap) slots.assign(cap, PairEntry{});
+        else
+            for (PairEntry& e : slots) e.key = 0;   // Insert writes whole entries
+    }
+    PairEntry* Find(std::uint64_t key) {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
+            if (slots[i].key == key) return slots[i].live ? &slots[i] : nullptr;
+            if (slots[i].key == 0) return nullptr;
+        }
+    }
+    PairEntry& Insert(const PairEntry& e, bool& fresh) {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = Hash(e.key) & mask;; i = (i + 1) & mask) {
+            if (slots[i].key == e.key) {
+                fresh = false;
+                return slots[i];
+            }
+            if (slots[i].key == 0) {
+                slots[i] = e;
+                fresh = true;
+                return slots[i];
+            }
+        }
+    }
 };
 
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
@@ -152,7 +199,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::uint32_t layerMask[Layers::Count];
     bool scanned = false;
 
-    std::vector<PairEntry> previous, current;
+    std::vector<PairEntry> current, enters, exits;   // scratch kept across steps
+    PairSet pairSets[2];                              // touching pairs of the last step, and the next
+    int currentSet = 0;
 
     Impl() {
         std::fill(std::begin(layerMask), std::end(layerMask), Layers::Everything);
@@ -160,7 +209,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         // Only active objects get new bounds each step; moved static ones are updated by hand.
         world.setForceUpdateAllAabbs(false);
         world.getPairCache()->setOverlapFilterCallback(this);
-        world.getDispatchInfo().m_allowedCcdPenetration = 0.0f;
+        pairSets[0].Clear(0);
+        pairSets[1].Clear(0);
     }
 
     ~Impl() override {
@@ -349,6 +399,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         obj->setRestitution(r.comp->GetBounciness());
         obj->setUserPointer(&r);
         obj->setUserIndex(TagCollider);
+        obj->setUserIndex2(r.slot);
+        obj->setUserIndex3(int(r.serial));
         const btTransform pose = PoseOf(t) * CentreOffset(r);
         obj->setWorldTransform(pose);
         obj->setInterpolationWorldTransform(pose);
@@ -438,6 +490,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         rb->setInterpolationWorldTransform(info.m_startWorldTransform);
         rb->setUserPointer(&b);
         rb->setUserIndex(TagBody);
+        // A body with one collider names it directly, so the contact walk need not look further.
+        rb->setUserIndex2(b.members.size() == 1 ? b.members[0]->slot : -1);
+        rb->setUserIndex3(b.members.size() == 1 ? int(b.members[0]->serial) : -1);
         rb->setSleepingThresholds(0.2f, 0.25f);
         if (b.kinematic) {
             rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -662,6 +717,8 @@ void PhysicsWorld::AddCollider(Collider& c) {
     }
     auto r = std::make_unique<ColliderRec>();
     r->comp = &c;
+    r->gameObject = &c.GetGameObject();
+    r->transform = &r->gameObject->GetTransform();
     r->slot = slot;
     r->serial = im.nextSerial++;
     r->type = c.GetShapeType();
@@ -699,6 +756,8 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     }
     auto r = std::make_unique<BodyRec>();
     r->comp = &b;
+    r->gameObject = &b.GetGameObject();
+    r->transform = &r->gameObject->GetTransform();
     r->slot = slot;
     r->serial = im.nextSerial++;
     r->index = int(im.bodies.size());
@@ -883,11 +942,11 @@ void PhysicsWorld::FixedStep() {
     im.Sync();
     for (std::size_t i = 0; i < im.own.size(); ++i) {
         ColliderRec& r = *im.own[i];
-        const Transform& t = r.comp->GetTransform();
+        const Transform& t = *r.transform;
         const std::uint64_t stamp = t.GetChangeStamp();
-        if (stamp == r.stamp && r.layer == r.comp->GetGameObject().GetLayer()) continue;
+        if (stamp == r.stamp && r.layer == r.gameObject->GetLayer()) continue;
         r.stamp = stamp;
-        if (t.GetLossyScale() != r.scale || r.layer != r.comp->GetGameObject().GetLayer()) {
+        if (t.GetLossyScale() != r.scale || r.layer != r.gameObject->GetLayer()) {
             im.MarkDirty(r);
             continue;
         }
@@ -905,13 +964,13 @@ void PhysicsWorld::FixedStep() {
     }
     for (BodyRec* b : im.bodies) {
         if (!b->body) continue;
-        const Transform& t = b->comp->GetTransform();
+        const Transform& t = *b->transform;
         const std::uint64_t stamp = t.GetChangeStamp();
         bool moved = stamp != b->stamp;
-        bool rebuild = b->layer != b->comp->GetGameObject().GetLayer();
+        bool rebuild = b->layer != b->gameObject->GetLayer();
         if (b->hasChildMembers) {
             for (ColliderRec* m : b->members) {
-                const Transform& mt = m->comp->GetTransform();
+                const Transform& mt = *m->transform;
                 if (mt.GetChangeStamp() == m->stamp) continue;
                 m->stamp = mt.GetChangeStamp();
                 if (mt.GetLossyScale() != m->scale) {
@@ -961,7 +1020,7 @@ void PhysicsWorld::FixedStep() {
         if (!active && !b->wasActive) continue;
         b->wasActive = active;
         const btTransform pose = b->body->getWorldTransform() * b->offsetInv;
-        Transform& t = b->comp->GetTransform();
+        Transform& t = *b->transform;
         t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         b->stamp = t.GetChangeStamp();
     }
@@ -982,6 +1041,24 @@ void PhysicsWorld::FixedStep() {
     for (int i = 0; i < manifolds; ++i) {
         const btPersistentManifold* m = im.dispatcher.getManifoldByIndexInternal(i);
         const int n = m->getNumContacts();
+        if (n == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        if (o0->getUserIndex2() >= 0 && o1->getUserIndex2() >= 0) {
+            // One collider on each side (the common case): the nearest point decides.
+            float nearest = KeepTouchingDistance;
+            for (int j = 0; j < n && nearest >= 0; ++j) nearest = std::min(nearest, m->getContactPoint(j).getDistance());
+            if (nearest >= KeepTouchingDistance) continue;
+            const auto s0 = std::uint32_t(o0->getUserIndex3()), s1 = std::uint32_t(o1->getUserIndex3());
+            PairEntry e;
+            e.key = PairKey(s0, s1);
+            e.slotLo = s0 < s1 ? o0->getUserIndex2() : o1->getUserIndex2();
+            e.slotHi = s0 < s1 ? o1->getUserIndex2() : o0->getUserIndex2();
+            e.manifold = m;
+            e.strict = nearest < 0;
+            im.current.push_back(e);
+            continue;
+        }
         std::uint64_t lastKey = 0;
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
@@ -1006,12 +1083,39 @@ void PhysicsWorld::FixedStep() {
             im.current.push_back(e);
         }
     }
-    std::sort(im.current.begin(), im.current.end(), [](const PairEntry& x, const PairEntry& y) {
-        return x.key != y.key ? x.key < y.key : x.strict > y.strict;
-    });
-    im.current.erase(std::unique(im.current.begin(), im.current.end(),
-                                 [](const PairEntry& x, const PairEntry& y) { return x.key == y.key; }),
-                     im.current.end());
+    // The touching set after this step: penetrating pairs, plus near pairs
+    // that touched before. Duplicates merge (a compound body can touch
+    // through several manifolds).
+    PairSet& next = im.pairSets[im.currentSet ^ 1];
+    PairSet& prev = im.pairSets[im.currentSet];
+    next.Clear(im.current.size());
+    for (const PairEntry& e : im.current) {
+        bool fresh = false;
+        PairEntry& n = next.Insert(e, fresh);
+        if (!fresh) n.strict |= e.strict;
+    }
+    im.enters.clear();
+    im.exits.clear();
+    int touchingCount = 0;
+    for (PairEntry& n : next.slots) {
+        if (!n.key) continue;
+        if (PairEntry* p = prev.Find(n.key)) {
+            p->seen = true;
+        } else if (n.strict) {
+            im.enters.push_back(n);
+        } else {
+            n.live = false;   // near but never touched: not a pair
+            continue;
+        }
+        ++touchingCount;
+    }
+    for (const PairEntry& p : prev.slots)
+        if (p.key && p.live && !p.seen) im.exits.push_back(p);
+    im.currentSet ^= 1;
+    // Events in pair order, whatever the hash order.
+    auto byKey = [](const PairEntry& x, const PairEntry& y) { return x.key < y.key; };
+    std::sort(im.enters.begin(), im.enters.end(), byKey);
+    std::sort(im.exits.begin(), im.exits.end(), byKey);
 
     // Enter = now minus before; exit = before minus now, for pairs whose two
     // colliders are still the same registrations (a collider that left
@@ -1052,35 +1156,12 @@ void PhysicsWorld::FixedStep() {
         }
         collisionEnters.push_back(std::move(ev));
     };
-    {
-        // The touching set after this step: penetrating pairs, plus near pairs that touched before.
-        std::vector<PairEntry> touching;
-        touching.reserve(im.current.size());
-        std::size_t a = 0, b = 0;
-        const auto& prev = im.previous;
-        const auto& cur = im.current;
-        while (a < prev.size() || b < cur.size()) {
-            if (b == cur.size() || (a < prev.size() && prev[a].key < cur[b].key)) {
-                classify(prev[a++], false);
-            } else if (a == prev.size() || cur[b].key < prev[a].key) {
-                if (cur[b].strict) {
-                    classify(cur[b], true);
-                    touching.push_back(cur[b]);
-                }
-                ++b;
-            } else {
-                touching.push_back(cur[b]);
-                ++a;
-                ++b;
-            }
-        }
-        for (PairEntry& e : touching) e.manifold = nullptr;   // not valid past this step
-        im.previous.swap(touching);
-    }
+    for (const PairEntry& e : im.exits) classify(e, false);
+    for (const PairEntry& e : im.enters) classify(e, true);
 
     m_Stats.bodies = int(im.bodies.size());
     m_Stats.colliders = int(im.colliders.size() - im.freeColliderSlots.size());
-    m_Stats.touchingPairs = int(im.previous.size());
+    m_Stats.touchingPairs = touchingCount;
     m_Stats.triggerEvents = int(triggerExits.size() + triggerEnters.size());
     m_Stats.collisionEvents = int(collisionEnters.size());
 
