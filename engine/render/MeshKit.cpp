@@ -251,6 +251,50 @@ std::shared_ptr<Mesh> MeshKit::Quad(Vec2 size, Color color) {
     return b.Done();
 }
 
+std::shared_ptr<Mesh> MeshKit::Tube(float radius, float height, int bones, float swell, int segments, Color color) {
+    radius = std::max(1e-3f, radius);
+    height = std::max(2 * radius, height);
+    bones = std::clamp(bones, 1, 64);
+    // Profile: a half-round bottom, a straight body with many rows (so it bends smoothly), a half-round top.
+    std::vector<Vec2> profile;
+    const int arc = 6, body = std::max(4, bones * 6);
+    for (int i = 0; i <= arc; ++i) {
+        float a = -Pi * 0.5f + Pi * 0.5f * float(i) / arc;
+        profile.push_back({radius * std::cos(a), radius + radius * std::sin(a)});
+    }
+    for (int i = 1; i < body; ++i) profile.push_back({radius, radius + (height - 2 * radius) * float(i) / float(body)});
+    for (int i = 0; i <= arc; ++i) {
+        float a = Pi * 0.5f * float(i) / arc;
+        profile.push_back({radius * std::cos(a), height - radius + radius * std::sin(a)});
+    }
+    auto m = Lathe(profile, segments, color);
+    float step = height / float(bones);
+    for (int b = 0; b < bones; ++b) m->bindPoses.push_back(Mat4::Translate({0, -step * float(b), 0}));
+    std::size_t n = m->positions.size();
+    m->boneIndices.resize(n);
+    m->boneWeights.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        // Between bone k at k*step and bone k+1, blended over the middle half of the step.
+        float f = m->positions[i].y / step;
+        int k = std::clamp(int(std::floor(f - 0.5f)), 0, bones - 1);
+        float t = bones == 1 ? 0.0f : Clamp01((f - 0.5f - float(k)) * 2.0f - 0.5f);
+        int k1 = std::min(k + 1, bones - 1);
+        m->boneIndices[i] = {std::uint8_t(k), std::uint8_t(k1), 0, 0};
+        m->boneWeights[i] = {1 - t, t, 0, 0};
+    }
+    if (swell > 0) {
+        BlendShape b{"Swell", std::vector<Vec3>(n), {}};
+        for (std::size_t i = 0; i < n; ++i) {
+            Vec3 p = m->positions[i];
+            float mid = (p.y - height * 0.5f) / (height * 0.25f);
+            b.deltaPositions[i] = Vec3{p.x, 0, p.z} * (swell * std::exp(-mid * mid));
+        }
+        m->blendShapes.push_back(std::move(b));
+    }
+    m->RecalculateBounds();
+    return m;
+}
+
 namespace {
 float Cross2(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
 
@@ -437,6 +481,11 @@ std::shared_ptr<Mesh> MeshKit::FromSpec(const std::string& spec, const std::stri
     } else if (name == "lathe") {
         auto p = points("points");
         m = p.size() >= 2 ? Lathe(p, segs(24), color) : Box({1, 1, 1}, color);
+    } else if (name == "tube") {
+        float radius = num("radius", 0.4f), height = num("height", 2);
+        int bones = int(num("bones", 2));
+        float swell = num("swell", 0);
+        m = Tube(radius, height, bones, swell, segs(24), color);
     } else if (name == "quad") {
         Vec3 s = vec("size", {1, 1, 0}, 2);
         m = Quad({s.x, s.y}, color);
@@ -446,7 +495,7 @@ std::shared_ptr<Mesh> MeshKit::FromSpec(const std::string& spec, const std::stri
         m = p.size() >= 3 ? Extrude(p, depth, color) : Box({1, 1, 1}, color);
     } else {
         Log::Warn(prefix, "unknown shape \"", name,
-                  "\" (box, roundedbox, sphere, capsule, cylinder, cone, torus, lathe, quad, extrude); using a unit box");
+                  "\" (box, roundedbox, sphere, capsule, cylinder, cone, torus, lathe, quad, extrude, tube); using a unit box");
         m = Box({1, 1, 1}, color);
     }
     for (const auto& [key, v] : nums)

@@ -36,12 +36,20 @@ public:
     // extruded along z by depth with capped ends.
     static std::shared_ptr<Mesh> Extrude(const std::vector<Vec2>& outline, float depth, Color color = Color::White());
 
+    // A rounded tube along y from 0 to height, skinned to a chain of `bones`
+    // bones standing at equal steps up from y = 0 (bind poses included; each
+    // vertex blends the two bones around its height), with a blend shape
+    // "Swell" that widens its middle by swell x radius at weight 100.
+    static std::shared_ptr<Mesh> Tube(float radius, float height, int bones = 2, float swell = 0.0f,
+                                      int segments = 24, Color color = Color::White());
+
     // A shape from a text spec: a kit name then key=value pairs, numbers, vectors
     // as comma lists, colours as #RRGGBB[AA]:
     //   box size=1,2,1 | roundedbox size=1,1,1 radius=0.2 | sphere radius=0.5
     //   capsule radius=0.5 height=2 | cylinder radius=0.5 height=1 | cone radius=0.5 height=1
     //   torus radius=1 tube=0.25 | lathe points=r0,y0,r1,y1,... | quad size=1,1
-    //   extrude points=x0,y0,x1,y1,... depth=0.2       (each may add segments= and color=)
+    //   extrude points=x0,y0,x1,y1,... depth=0.2 | tube radius=0.4 height=2 bones=2 swell=0.8
+    //   (each may add segments= and color=)
     // Unknown names or keys and bad values warn with `where` and give a safe value
     // (an unknown shape: a unit box). Results are cached per spec text.
     static std::shared_ptr<Mesh> FromSpec(const std::string& spec, const std::string& where = "");

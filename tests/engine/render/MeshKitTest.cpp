@@ -27,6 +27,8 @@ TEST(MeshKit, ShapesFaceOutwardWithBoundsOfTheirSize) {
         {"lathe points=0,0,0.5,0.2,0.3,1,0,1.2", {1, 1.2f, 1}},
         {"quad size=2,1", {2, 1, 0}},
         {"extrude points=0,0,1,0,1,1,0.5,0.4,0,1 depth=0.5", {1, 1, 0.5f}},
+        {"tube radius=0.5 height=2 bones=3", {1, 2, 1}},
+        {"tube radius=0.5 height=2 bones=2 swell=0.5", {1.5f, 2, 1.5f}},   // bounds include the swell
     };
     for (const ShapeRow& r : rows) {
         LogCapture log;
@@ -60,6 +62,25 @@ TEST(MeshKit, ShapesFaceOutwardWithBoundsOfTheirSize) {
             EXPECT_EQ(inward, 0) << r.spec;
         }
     }
+}
+
+TEST(MeshKit, TubeIsSkinnedToAChainOfBones) {
+    auto m = MeshKit::Tube(0.4f, 3.0f, 3, 0.5f);
+    ASSERT_EQ(m->bindPoses.size(), 3u);
+    ASSERT_EQ(m->boneWeights.size(), m->positions.size());
+    ASSERT_EQ(m->blendShapes.size(), 1u);
+    EXPECT_EQ(m->blendShapes[0].name, "Swell");
+    for (std::size_t i = 0; i < m->positions.size(); ++i) {
+        const auto& w = m->boneWeights[i];
+        EXPECT_NEAR(w[0] + w[1] + w[2] + w[3], 1.0f, 1e-5f);
+        float y = m->positions[i].y;
+        int main = w[0] >= w[1] ? m->boneIndices[i][0] : m->boneIndices[i][1];
+        // Each vertex follows mostly the bone of its own third of the height.
+        int expected = y < 0.7f ? 0 : (y > 1.3f && y < 1.7f) ? 1 : y > 2.3f ? 2 : main;
+        EXPECT_EQ(main, expected) << "height " << y;
+    }
+    // Bind poses bring each bone's height to the origin.
+    EXPECT_NEAR(m->bindPoses[2].MultiplyPoint3x4({0, 2, 0}).y, 0, 1e-5f);
 }
 
 TEST(MeshKit, ColourAndSegmentsComeFromTheSpec) {

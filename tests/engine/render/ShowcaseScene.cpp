@@ -24,21 +24,6 @@ GameObject& Solid(const char* name, const std::shared_ptr<Mesh>& mesh, const std
     return g;
 }
 
-// A soft capsule-like tube along y from 0 to height, with many rows so it bends smoothly.
-std::shared_ptr<Mesh> Tube(float radius, float height) {
-    std::vector<Vec2> profile;
-    const int arc = 6, body = 12;
-    for (int i = 0; i <= arc; ++i) {
-        float a = -Pi * 0.5f + Pi * 0.5f * float(i) / arc;
-        profile.push_back({radius * std::cos(a), radius + radius * std::sin(a)});
-    }
-    for (int i = 1; i < body; ++i) profile.push_back({radius, radius + (height - 2 * radius) * float(i) / body});
-    for (int i = 0; i <= arc; ++i) {
-        float a = Pi * 0.5f * float(i) / arc;
-        profile.push_back({radius * std::cos(a), height - radius + radius * std::sin(a)});
-    }
-    return MeshKit::Lathe(profile, 28, Color::White());
-}
 } // namespace
 
 Showcase BuildShowcase(int extraObjects) {
@@ -104,22 +89,7 @@ Showcase BuildShowcase(int extraObjects) {
 
     // A skinned tube: bone 0 at its base, bone 1 half way up, bent; a blend shape swells its middle.
     {
-        auto tube = Tube(0.42f, 2.4f);
-        std::size_t n = tube->positions.size();
-        tube->boneIndices.assign(n, {0, 1, 0, 0});
-        tube->boneWeights.resize(n);
-        BlendShape swell{"Swell", std::vector<Vec3>(n), {}};
-        for (std::size_t i = 0; i < n; ++i) {
-            Vec3 p = tube->positions[i];
-            float w1 = Clamp01((p.y - 0.9f) / 0.6f);
-            tube->boneWeights[i] = {1 - w1, w1, 0, 0};
-            float bulge = std::exp(-std::pow((p.y - 1.2f) / 0.55f, 2.0f)) * 0.9f;
-            swell.deltaPositions[i] = Vec3{p.x, 0, p.z} * bulge / 0.42f * 0.42f;
-        }
-        tube->blendShapes.push_back(swell);
-        for (auto& col : tube->colors) col = Color::Bytes(186, 120, 255);
-        tube->RecalculateBounds();
-
+        auto tube = MeshKit::Tube(0.42f, 2.4f, 2, 0.65f, 28, Color::Bytes(186, 120, 255));
         GameObject& root = GameObject::Create("Bender");
         root.GetTransform().SetPosition({-2.2f, 0, 4.0f});
         GameObject& hips = GameObject::Create("Hips", &root.GetTransform());
@@ -127,8 +97,6 @@ Showcase BuildShowcase(int extraObjects) {
         spine.GetTransform().SetLocalPosition({0, 1.2f, 0});
         auto& skin = root.AddComponent<SkinnedMeshRenderer>();
         skin.m_Bones = {hips.GetHandle(), spine.GetHandle()};
-        for (GameObject* b : {&hips, &spine})
-            tube->bindPoses.push_back(b->GetTransform().GetWorldToLocal() * root.GetTransform().GetLocalToWorld());
         skin.SetMesh(tube);
         skin.SetSharedMaterial(Material::Make(Color::White()));
         skin.SetBlendShapeWeight(0, 70);
