@@ -308,9 +308,12 @@ std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize
 }
 
 void RegisterCharacterMeshes() {
+    // Built once per process; registering again (after the resource cache was
+    // cleared) reuses them.
+    static std::shared_ptr<eng::Mesh> built[2];
     for (CharacterKind k : {CharacterKind::Sportswoman, CharacterKind::Sportsman}) {
-        std::shared_ptr<eng::Mesh> mesh = BuildCharacterMesh(k);
-        mesh->SetPath(MeshResourcePath(k));
+        std::shared_ptr<eng::Mesh>& mesh = built[k == CharacterKind::Sportswoman ? 0 : 1];
+        if (!mesh) mesh = BuildCharacterMesh(k);
         eng::Resources::Register<eng::Mesh>(MeshResourcePath(k), mesh);
     }
 }

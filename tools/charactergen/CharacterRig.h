@@ -42,8 +42,9 @@ BodyShape MakeBodyShape(CharacterKind kind, const Skeleton& skeleton);
 // cellSize 0: the character's own (finer for the runner, who is seen close up).
 std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize = 0);
 
-// Builds both bodies and registers them under their mesh resource paths. The
-// app calls this once at start, before loading the character templates.
+// Builds both bodies (once per process) and registers them under their mesh
+// resource paths. The app calls this at start, before loading the character
+// templates; calling it again re-registers the same meshes.
 void RegisterCharacterMeshes();
 
 } // namespace chargen

@@ -1,8 +1,6 @@
 #include "tools/charactergen/CharacterShowcasePose.h"
 
 #include "engine/anim/Animator.h"
-#include "engine/assets/Resources.h"
-#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "tools/charactergen/CharacterRig.h"
@@ -25,18 +23,6 @@ void CharacterShowcasePose::Update() {
             body->SetSharedMaterials(std::move(materials));
         }
     }
-}
-
-void RegisterMaterialFileLoader() {
-    eng::Resources::RegisterLoader<eng::Material>({".json"}, [](const eng::AssetSource& src) -> std::shared_ptr<eng::Asset> {
-        eng::Json j;
-        eng::JsonError err;
-        if (!eng::ParseJson(src.bytes, j, &err)) {
-            eng::Log::Warn(src.file, ": ", err.ToString());
-            return nullptr;
-        }
-        return eng::Material::FromJson(j, src.file);
-    });
 }
 
 void RegisterCharacterContent() {

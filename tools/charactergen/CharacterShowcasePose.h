@@ -34,9 +34,5 @@ public:
 // Registers the showcase component by name and builds and registers both
 // character meshes (RegisterCharacterMeshes). The app calls it once at start.
 void RegisterCharacterContent();
-// Material data files (".json", see Material::FromJson) by resource path. The
-// render module registers no material loader of its own yet; the showcase
-// and the content tests call this.
-void RegisterMaterialFileLoader();
 
 } // namespace chargen

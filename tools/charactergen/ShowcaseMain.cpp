@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/UiSystem.h"
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
     eng::RegisterUiComponents();
     eng::RegisterAnimComponents();
     eng::RegisterAnimAssetLoaders();
-    chargen::RegisterMaterialFileLoader();
+    eng::RegisterRenderAssetLoaders();
     chargen::RegisterCharacterContent();
 
     eng::SceneManager::LoadScene("CharacterShowcase");

@@ -371,3 +371,24 @@ TEST(AnimationSystem, EvaluatesEnabledAnimatorsAfterUpdate) {
     world.Frame(1.0 / 60);
     EXPECT_EQ(AnimationSystem::RegisteredCount(), before - 1);
 }
+
+TEST_F(AnimatorFixture, ACopyAnimatesItsOwnBones) {
+    Step(1);
+    m_Animator->SetBool("isDead", true);
+    Step(1);
+    GameObject& copy = GameObject::Instantiate(*m_Rig);
+    Animator* copied = copy.GetComponent<Animator>();
+    ASSERT_TRUE(copied);
+    Transform* copyBone = copy.GetTransform().Find("Bone");
+    ASSERT_TRUE(copyBone);
+    // The copy starts afresh from the controller's defaults.
+    EXPECT_FALSE(copied->GetBool("isDead"));
+    copied->SetBool("isRun", true);
+    copied->Evaluate(Dt);
+    copied->Evaluate(Dt);
+    EXPECT_EQ(copied->GetCurrentStateInfo().name, "Run");
+    EXPECT_EQ(State(), "Dead");
+    Step(1);
+    EXPECT_NEAR(Bone().y, 3, 1e-4f) << "the original's bone is driven by the original only";
+    EXPECT_NEAR(copyBone->GetLocalPosition().y, 0, 1e-4f) << "the copy's bone must follow the copy's state";
+}

@@ -20,6 +20,7 @@
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
+#include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Canvas.h"
@@ -44,7 +45,7 @@ protected:
         RegisterUiComponents();
         RegisterAnimComponents();
         RegisterAnimAssetLoaders();
-        chargen::RegisterMaterialFileLoader();
+        RegisterRenderAssetLoaders();
         chargen::RegisterCharacterContent();
     }
     GameObject* Make(CharacterKind kind) {
