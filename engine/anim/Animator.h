@@ -45,7 +45,9 @@ public:
     void SetBool(int parameter, bool value);
     void SetFloat(int parameter, float value);
 
-    // Layer 0 only: other layers warn and read as empty.
+    // Layer 0 only: other layers warn and read as empty. A transition makes
+    // its destination current at once (its time starting at 0); the blend from
+    // the previous pose runs on while IsInTransition is true.
     AnimatorStateInfo GetCurrentStateInfo(int layer = 0) const;
     bool IsInTransition(int layer = 0) const;
     // Jumps to a state (no blend) at a normalised time; unknown names warn.

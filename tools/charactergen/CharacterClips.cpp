@@ -206,8 +206,8 @@ Pose LandingKey(int which) {
 
 void Cheer(float ph, Pose& p) {
     float s = std::sin(TwoPi * ph), c = std::cos(TwoPi * ph);
-    p.Side("UpperArm", -1, {-10, 0, -150 + 12 * s});
-    p.Side("UpperArm", 1, {-10, 0, -150 - 12 * s});
+    p.Side("UpperArm", -1, {-12, 0, -138 + 12 * s});
+    p.Side("UpperArm", 1, {-12, 0, -138 - 12 * s});
     p.Both("LowerArm", {-20 + 15 * s, 0, 0});
     for (int side : {-1, 1}) {
         float ls = side < 0 ? s : -s, lc = side < 0 ? c : -c;
@@ -254,8 +254,8 @@ void DanceClap(float ph, Pose& p) {
 // Arms waving together overhead, hips swaying.
 void DanceWave(float ph, Pose& p) {
     float s = std::sin(TwoPi * ph), s2 = std::sin(2 * TwoPi * ph);
-    p.Side("UpperArm", -1, {-5, 0, -150 + 25 * s});
-    p.Side("UpperArm", 1, {-5, 0, -150 - 25 * s});
+    p.Side("UpperArm", -1, {-8, 0, -140 + 22 * s});
+    p.Side("UpperArm", 1, {-8, 0, -140 - 22 * s});
     p.Both("LowerArm", {-15, 0, 0});
     p.rot["Spine"] = {0, 0, 10 * s};
     p.rot["Chest"] = {0, 0, 6 * s};
@@ -272,7 +272,7 @@ void DanceWave(float ph, Pose& p) {
 void Victory(float ph, Pose& p) {
     float s = std::sin(TwoPi * ph);
     float pump = 0.5f + 0.5f * std::sin(2 * TwoPi * ph);
-    p.Side("UpperArm", 1, {-10, 0, -160 + 25 * pump});
+    p.Side("UpperArm", 1, {-12, 0, -150 + 25 * pump});
     p.Side("LowerArm", 1, {-30 - 40 * pump, 0, 0});
     p.Side("UpperArm", -1, {10, 0, -35});
     p.Side("LowerArm", -1, {-100, 0, 0});
