@@ -141,7 +141,7 @@ EngineStage::EngineStage(int movingMobs) : moving(movingMobs) {
         StaticBox("WallSide", WallPos(i) + eng::Vec3{0, 1, 0}, {1, 2, 4}, true, LayerBodySensor);
     for (int i = 0; i < GroupTriggers; ++i)
         StaticBox("WallE", GroupPos(i) + eng::Vec3{0, 1.5f, 0}, {6, 3, 0.5f}, true, LayerSensor);
-    // The lane volume around the pins counts as a trigger too (200 in all).
+    // The lane volume around the pins is a trigger too (201 in all).
     StaticBox("Stage", {0, -44, 307}, {5, 3.5f, 26}, true, LayerBodySensor);
 
     for (int i = 0; i < Pins; ++i) {

@@ -273,3 +273,46 @@ TEST_F(PhysicsTest, TriggerCallbacksPrecedeCollisionCallbacks) {
     Step();
     EXPECT_EQ(log.lines, (std::vector<std::string>{"1 Ball>enter:Zone", "1 Ball>hit:Floor"}));
 }
+
+// A collider belongs to the nearest enabled body up its hierarchy; without
+// one it stays where it is as a static collider, and rejoins when the body
+// comes back.
+TEST_F(PhysicsTest, CollidersFollowTheirBodyAndStayBehindWithoutIt) {
+    GameObject& floor = Object("Floor", {0, -0.5f, 0});
+    Box(floor, {20, 1, 20});
+    GameObject& cart = Object("Cart", {0, 5, 0});
+    Rigidbody& outer = Body(cart);
+    GameObject& seat = Object("Seat", {0, 1, 0}, &cart);
+    Rigidbody& inner = Body(seat, false, true);
+    GameObject& cushion = Object("Cushion", {0, 0.5f, 0}, &seat);
+    Collider& cushionBox = Box(cushion, {1, 0.2f, 1});
+    Sphere(cart, 0.5f);
+    Step();
+    EXPECT_EQ(cushionBox.GetAttachedRigidbody(), &inner);
+
+    // Without the seat's own body the cushion rides on the cart.
+    inner.SetEnabled(false);
+    EXPECT_EQ(cushionBox.GetAttachedRigidbody(), &outer);
+    Step(10);
+    const float cartY = cart.GetTransform().GetPosition().y;
+    EXPECT_LT(cartY, 5.0f);
+    EXPECT_NEAR(cushion.GetTransform().GetPosition().y, cartY + 1.5f, 1e-4f);
+
+    // Without any body the cart's sphere stays put in the air, static.
+    outer.SetEnabled(false);
+    Step(10);
+    EXPECT_NEAR(cart.GetTransform().GetPosition().y, cartY, 1e-5f);
+    GameObject& ball = Object("Ball", {0, cartY + 3, 0});
+    Body(ball);
+    Sphere(ball, 0.25f);
+    Probe(ball);
+    Step(60);
+    // It lands on the cushion, which is static too now.
+    EXPECT_NEAR(ball.GetTransform().GetPosition().y, cartY + 1.5f + 0.1f + 0.25f, 0.05f);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_TRUE(log.lines[0].ends_with("Ball>hit:Cushion"));
+
+    outer.SetEnabled(true);
+    Step(10);
+    EXPECT_LT(cart.GetTransform().GetPosition().y, cartY - 0.1f);
+}
