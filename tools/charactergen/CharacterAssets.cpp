@@ -179,6 +179,13 @@ std::vector<PreviewCell> ShowcaseCells() {
                 cell.normalizedTime = c.state == "ExtraLanding" ? 0.12f / 1.1f : c.state == "Throw" ? 0.3f / 0.9f : 0.25f;
                 // The mobs show all six band materials: thin rows the first three, fat rows the rest.
                 if (k == CharacterKind::Sportsman) cell.bodyMaterial = n % 3 + (fat > 0 ? 3 : 0);
+                // The runner's rolls as the behaviour script holds her: leant back
+                // while sitting, raised 0.5 for the tumble (as in the goal run).
+                if (k == CharacterKind::Sportswoman && c.state == "Sit") {
+                    cell.bodyParts2Position = RollOffset;
+                    cell.bodyParts2Euler = {RollLeanX, 0, 0};
+                }
+                if (k == CharacterKind::Sportswoman && c.state == "ExtraRoll") cell.bodyPartsPosition = {0, RollBallHeight, 0};
                 cells.push_back(cell);
                 ++n;
             }
@@ -229,6 +236,11 @@ Json MakeShowcaseScene() {
                              {"m_Parameter", Json(cell.parameter)},
                              {"m_NormalizedTime", Json(cell.normalizedTime)},
                              {"m_Fat", Json(cell.fat)}});
+            if (cell.bodyPartsPosition != Vec3{}) pose.Set("m_BodyPartsPosition", Vec(cell.bodyPartsPosition.x, cell.bodyPartsPosition.y, cell.bodyPartsPosition.z));
+            if (cell.bodyParts2Position != Vec3{}) {
+                pose.Set("m_BodyParts2Position", Vec(cell.bodyParts2Position.x, cell.bodyParts2Position.y, cell.bodyParts2Position.z));
+                pose.Set("m_BodyParts2Rotation", Vec(cell.bodyParts2Euler.x, cell.bodyParts2Euler.y, cell.bodyParts2Euler.z));
+            }
             if (cell.bodyMaterial >= 0)
                 pose.Set("m_BodyMaterial", Json("Material/Mat_M_Human_00" + std::to_string(cell.bodyMaterial + 1)));
             // Seen from the camera at +z: the camera's left is +x.

@@ -33,6 +33,43 @@ using PoseFn = std::function<void(float phase, Pose&)>;
 constexpr float TwoPi = 2 * eng::Pi;
 float Pos(float v) { return v > 0 ? v : 0; }
 
+// Rough centre of the body in a pose: the mean of the joints' positions.
+Vec3 PoseCentre(const Skeleton& sk, const Pose& pose) {
+    std::vector<Vec3> pos(sk.names.size());
+    std::vector<eng::Quat> rot(sk.names.size());
+    Vec3 sum;
+    int n = 0;
+    for (std::size_t b = 0; b < sk.names.size(); ++b) {
+        auto it = pose.rot.find(sk.names[b]);
+        eng::Quat local = it == pose.rot.end() ? eng::Quat{} : eng::Quat::Euler(it->second);
+        int p = sk.parents[b];
+        if (p < 0) {
+            pos[b] = sk.restWorld[b] + pose.hips;
+            rot[b] = local;
+        } else {
+            pos[b] = pos[std::size_t(p)] + rot[std::size_t(p)] * sk.RestLocal(int(b));
+            rot[b] = rot[std::size_t(p)] * local;
+        }
+        if (sk.names[b].rfind("Ponytail", 0) != 0) sum += pos[b], ++n;
+    }
+    return sum / float(n);
+}
+
+// Moves a pose's hips so that its centre lands on `target` (rig space).
+PoseFn CentredAt(const Skeleton& sk, Vec3 target, PoseFn fn) {
+    return [&sk, target, fn](float ph, Pose& p) {
+        fn(ph, p);
+        p.hips += target - PoseCentre(sk, p);
+    };
+}
+
+// Where the sitting ball's centre must be in rig space for the roll pose to
+// put it on the spin axis: the inverse of the lean applied to the offset.
+Vec3 SitBallCentre() {
+    Vec3 onAxis{0, RollBallHeight, 0};
+    return eng::Quat::Euler(RollLeanX, 0, 0).Inverse() * (onAxis - RollOffset);
+}
+
 // Curves for every bone of the skeleton from a list of timed poses.
 std::shared_ptr<AnimationClip> ClipFromPoses(const Skeleton& sk, float length, bool loop,
                                              const std::vector<std::pair<float, Pose>>& keys) {
@@ -363,8 +400,8 @@ std::vector<NamedClip> MakeClips(CharacterKind kind, const Skeleton& sk) {
     if (kind == CharacterKind::Sportswoman) {
         add("Run", "isRun", Cycle(sk, 0.72f, 12, [](float ph, Pose& p) { Run(ph, p, 48, 70); }));
         add("Dead", "isDead", Cycle(sk, 0.5f, 8, Flail));
-        add("Sit", "isSit", Cycle(sk, 1.2f, 6, SitTuck));
-        add("ExtraRoll", "isExtraRoll", Cycle(sk, 0.6f, 6, Tumble));
+        add("Sit", "isSit", Cycle(sk, 1.2f, 6, CentredAt(sk, SitBallCentre(), SitTuck)));
+        add("ExtraRoll", "isExtraRoll", Cycle(sk, 0.6f, 6, CentredAt(sk, {0, 0, 0}, Tumble)));
         add("ExtraLanding", "isExtraLanding",
             ClipFromPoses(sk, 1.1f, false,
                           {{0.0f, LandingKey(0)}, {0.12f, LandingKey(1)}, {0.4f, LandingKey(2)}, {0.65f, LandingKey(3)},

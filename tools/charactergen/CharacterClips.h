@@ -13,6 +13,15 @@
 
 namespace chargen {
 
+// How the runner's behaviour script poses "BodyParts2" while she rolls down a
+// slope (sitting): leant back about x and moved forward. The sitting ball is
+// placed so that, posed like this, it sits on the spin axis of "BodyParts"
+// RollBallHeight above the ground. For the tucked tumble "BodyParts2" stays at
+// rest and "BodyParts" turns about its own origin, so that ball is centred there.
+constexpr float RollLeanX = -70.0f;
+constexpr Vec3 RollOffset{-0.05f, 0, 1.45f};
+constexpr float RollBallHeight = 0.5f;
+
 struct NamedClip {
     std::string state;       // state name in the controller ("Run", "ExtraLanding")
     std::string parameter;   // the bool that selects it; empty for the default state

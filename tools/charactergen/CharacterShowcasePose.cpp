@@ -9,6 +9,13 @@ namespace chargen {
 
 void CharacterShowcasePose::Update() {
     eng::GameObject& self = GetGameObject();
+    if (eng::Transform* body = self.GetTransform().Find("BodyParts")) {
+        body->SetLocalPosition(m_BodyPartsPosition);
+        if (eng::Transform* rig = body->Find("BodyParts2")) {
+            rig->SetLocalPosition(m_BodyParts2Position);
+            rig->SetLocalEulerAngles(m_BodyParts2Rotation);
+        }
+    }
     if (eng::Animator* anim = self.GetComponentInChildren<eng::Animator>()) {
         if (!m_Parameter.empty()) anim->SetBool(m_Parameter, true);
         if (m_NormalizedTime >= 0) anim->Play(m_State, m_NormalizedTime);

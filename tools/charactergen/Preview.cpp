@@ -119,8 +119,12 @@ bool RenderContactSheet(const std::vector<PreviewCell>& cells, int columns, int 
         Rig& rig = rigs[cell.kind];
         // Pose the skeleton through a real animator.
         if (cell.state.empty()) continue;
-        eng::GameObject& root = eng::GameObject::Create("PreviewRig");
-        eng::GameObject& armature = eng::GameObject::Create("Armature", &root.GetTransform());
+        eng::GameObject& root = eng::GameObject::Create("PreviewBody");
+        root.GetTransform().SetLocalPosition(cell.bodyPartsPosition);
+        eng::GameObject& rigObj = eng::GameObject::Create("PreviewRig", &root.GetTransform());
+        rigObj.GetTransform().SetLocalPosition(cell.bodyParts2Position);
+        rigObj.GetTransform().SetLocalEulerAngles(cell.bodyParts2Euler);
+        eng::GameObject& armature = eng::GameObject::Create("Armature", &rigObj.GetTransform());
         std::vector<eng::GameObject*> bones;
         for (std::size_t b = 0; b < rig.skeleton.names.size(); ++b) {
             int p = rig.skeleton.parents[b];
@@ -129,7 +133,7 @@ bool RenderContactSheet(const std::vector<PreviewCell>& cells, int columns, int 
             g.GetTransform().SetLocalPosition(rig.skeleton.RestLocal(int(b)));
             bones.push_back(&g);
         }
-        eng::Animator& anim = root.AddComponent<eng::Animator>();
+        eng::Animator& anim = rigObj.AddComponent<eng::Animator>();
         anim.SetController(rig.controller);
         if (!cell.parameter.empty()) anim.SetBool(cell.parameter, true);
         anim.Play(cell.state, cell.normalizedTime);

@@ -18,6 +18,9 @@ struct PreviewCell {
     float fat = 0;              // blend shape weight 0..100
     float yaw = 25;             // degrees, 0 faces the viewer
     int bodyMaterial = -1;      // the mob's band material 0..5 ("Material/Mat_M_Human_001" is 0)
+    Vec3 bodyPartsPosition;     // the behaviour scripts' placement of "BodyParts" and "BodyParts2"
+    Vec3 bodyParts2Position;
+    Vec3 bodyParts2Euler;
 };
 
 // Draws rows x columns cells of cellPixels each; false if the file cannot be written.
