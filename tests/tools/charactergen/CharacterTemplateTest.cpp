@@ -3,7 +3,9 @@
 // state on the real rig, and the files match what the generator writes.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
@@ -28,6 +30,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 #include "tools/charactergen/CharacterAssets.h"
+#include "tools/charactergen/CharacterClips.h"
 #include "tools/charactergen/CharacterShowcasePose.h"
 
 using namespace eng;
@@ -224,4 +227,46 @@ TEST(CharacterAssetFiles, MatchWhatTheGeneratorWrites) {
     }
     EXPECT_GT(files, 0);
     fs::remove_all(fresh);
+}
+
+TEST_F(CharacterTemplates, RollBallsSitOnTheSpinAxis) {
+    // The body spins about "BodyParts"' vertical axis while she sits on the
+    // slope, and tumbles about its origin after the slope's end: a ball off
+    // that axis would swing round it instead of spinning in place.
+    struct Row {
+        const char* parameter;
+        Vec3 bodyParts2Position, bodyParts2Euler;
+        Vec3 centre;   // where the ball's centre belongs, in "BodyParts" space
+    };
+    const std::vector<Row> rows = {
+        {"isSit", chargen::RollOffset, {chargen::RollLeanX, 0, 0}, {0, chargen::RollBallHeight, 0}},
+        {"isExtraRoll", {}, {}, {0, 0, 0}},
+    };
+    for (const Row& r : rows) {
+        GameObject* root = Make(CharacterKind::Sportswoman);
+        ASSERT_TRUE(root);
+        Transform* body = root->GetTransform().Find("BodyParts");
+        Transform* rig = root->GetTransform().Find("BodyParts/BodyParts2");
+        ASSERT_TRUE(body && rig);
+        rig->SetLocalPosition(r.bodyParts2Position);
+        rig->SetLocalEulerAngles(r.bodyParts2Euler);
+        Animator* anim = root->GetComponentInChildren<Animator>();
+        anim->SetBool(r.parameter, true);
+        for (int i = 0; i < 30; ++i) anim->Evaluate(1.0f / 60);
+        // The mean of the joints (the ponytail aside), in "BodyParts" space.
+        Vec3 sum;
+        int n = 0;
+        std::function<void(Transform&)> walk = [&](Transform& t) {
+            if (t.GetGameObject().GetName().rfind("Ponytail", 0) != 0) {
+                sum += body->InverseTransformPoint(t.GetPosition());
+                ++n;
+            }
+            for (int c = 0; c < t.GetChildCount(); ++c) walk(*t.GetChild(c));
+        };
+        walk(*rig->Find("Armature/Hips"));
+        Vec3 centre = sum / float(n);
+        EXPECT_LT(std::hypot(centre.x - r.centre.x, centre.z - r.centre.z), 0.12f)
+            << r.parameter << ": centre " << centre.x << ", " << centre.y << ", " << centre.z;
+        EXPECT_NEAR(centre.y, r.centre.y, 0.12f) << r.parameter;
+    }
 }
