@@ -403,7 +403,8 @@ std::shared_ptr<Mesh> MeshKit::FromSpec(const std::string& spec, const std::stri
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
     std::string prefix = (where.empty() ? std::string() : where + ": ") + "mesh \"" + spec + "\": ";
     std::map<std::string, std::vector<float>> nums;
-    Color color = Color::White();
+    Color color = Color::White(), top;
+    bool gradient = false;
     std::string tok;
     while (ss >> tok) {
         std::size_t eq = tok.find('=');
@@ -412,8 +413,10 @@ std::shared_ptr<Mesh> MeshKit::FromSpec(const std::string& spec, const std::stri
             continue;
         }
         std::string key = tok.substr(0, eq), val = tok.substr(eq + 1);
-        if (key == "color") {
-            if (!ParseColor(val, color)) Log::Warn(prefix, "color must be #RRGGBB or #RRGGBBAA, found \"", val, "\"");
+        if (key == "color" || key == "top") {
+            Color& c = key == "color" ? color : top;
+            if (!ParseColor(val, c)) Log::Warn(prefix, key, " must be #RRGGBB or #RRGGBBAA, found \"", val, "\"");
+            else if (key == "top") gradient = true;
             continue;
         }
         std::vector<float> f;
@@ -497,6 +500,12 @@ std::shared_ptr<Mesh> MeshKit::FromSpec(const std::string& spec, const std::stri
         Log::Warn(prefix, "unknown shape \"", name,
                   "\" (box, roundedbox, sphere, capsule, cylinder, cone, torus, lathe, quad, extrude, tube); using a unit box");
         m = Box({1, 1, 1}, color);
+    }
+    if (gradient) {
+        // Vertex colours from `color` at the bottom to `top` at the top.
+        float lo = m->boundsMin.y, span = std::max(1e-6f, m->boundsMax.y - m->boundsMin.y);
+        for (std::size_t i = 0; i < m->colors.size(); ++i)
+            m->colors[i] = Lerp(color, top, (m->positions[i].y - lo) / span);
     }
     for (const auto& [key, v] : nums)
         if (std::find(known.begin(), known.end(), key) == known.end())

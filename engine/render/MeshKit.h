@@ -49,7 +49,7 @@ public:
     //   capsule radius=0.5 height=2 | cylinder radius=0.5 height=1 | cone radius=0.5 height=1
     //   torus radius=1 tube=0.25 | lathe points=r0,y0,r1,y1,... | quad size=1,1
     //   extrude points=x0,y0,x1,y1,... depth=0.2 | tube radius=0.4 height=2 bones=2 swell=0.8
-    //   (each may add segments= and color=)
+    //   (each may add segments=, color= and top=, a colour at the top for a vertical gradient)
     // Unknown names or keys and bad values warn with `where` and give a safe value
     // (an unknown shape: a unit box). Results are cached per spec text.
     static std::shared_ptr<Mesh> FromSpec(const std::string& spec, const std::string& where = "");

@@ -102,6 +102,7 @@ TEST(MeshKit, BadSpecsWarnWithThePlaceAndGiveASafeMesh) {
         {"sphere radius=big", "\"radius\" needs numbers"},
         {"sphere radiu=1", "unknown key \"radiu\""},
         {"box color=red", "color must be"},
+        {"quad top=#12", "top must be"},
         {"lathe points=1,2,3", "even list"},
         {"capsule 0.5", "expected key=value"},
     };
