@@ -134,8 +134,9 @@ Json MakeTemplate(CharacterKind kind) {
               Obj({{"type", Json("CapsuleCollider")},
                    {"m_Radius", Json(0.3f)},
                    {"m_Height", Json(height)},
-                   {"m_Center", Vec(0, height / 2, 0)},
-                   {"m_Friction", Json(0.0f)}})});
+                   {"m_Center", Vec(0, height / 2, 0)}})});
+    // She slides along walls and rails instead of sticking to them.
+    if (woman) rootComponents.Items()[1].Set("m_Friction", Json(0.0f));
     Json children = Json::MakeArray();
     children.Push(bodyParts);
     if (woman) {
