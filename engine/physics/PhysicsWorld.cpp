@@ -861,7 +861,13 @@ void PhysicsWorld::AddBodyForce(Rigidbody& b, Vec3 f, ForceMode mode, bool torqu
     } else {
         switch (mode) {
         case ForceMode::Force: rb->applyTorque(v); break;
-        case ForceMode::Acceleration: rb->applyTorque(rb->getInvInertiaTensorWorld().inverse() * v); break;
+        case ForceMode::Acceleration: {
+            // Torque for this angular acceleration: the world inertia tensor times it.
+            const btMatrix3x3& rot = rb->getWorldTransform().getBasis();
+            const btVector3 local = rot.transpose() * v;
+            rb->applyTorque(rot * (local * rb->getLocalInertia()));
+            break;
+        }
         case ForceMode::Impulse: rb->applyTorqueImpulse(v); break;
         case ForceMode::VelocityChange: rb->setAngularVelocity(rb->getAngularVelocity() + v * rb->getAngularFactor()); break;
         }
@@ -954,7 +960,10 @@ void PhysicsWorld::FixedStep() {
         r.object->setWorldTransform(pose);
         r.object->setInterpolationWorldTransform(pose);
         if (!r.body) {
+            // Static objects sleep; awake for this step so that sleeping bodies
+            // beside the new place are tested against it.
             if (!r.trigger) im.WakeContacts(r.object.get());
+            r.object->forceActivationState(ACTIVE_TAG);
             im.world.updateSingleAabb(r.object.get());
             if (!r.movedThisStep) {
                 r.movedThisStep = true;

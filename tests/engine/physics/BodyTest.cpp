@@ -316,3 +316,97 @@ TEST_F(PhysicsTest, CollidersFollowTheirBodyAndStayBehindWithoutIt) {
     Step(10);
     EXPECT_LT(cart.GetTransform().GetPosition().y, cartY - 0.1f);
 }
+
+namespace {
+
+struct ForceCase {
+    const char* name;
+    ForceMode mode;
+    bool beforeFirstStep;   // pushed before the body has reached Bullet
+    float expectedSpeed;    // after one step, for 10 along x on a 2 kg body
+};
+
+} // namespace
+
+TEST_F(PhysicsTest, ForceModesScaleByMassAndStep) {
+    const ForceCase cases[] = {
+        {"force", ForceMode::Force, false, 10.0f / 2 * 0.02f},
+        {"acceleration", ForceMode::Acceleration, false, 10.0f * 0.02f},
+        {"impulse", ForceMode::Impulse, false, 10.0f / 2},
+        {"velocity change", ForceMode::VelocityChange, false, 10.0f},
+        {"force, new body", ForceMode::Force, true, 10.0f / 2 * 0.02f},
+        {"acceleration, new body", ForceMode::Acceleration, true, 10.0f * 0.02f},
+        {"impulse, new body", ForceMode::Impulse, true, 10.0f / 2},
+        {"velocity change, new body", ForceMode::VelocityChange, true, 10.0f},
+    };
+    for (const ForceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.AddSystem(std::make_unique<PhysicsWorld>());
+        GameObject& box = GameObject::Create("Box");
+        Rigidbody& rb = Body(box, false);
+        rb.SetMass(2);
+        Box(box, {1, 1, 1});
+        if (!c.beforeFirstStep) w.Frame(0.02);
+        rb.AddForce({10, 0, 0}, c.mode);
+        w.Frame(0.02);
+        EXPECT_NEAR(rb.GetVelocity().x, c.expectedSpeed, 1e-4f);
+    }
+}
+
+namespace {
+
+struct MovedStaticCase {
+    const char* name;
+    std::function<void(GameObject& floor, GameObject& zone)> move;
+    float ballYAfter;                     // where the ball rests 1 s later
+    std::vector<std::string> zoneLines;   // what the zone heard after the move
+};
+
+} // namespace
+
+// Static colliders moved by transform while a ball sleeps on the floor: the
+// ball wakes when its floor moves, and a trigger moved onto or off it still
+// reports (static objects and sleeping bodies skip the narrow phase otherwise).
+TEST_F(PhysicsTest, MovingStaticCollidersAroundASleepingBody) {
+    const MovedStaticCase cases[] = {
+        {"floor lowered", [](GameObject& f, GameObject&) { f.GetTransform().SetPosition({0, -1.5f, 0}); }, -0.5f, {}},
+        {"floor moved away sideways", [](GameObject& f, GameObject&) { f.GetTransform().SetPosition({30, -0.5f, 0}); },
+         -100.0f, {}},
+        {"trigger moved onto the ball", [](GameObject&, GameObject& z) { z.GetTransform().SetPosition({0, 0.5f, 0}); },
+         0.5f, {"Zone>enter:Ball"}},
+    };
+    for (const MovedStaticCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.AddSystem(std::make_unique<PhysicsWorld>());
+        ContactLog lg;
+        GameObject& floor = GameObject::Create("Floor");
+        floor.GetTransform().SetPosition({0, -0.5f, 0});
+        Box(floor, {6, 1, 6});
+        GameObject& zone = GameObject::Create("Zone");
+        zone.GetTransform().SetPosition({0, 0.5f, 20});
+        Box(zone, {2, 2, 2}, true);
+        zone.AddComponent<ContactProbe>().m_Log = &lg;
+        GameObject& ball = GameObject::Create("Ball");
+        ball.GetTransform().SetPosition({0, 0.6f, 0});
+        Rigidbody& rb = Body(ball);
+        Sphere(ball, 0.5f);
+        for (int i = 0; i < 150; ++i) w.Frame(0.02);
+        ASSERT_TRUE(rb.IsSleeping());
+        c.move(floor, zone);
+        for (int i = 0; i < 50; ++i) w.Frame(0.02);
+        const float y = ball.GetTransform().GetPosition().y;
+        if (c.ballYAfter < -50) EXPECT_LT(y, -1.0f);
+        else EXPECT_NEAR(y, c.ballYAfter, 0.05f);
+        std::vector<std::string> lines;
+        for (const auto& l : lg.lines) lines.push_back(l.substr(l.find(' ') + 1));
+        EXPECT_EQ(lines, c.zoneLines);
+        if (c.zoneLines.empty()) continue;
+        // And moved off it again, while the ball still sleeps.
+        lg.lines.clear();
+        zone.GetTransform().SetPosition({0, 0.5f, 20});
+        w.Frame(0.02);
+        EXPECT_EQ(lg.lines, (std::vector<std::string>{"0 Zone>exit:Ball"}));
+    }
+}

@@ -78,6 +78,10 @@ TEST_F(PhysicsTest, BodyWithSeveralCollidersReportsTheOneThatTouched) {
     // Resting on the wheel: floor top 0, wheel radius 0.25 at -0.6 below the cart.
     EXPECT_NEAR(cart.GetTransform().GetPosition().y, 0.85f, 0.05f);
     EXPECT_NEAR(wheel.GetTransform().GetPosition().y, 0.25f, 0.05f);
+    // A child collider moved within its body moves the body's shape.
+    wheel.GetTransform().SetLocalPosition({0, -1.1f, 0});
+    Step(50);
+    EXPECT_NEAR(cart.GetTransform().GetPosition().y, 1.35f, 0.05f);
 }
 
 // Thin boxes (a wall's 0.05-deep front check) keep their size: Bullet's
