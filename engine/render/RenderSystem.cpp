@@ -833,6 +833,15 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
 
+#ifndef NDEBUG
+    // A GL error is a renderer bug: say so once per kind, loudly.
+    for (GLenum err = glGetError(); err != GL_NO_ERROR; err = glGetError()) {
+        static std::vector<GLenum> reported;
+        if (std::find(reported.begin(), reported.end(), err) != reported.end()) continue;
+        reported.push_back(err);
+        Log::Error("renderer: GL error 0x", std::hex, err, std::dec, " in frame ", frame);
+    }
+#endif
     // Forget meshes not drawn for a while (their owners may be gone).
     if (frame % 120 == 0)
         for (auto it = meshes.begin(); it != meshes.end();) {

@@ -18,6 +18,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Texture.h"
 
 using namespace eng;
 
@@ -299,6 +300,15 @@ class PixelOverlay : public OverlayDrawable {
 public:
     int OverlayOrder() const override { return 0; }
     void DrawOverlay(DrawContext& ctx) override {
+        // A 16x16 green square at the bottom left, and a 32-pixel blue band clipped to x 40..48.
+        DrawVertex band[6] = {{{32, 0, 0}, {0, 0}, Color(0, 0, 1)},  {{64, 0, 0}, {1, 0}, Color(0, 0, 1)},
+                              {{64, 32, 0}, {1, 1}, Color(0, 0, 1)}, {{32, 0, 0}, {0, 0}, Color(0, 0, 1)},
+                              {{64, 32, 0}, {1, 1}, Color(0, 0, 1)}, {{32, 32, 0}, {0, 1}, Color(0, 0, 1)}};
+        DrawBatchDesc clipped;
+        clipped.vertices = band;
+        clipped.vertexCount = 6;
+        clipped.clipX = 40, clipped.clipY = 0, clipped.clipW = 8, clipped.clipH = 64;
+        ctx.Submit(clipped);
         DrawVertex v[6] = {{{0, 0, 0}, {0, 0}, Color(0, 1, 0)},   {{16, 0, 0}, {1, 0}, Color(0, 1, 0)},
                            {{16, 16, 0}, {1, 1}, Color(0, 1, 0)}, {{0, 0, 0}, {0, 0}, Color(0, 1, 0)},
                            {{16, 16, 0}, {1, 1}, Color(0, 1, 0)}, {{0, 16, 0}, {0, 1}, Color(0, 1, 0)}};
@@ -324,7 +334,34 @@ TEST_F(RenderFrameTest, OverlayDrawsInPixelsOverTheScene) {
     ExpectColor({c[0], c[1], c[2], c[3]}, {0, 255, 0, 255}, "overlay over the quad");
     ASSERT_TRUE(m_Render->ReadPixel(20, 20, c));
     ExpectColor({c[0], c[1], c[2], c[3]}, {255, 0, 0, 255}, "scene beyond the overlay");
+    ASSERT_TRUE(m_Render->ReadPixel(44, 10, c));
+    ExpectColor({c[0], c[1], c[2], c[3]}, {0, 0, 255, 255}, "band inside its clip");
+    ASSERT_TRUE(m_Render->ReadPixel(36, 10, c));
+    ExpectColor({c[0], c[1], c[2], c[3]}, {255, 0, 0, 255}, "band clipped left of x 40");
+    ASSERT_TRUE(m_Render->ReadPixel(52, 10, c));
+    ExpectColor({c[0], c[1], c[2], c[3]}, {255, 0, 0, 255}, "band clipped right of x 48");
     EXPECT_EQ(overlay.width, Size);
+}
+
+// A 2x2 texture drawn with nearest filtering, then one texel changed through
+// Update between frames (the path the UI's glyph atlas takes).
+TEST_F(RenderFrameTest, TextureAndItsSubRectangleUpdatesReachTheScreen) {
+    std::uint8_t px[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    auto tex = Texture::Create(2, 2, px);
+    tex->SetFilter(TextureFilter::Nearest);
+    auto mat = Unlit(Color::White());
+    mat->SetTexture(tex);
+    MakeCamera();
+    Quad({0, 0, 0}, {2, 2}, mat);
+    Frame();
+    ExpectColor(At(-0.5f, -0.5f), {255, 0, 0, 255}, "bottom-left texel");
+    ExpectColor(At(0.5f, -0.5f), {0, 255, 0, 255}, "bottom-right texel");
+    ExpectColor(At(-0.5f, 0.5f), {0, 0, 255, 255}, "top-left texel");
+    std::uint8_t yellow[4] = {255, 255, 0, 255};
+    tex->Update(1, 1, 1, 1, yellow);
+    Frame();
+    ExpectColor(At(0.5f, 0.5f), {255, 255, 0, 255}, "updated texel");
+    ExpectColor(At(-0.5f, 0.5f), {0, 0, 255, 255}, "neighbour untouched");
 }
 
 TEST_F(RenderFrameTest, ScreenshotFileHoldsTheFrame) {
