@@ -19,6 +19,7 @@
 #include "game/app/Options.h"
 #include "game/app/RunReport.h"
 #include "game/debug/ShowcaseSpinner.h"
+#include "tools/charactergen/CharacterShowcasePose.h"
 
 namespace game {
 
@@ -26,7 +27,11 @@ namespace {
 const char* const FirstScene = "EngineShowcase";
 }
 
-void RegisterGameComponents() { eng::RegisterComponent<ShowcaseSpinner>(); }
+void RegisterGameComponents() {
+    eng::RegisterComponent<ShowcaseSpinner>();
+    // The characters' meshes are built in code and registered under their resource paths.
+    chargen::RegisterCharacterContent();
+}
 
 int RunGame(const std::vector<std::string>& args) {
     ParseResult parsed = ParseOptions(args);
