@@ -207,3 +207,37 @@ TEST_F(PhysicsTest, DebugOptionIsFoundOnTheCommandLine) {
     EXPECT_TRUE(PhysicsWorld::HasDebugOption(3, with));
     EXPECT_FALSE(PhysicsWorld::HasDebugOption(2, without));
 }
+
+namespace {
+
+// Records what a drawable submits.
+class RecordingContext : public DrawContext {
+public:
+    std::vector<DrawBatchDesc> batches;
+    Mat4 viewProjection;
+    void Submit(const DrawBatchDesc& batch) override { batches.push_back(batch); }
+    const Mat4& ViewProjection() const override { return viewProjection; }
+    Vec3 CameraPosition() const override { return {0, 2, -10}; }
+    const Camera* GetCamera() const override { return nullptr; }
+    int ScreenWidth() const override { return 1080; }
+    int ScreenHeight() const override { return 2340; }
+};
+
+} // namespace
+
+// The drawable draws only while debug drawing is on, over the scene.
+TEST_F(PhysicsTest, DebugDrawableSubmitsOnlyWhenSwitchedOn) {
+    GameObject& gate = Object("Gate", {});
+    Box(gate, {1, 1, 1}, true);
+    Step();
+    PhysicsDebugDrawable drawable;
+    RecordingContext ctx;
+    drawable.Draw(ctx);
+    EXPECT_TRUE(ctx.batches.empty());
+
+    physics.SetDebugDraw(true);
+    drawable.Draw(ctx);
+    ASSERT_EQ(ctx.batches.size(), 1u);
+    EXPECT_EQ(ctx.batches[0].vertexCount, 12u * 6u);
+    EXPECT_FALSE(ctx.batches[0].depthTest);
+}
