@@ -11,10 +11,9 @@ namespace eng {
 Template::Template(Json data, std::string file) : m_Data(std::move(data)), m_File(std::move(file)) {}
 
 Template::~Template() {
-    if (GameObject* r = m_Root.Get())
-        if (World* w = World::CurrentOrNull()) {
-            w->MarkDestroy(r);
-        }
+    // Cached templates outlive the world at exit; with no world their objects are gone already.
+    if (World* w = World::CurrentOrNull())
+        if (GameObject* r = m_Root.Get()) w->MarkDestroy(r);
 }
 
 GameObject* Template::Root() const {

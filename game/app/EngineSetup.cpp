@@ -8,6 +8,7 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsComponents.h"
+#include "engine/physics/PhysicsDebugDraw.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderAssets.h"
@@ -16,6 +17,12 @@
 #include "engine/ui/UiSystem.h"
 
 namespace game {
+
+EngineSystems::EngineSystems() = default;
+EngineSystems::EngineSystems(EngineSystems&&) noexcept = default;
+EngineSystems::~EngineSystems() {
+    if (physicsDebug) eng::DrawRegistry::Remove(physicsDebug.get());
+}
 
 void RegisterEngineModules() {
     static bool done = false;
@@ -41,6 +48,10 @@ EngineSystems AddEngineSystems(eng::World& world, const eng::PlatformOptions& op
     world.AddSystem(std::make_unique<eng::UiSystem>());
     eng::PhysicsWorld& physics = world.AddSystem(std::make_unique<eng::PhysicsWorld>());
     physics.SetDebugDraw(debugPhysics);
+    if (debugPhysics) {
+        out.physicsDebug = std::make_unique<eng::PhysicsDebugDrawable>();
+        eng::DrawRegistry::Add(out.physicsDebug.get());
+    }
     world.AddSystem(std::make_unique<eng::AnimationSystem>());
     world.AddSystem(std::make_unique<eng::AudioSystem>(silentAudio));
     out.renderer = &world.AddSystem(std::make_unique<eng::RenderSystem>(platform, options));

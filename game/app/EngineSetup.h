@@ -11,13 +11,21 @@ namespace eng {
 class World;
 class Platform;
 class RenderSystem;
+class PhysicsDebugDrawable;
 } // namespace eng
 
 namespace game {
 
+// Borrowed views of the systems the app talks to (the world owns them), and
+// the debug drawables the app owns. Destroy before the world.
 struct EngineSystems {
     eng::Platform* platform = nullptr;
     eng::RenderSystem* renderer = nullptr;   // nullptr only if the renderer could not start
+    std::unique_ptr<eng::PhysicsDebugDrawable> physicsDebug;   // --debug-physics
+
+    EngineSystems();
+    EngineSystems(EngineSystems&&) noexcept;
+    ~EngineSystems();
 };
 
 // Registers component types and asset loaders of every engine module (once per process).
