@@ -42,6 +42,8 @@ layout(location = 7) in vec4 a_M1;
 layout(location = 8) in vec4 a_M2;
 layout(location = 9) in vec4 a_M3;
 uniform mat4 u_ViewProj;
+uniform vec3 u_CamPos;
+uniform vec3 u_CamFwd;
 #ifdef SKINNED
 uniform mat4 u_Bones[64];
 #endif
@@ -49,6 +51,7 @@ out vec3 v_WorldPos;
 out vec3 v_Normal;
 out vec2 v_Uv;
 out vec4 v_Color;
+out float v_Depth;   // view depth: linear in world space, so exact when interpolated
 void main() {
     mat4 model = mat4(a_M0, a_M1, a_M2, a_M3);
 #ifdef SKINNED
@@ -60,6 +63,7 @@ void main() {
     v_Normal = mat3(model) * a_Normal;
     v_Uv = a_Uv;
     v_Color = a_Color;
+    v_Depth = dot(wp.xyz - u_CamPos, u_CamFwd);
     gl_Position = u_ViewProj * wp;
 }
 )";
@@ -72,21 +76,24 @@ in vec3 v_WorldPos;
 in vec3 v_Normal;
 in vec2 v_Uv;
 in vec4 v_Color;
+in float v_Depth;
 uniform vec4 u_Color;
 uniform sampler2D u_Tex;
 uniform vec3 u_LightDir;
 uniform vec3 u_LightColor;
 uniform vec3 u_AmbSky;
 uniform vec3 u_AmbGround;
-uniform vec3 u_CamPos;
+uniform highp vec3 u_CamPos;   // shared with the vertex stage, so the same precision
 uniform vec4 u_Fog;
 uniform vec3 u_FogColor;
 uniform float u_Lit;
 uniform float u_Gloss;
 uniform float u_Fogged;
+uniform float u_HasTex;
 out vec4 o_Color;
 void main() {
-    vec4 base = u_Color * texture(u_Tex, v_Uv) * v_Color;
+    vec4 base = u_Color * v_Color;
+    if (u_HasTex > 0.5) base *= texture(u_Tex, v_Uv);
     vec3 c = base.rgb;
     vec3 toCam = u_CamPos - v_WorldPos;
     if (u_Lit > 0.5) {
@@ -97,11 +104,15 @@ void main() {
         float diff = smoothstep(-0.15, 0.55, ndl) * 0.7 + clamp(ndl, 0.0, 1.0) * 0.3;
         vec3 amb = mix(u_AmbGround, u_AmbSky, n.y * 0.5 + 0.5);
         vec3 v = normalize(toCam);
-        float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
-        float spec = pow(clamp(dot(n, normalize(l + v)), 0.0, 1.0), 48.0) * u_Gloss;
+        float r = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+        float rim = r * r * r;
+        // x^48 by squaring: cheaper than pow on every GPU (and far cheaper on software GL).
+        float h = clamp(dot(n, normalize(l + v)), 0.0, 1.0);
+        float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
+        float spec = h16 * h16 * h16 * u_Gloss;
         c = base.rgb * (amb + u_LightColor * diff) + u_LightColor * spec + rim * 0.22 * u_AmbSky;
     }
-    if (u_Fog.z * u_Fogged > 0.5) c = mix(c, u_FogColor, clamp((length(toCam) - u_Fog.x) * u_Fog.y, 0.0, 1.0));
+    if (u_Fog.z * u_Fogged > 0.5) c = mix(c, u_FogColor, clamp((v_Depth - u_Fog.x) * u_Fog.y, 0.0, 1.0));
     o_Color = vec4(c, base.a);
 }
 )";
@@ -148,7 +159,7 @@ GLuint Compile(GLenum type, const std::string& src) {
 struct Program {
     GLuint id = 0;
     GLint viewProj = -1, model = -1, color = -1, tex = -1, lightDir = -1, lightColor = -1, ambSky = -1,
-          ambGround = -1, camPos = -1, fog = -1, fogColor = -1, lit = -1, gloss = -1, bones = -1, fogged = -1;
+          ambGround = -1, camPos = -1, camFwd = -1, fog = -1, fogColor = -1, lit = -1, gloss = -1, bones = -1, fogged = -1, hasTex = -1;
 
     void Build(const char* vs, const char* fs, const char* defines) {
         std::string head = std::string("#version 300 es\n") + defines;
@@ -169,8 +180,8 @@ struct Program {
         auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
         viewProj = u("u_ViewProj"), model = u("u_Model"), color = u("u_Color"), tex = u("u_Tex");
         lightDir = u("u_LightDir"), lightColor = u("u_LightColor"), ambSky = u("u_AmbSky");
-        ambGround = u("u_AmbGround"), camPos = u("u_CamPos"), fog = u("u_Fog"), fogColor = u("u_FogColor");
-        lit = u("u_Lit"), gloss = u("u_Gloss"), bones = u("u_Bones[0]"), fogged = u("u_Fogged");
+        ambGround = u("u_AmbGround"), camPos = u("u_CamPos"), camFwd = u("u_CamFwd"), fog = u("u_Fog"), fogColor = u("u_FogColor");
+        lit = u("u_Lit"), gloss = u("u_Gloss"), bones = u("u_Bones[0]"), fogged = u("u_Fogged"), hasTex = u("u_HasTex");
         glUseProgram(id);
         if (tex >= 0) glUniform1i(tex, 0);
     }
@@ -242,6 +253,7 @@ struct Pass {
     const Camera* camera = nullptr;   // nullptr: the overlay
     Mat4 viewProj;
     Vec3 eye;
+    Vec3 forward{0, 0, 1};
     int vx = 0, vy = 0, vw = 0, vh = 0;
     CameraClear clear = CameraClear::Nothing;
     Color background;
@@ -542,6 +554,7 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
         pass.clear = cam->m_ClearFlags;
         pass.background = cam->m_BackgroundColor;
         Vec3 fwd = cam->Forward();
+        pass.forward = fwd;
         Plane planes[6];
         FrustumPlanes(pass.viewProj, planes);
         ++stats.cameras;
@@ -750,6 +763,7 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
             glUniform3f(p->ambSky, sky.r, sky.g, sky.b);
             glUniform3f(p->ambGround, ground.r, ground.g, ground.b);
             glUniform3f(p->camPos, pass.eye.x, pass.eye.y, pass.eye.z);
+            glUniform3f(p->camFwd, pass.forward.x, pass.forward.y, pass.forward.z);
             float range = std::max(1e-3f, e.m_FogEnd - e.m_FogStart);
             glUniform4f(p->fog, e.m_FogStart, 1.0f / range, e.m_Fog ? 1.0f : 0.0f, 0);
             glUniform3f(p->fogColor, e.m_FogColor.r, e.m_FogColor.g, e.m_FogColor.b);
@@ -780,6 +794,7 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
                     glActiveTexture(GL_TEXTURE0);
                     const Texture* t = m.GetTexture() ? m.GetTexture().get() : white.get();
                     t->BindableName();
+                    glUniform1f(p->hasTex, m.GetTexture() ? 1.0f : 0.0f);
                     lastMat = &m;
                 }
                 bool blended = m.IsBlended();

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
@@ -44,6 +45,7 @@ protected:
     }
 
     void SetUp() override {
+        m_Log = std::make_unique<LogCapture>();
         ASSERT_TRUE(s_Platform->HasGl()) << "no offscreen GL context";
         PlatformOptions o;
         o.headless = true;
@@ -88,9 +90,13 @@ protected:
         return {c[0], c[1], c[2], c[3]};
     }
 
+    // Shader build failures and GL errors are logged as errors.
+    void TearDown() override { EXPECT_EQ(m_Log->Errors(), 0) << m_Log->Text(); }
+
     void Frame() { m_World.Frame(1.0 / 60); }
 
     static Platform* s_Platform;
+    std::unique_ptr<LogCapture> m_Log;
     World m_World;
     RenderSystem* m_Render = nullptr;
     PlatformOptions m_Options;
