@@ -45,7 +45,7 @@ uniform mat4 u_ViewProj;
 uniform vec3 u_CamPos;
 uniform vec3 u_CamFwd;
 #ifdef SKINNED
-uniform mat4 u_Bones[64];
+uniform mat4 u_Bones[MAX_BONES];
 #endif
 out vec3 v_WorldPos;
 out vec3 v_Normal;
@@ -394,7 +394,8 @@ void RenderSystem::Impl::InitGl(int w, int h, int msaa) {
     width = w;
     height = h;
     lit.Build(LitVs, LitFs, "");
-    skinned.Build(LitVs, LitFs, "#define SKINNED 1\n");
+    std::string skinDefines = "#define SKINNED 1\n#define MAX_BONES " + std::to_string(SkinnedMeshRenderer::MaxBones) + "\n";
+    skinned.Build(LitVs, LitFs, skinDefines.c_str());
     dyn.Build(DynVs, DynFs, "");
     glGenBuffers(1, &instanceVbo);
     glGenBuffers(1, &dynVbo);

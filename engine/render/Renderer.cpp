@@ -29,7 +29,7 @@ void AabbTransform(const Mat4& m, Vec3 lo, Vec3 hi, Vec3& outLo, Vec3& outHi) {
 } // namespace
 
 void Renderer::Describe(TypeBuilder<Renderer>& t) {
-    t.Setting("m_Materials", &Renderer::m_Materials).Setting("m_ReceiveShadows", &Renderer::m_ReceiveShadows);
+    t.Setting("m_Materials", &Renderer::m_Materials);
 }
 
 const std::vector<Renderer*>& Renderer::All() { return Registry(); }

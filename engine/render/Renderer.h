@@ -61,7 +61,6 @@ public:
     static const std::vector<Renderer*>& All();
 
     std::vector<std::shared_ptr<Material>> m_Materials;
-    bool m_ReceiveShadows = true;   // blob shadows darken it
 
     // Bookkeeping of the render system: the frame it drew this renderer in.
     void MarkDrawn(std::int64_t renderFrame) { m_VisibleFrame = renderFrame; }

@@ -17,6 +17,9 @@ void SkinnedMeshRenderer::Describe(TypeBuilder<SkinnedMeshRenderer>& t) {
 void SkinnedMeshRenderer::SetMesh(std::shared_ptr<Mesh> mesh) {
     m_Mesh = std::move(mesh);
     m_Blended.reset();
+    if (m_Mesh && m_Mesh->bindPoses.size() > std::size_t(MaxBones))
+        Log::Warn("SkinnedMeshRenderer on \"", GetGameObject().GetPath(), "\": mesh ", m_Mesh->GetPath(), " has ",
+                  m_Mesh->bindPoses.size(), " bones; only the first ", MaxBones, " move");
 }
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {

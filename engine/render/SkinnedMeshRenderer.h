@@ -19,8 +19,9 @@ class SkinnedMeshRenderer : public Renderer {
     ENG_COMPONENT_BASE(Renderer)
 public:
     static void Describe(TypeBuilder<SkinnedMeshRenderer>& t);
-    // Most bones a mesh may use.
-    static constexpr int MaxBones = 64;
+    // Most bones a mesh may use: their matrices must fit the 256 vertex
+    // uniform vectors every OpenGL ES 3.0 device has, beside the others.
+    static constexpr int MaxBones = 48;
 
     const std::shared_ptr<Mesh>& GetMesh() const { return m_Mesh; }
     void SetMesh(std::shared_ptr<Mesh> mesh);
