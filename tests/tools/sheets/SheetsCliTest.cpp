@@ -23,7 +23,8 @@ struct CliRun {
 };
 
 CliRun Sheets(const std::string& args) {
-    const fs::path log = fs::temp_directory_path() / "fitrun_sheets_cli.log";
+    // One log per process: ctest runs the cases of this file side by side.
+    const fs::path log = fs::temp_directory_path() / ("fitrun_sheets_cli_" + std::to_string(::getpid()) + ".log");
     const std::string cmd = std::string(FITRUN_SHEETS_EXE) + " " + args + " >" + log.string() + " 2>&1";
     const int raw = std::system(cmd.c_str());
     std::ifstream in(log);
