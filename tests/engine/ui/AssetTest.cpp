@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+
+#include <unistd.h>
 #include <fstream>
 
 #include "engine/assets/AssetsModule.h"
@@ -21,7 +23,9 @@ namespace {
 
 // A temporary asset root with a 32x16 PNG "UI/Sheet" and some sprite files.
 struct SpriteFiles {
-    std::filesystem::path root = std::filesystem::temp_directory_path() / "fitrun_ui_sprites";
+    // One folder per process: ctest runs the cases side by side.
+    std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("fitrun_ui_sprites_" + std::to_string(::getpid()));
     std::vector<std::string> oldRoots = Resources::Roots();
 
     SpriteFiles() {
