@@ -3,33 +3,15 @@
 // One Sheet per worksheet in workbook order, one Param per data row, fields
 // named as the header row. Imported from assets/sheets/ by fitrun-sheets;
 // immutable once loaded.
-#include <string>
 #include <vector>
 
 #include "engine/core/Asset.h"
+#include "game/data/GDM_LaneParam.h"
 #include "game/data/GDM_Sheet.h"
 
 class GDM_FoodSetListData : public eng::Asset {
 public:
-    struct Param {
-        int ZSize = 0;
-        std::string Lane1, Lane2, Lane3, Lane4, Lane5;
-
-        // Lane1..Lane5 by lane index 0..4.
-        const std::string& Lane(int lane) const {
-            const std::string* cells[] = {&Lane1, &Lane2, &Lane3, &Lane4, &Lane5};
-            return *cells[lane];
-        }
-
-        template <class V> void Fields(V& v) {
-            v("ZSize", ZSize);
-            v("Lane1", Lane1);
-            v("Lane2", Lane2);
-            v("Lane3", Lane3);
-            v("Lane4", Lane4);
-            v("Lane5", Lane5);
-        }
-    };
+    using Param = GDM_LaneParam;
     using Sheet = GDM_Sheet<Param>;
 
     std::vector<Sheet> sheets;
