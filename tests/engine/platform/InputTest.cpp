@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
@@ -153,10 +154,36 @@ TEST_F(InputTest, KeysAndMouseButtonsReportDownHeldAndUp) {
     EXPECT_TRUE(Input::GetKey(Key::F3));
 }
 
+// A 1080x2340 frame shown letterboxed in a 1000x1000 window: 461.5 points
+// wide, centred, so points map to frame pixels through that rectangle.
+TEST(InputMapping, WindowPointsMapThroughTheLetterboxToFramePixels) {
+    InputMapping m;
+    m.windowW = 1000, m.windowH = 1000;
+    m.viewX = 269.25f, m.viewY = 0, m.viewW = 461.5f, m.viewH = 1000;
+    m.frameW = 1080, m.frameH = 2340;
+    struct Row {
+        float px, py;   // window points, origin top left
+        float fx, fy;   // frame pixels, origin bottom left
+    };
+    const Row rows[] = {
+        {269.25f, 0, 0, 2340},        // top left of the frame
+        {730.75f, 1000, 1080, 0},     // bottom right
+        {500, 500, 540, 1170},        // centre
+        {0, 500, -630.2f, 1170},      // in the left bar: outside the frame, not clamped
+    };
+    for (const Row& r : rows) {
+        Vec2 f = m.ToFrame(r.px, r.py);
+        EXPECT_NEAR(f.x, r.fx, 0.5f) << r.px << "," << r.py;
+        EXPECT_NEAR(f.y, r.fy, 0.5f) << r.px << "," << r.py;
+    }
+}
+
 TEST_F(InputTest, TouchOutOfRangeWarnsAndGivesADefault) {
     Input::Reset();
     m_World.Frame(1.0 / 60);
+    LogCapture log;
     Touch t = Input::GetTouch(0);
+    EXPECT_EQ(log.Warnings(), 1);
     EXPECT_EQ(t.fingerId, 0);
     EXPECT_EQ(t.position, Vec2{});
 }
