@@ -36,13 +36,13 @@ std::unique_ptr<Platform> Platform::Create(const PlatformOptions& o) {
     PlatformMode want = o.Mode();
     if (want == PlatformMode::Window) {
         if (p->OpenVideo(o, false)) return p;
-        Log::Error("platform: no window (", SDL_GetError(), "); drawing offscreen instead");
+        Log::Warn("platform: no window (", SDL_GetError(), "); drawing offscreen instead");
         want = PlatformMode::Offscreen;
     }
     if (want == PlatformMode::Offscreen) {
         Device::SetBrowserEnabled(false);
         if (p->OpenVideo(o, true)) return p;
-        Log::Error("platform: no offscreen GL context (", SDL_GetError(), "); running without rendering");
+        Log::Warn("platform: no offscreen GL context (", SDL_GetError(), "); running without rendering");
     }
     Device::SetBrowserEnabled(o.Mode() == PlatformMode::Window);
     p->m_Mode = PlatformMode::None;
