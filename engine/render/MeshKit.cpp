@@ -393,15 +393,15 @@ bool ParseFloats(const std::string& s, std::vector<float>& out) {
 }
 } // namespace
 
-std::shared_ptr<Mesh> MeshKit::FromSpec(const std::string& spec, const std::string& where) {
+std::shared_ptr<Mesh> MeshKit::FromText(const std::string& shape, const std::string& where) {
     static std::map<std::string, std::shared_ptr<Mesh>> cache;
-    if (auto it = cache.find(spec); it != cache.end()) return it->second;
+    if (auto it = cache.find(shape); it != cache.end()) return it->second;
 
-    std::stringstream ss(spec);
+    std::stringstream ss(shape);
     std::string name;
     ss >> name;
     for (char& c : name) c = char(std::tolower(static_cast<unsigned char>(c)));
-    std::string prefix = (where.empty() ? std::string() : where + ": ") + "mesh \"" + spec + "\": ";
+    std::string prefix = (where.empty() ? std::string() : where + ": ") + "mesh \"" + shape + "\": ";
     std::map<std::string, std::vector<float>> nums;
     Color color = Color::White(), top;
     bool gradient = false;
@@ -510,8 +510,8 @@ std::shared_ptr<Mesh> MeshKit::FromSpec(const std::string& spec, const std::stri
     for (const auto& [key, v] : nums)
         if (std::find(known.begin(), known.end(), key) == known.end())
             Log::Warn(prefix, "unknown key \"", key, "\" for ", name);
-    m->SetPath(spec);
-    cache[spec] = m;
+    m->SetPath(shape);
+    cache[shape] = m;
     return m;
 }
 

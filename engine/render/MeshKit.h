@@ -2,8 +2,8 @@
 // Procedural meshes, so content is built without modelling tools. Every
 // shape is centred on the origin (lathe and extrusion: on their axis), has
 // normals, UVs and a vertex colour, and faces outwards with clockwise
-// winding seen from the front. Shapes are also named by text specs in data
-// files: "capsule radius=0.5 height=2 color=#FFCC00" (see FromSpec).
+// winding seen from the front. Shapes are also named by shape texts in data
+// files: "capsule radius=0.5 height=2 color=#FFCC00" (see FromText).
 // Pure CPU; any thread that owns the result.
 #include <memory>
 #include <string>
@@ -43,7 +43,7 @@ public:
     static std::shared_ptr<Mesh> Tube(float radius, float height, int bones = 2, float swell = 0.0f,
                                       int segments = 24, Color color = Color::White());
 
-    // A shape from a text spec: a kit name then key=value pairs, numbers, vectors
+    // A shape from a shape text: a kit name then key=value pairs, numbers, vectors
     // as comma lists, colours as #RRGGBB[AA]:
     //   box size=1,2,1 | roundedbox size=1,1,1 radius=0.2 | sphere radius=0.5
     //   capsule radius=0.5 height=2 | cylinder radius=0.5 height=1 | cone radius=0.5 height=1
@@ -51,8 +51,8 @@ public:
     //   extrude points=x0,y0,x1,y1,... depth=0.2 | tube radius=0.4 height=2 bones=2 swell=0.8
     //   (each may add segments=, color= and top=, a colour at the top for a vertical gradient)
     // Unknown names or keys and bad values warn with `where` and give a safe value
-    // (an unknown shape: a unit box). Results are cached per spec text.
-    static std::shared_ptr<Mesh> FromSpec(const std::string& spec, const std::string& where = "");
+    // (an unknown shape: a unit box). Results are cached per shape text.
+    static std::shared_ptr<Mesh> FromText(const std::string& shape, const std::string& where = "");
 };
 
 } // namespace eng

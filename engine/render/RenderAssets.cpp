@@ -34,9 +34,9 @@ void RegisterRenderAssetLoaders() {
         return Material::FromJson(j, src.file);
     });
     Resources::RegisterLoader<Mesh>({".mesh"}, [](const AssetSource& src) -> std::shared_ptr<Asset> {
-        std::string spec = src.bytes;
-        while (!spec.empty() && (spec.back() == '\n' || spec.back() == '\r' || spec.back() == ' ')) spec.pop_back();
-        return MeshKit::FromSpec(spec, src.file);
+        std::string shape = src.bytes;
+        while (!shape.empty() && (shape.back() == '\n' || shape.back() == '\r' || shape.back() == ' ')) shape.pop_back();
+        return MeshKit::FromText(shape, src.file);
     });
 }
 

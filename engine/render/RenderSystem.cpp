@@ -109,8 +109,8 @@ void main() {
         // x^48 by squaring: cheaper than pow on every GPU (and far cheaper on software GL).
         float h = clamp(dot(n, normalize(l + v)), 0.0, 1.0);
         float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
-        float spec = h16 * h16 * h16 * u_Gloss;
-        c = base.rgb * (amb + u_LightColor * diff) + u_LightColor * spec + rim * 0.22 * u_AmbSky;
+        float highlight = h16 * h16 * h16 * u_Gloss;
+        c = base.rgb * (amb + u_LightColor * diff) + u_LightColor * highlight + rim * 0.22 * u_AmbSky;
     }
     if (u_Fog.z * u_Fogged > 0.5) c = mix(c, u_FogColor, clamp((v_Depth - u_Fog.x) * u_Fog.y, 0.0, 1.0));
     o_Color = vec4(c, base.a);

@@ -107,7 +107,7 @@ const Mesh* MeshRenderer::DrawnMesh() const {
     if (m_Mesh) return m_Mesh.get();
     if (m_Shape.empty()) return nullptr;
     if (!m_ShapeMesh || m_ShapeBuilt != m_Shape) {
-        m_ShapeMesh = MeshKit::FromSpec(m_Shape, GetGameObject().GetPath() + " MeshRenderer.m_Shape");
+        m_ShapeMesh = MeshKit::FromText(m_Shape, GetGameObject().GetPath() + " MeshRenderer.m_Shape");
         m_ShapeBuilt = m_Shape;
     }
     return m_ShapeMesh.get();

@@ -84,7 +84,7 @@ public:
     void SetMesh(std::shared_ptr<Mesh> mesh);
 
     std::shared_ptr<Mesh> m_Mesh;
-    std::string m_Shape;   // a MeshKit spec, used when m_Mesh is empty
+    std::string m_Shape;   // a MeshKit shape text, used when m_Mesh is empty
 
 private:
     mutable std::shared_ptr<Mesh> m_ShapeMesh;

@@ -1,6 +1,6 @@
 // The procedural mesh kit: every shape must be drawable as it comes (normals
 // agree with the winding, so back-face culling keeps the outside; bounds
-// match the requested size), and text specs from data files fail softly.
+// match the requested size), and shape texts from data files fail softly.
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.h"
@@ -11,7 +11,7 @@ using namespace eng;
 namespace {
 
 struct ShapeRow {
-    const char* spec;
+    const char* shape;
     Vec3 size;   // expected bounds extent
 };
 
@@ -32,13 +32,13 @@ TEST(MeshKit, ShapesFaceOutwardWithBoundsOfTheirSize) {
     };
     for (const ShapeRow& r : rows) {
         LogCapture log;
-        auto m = MeshKit::FromSpec(r.spec);
-        EXPECT_EQ(log.Warnings(), 0) << r.spec << ": " << log.Text();
-        ASSERT_EQ(m->normals.size(), m->positions.size()) << r.spec;
-        ASSERT_EQ(m->uvs.size(), m->positions.size()) << r.spec;
-        ASSERT_EQ(m->colors.size(), m->positions.size()) << r.spec;
+        auto m = MeshKit::FromText(r.shape);
+        EXPECT_EQ(log.Warnings(), 0) << r.shape << ": " << log.Text();
+        ASSERT_EQ(m->normals.size(), m->positions.size()) << r.shape;
+        ASSERT_EQ(m->uvs.size(), m->positions.size()) << r.shape;
+        ASSERT_EQ(m->colors.size(), m->positions.size()) << r.shape;
         Vec3 extent = m->boundsMax - m->boundsMin;
-        for (int a = 0; a < 3; ++a) EXPECT_NEAR(extent[a], r.size[a], 0.02f) << r.spec << " axis " << a;
+        for (int a = 0; a < 3; ++a) EXPECT_NEAR(extent[a], r.size[a], 0.02f) << r.shape << " axis " << a;
         // Every non-degenerate triangle winds clockwise seen from the side its normals face.
         int wrong = 0, faces = 0;
         const auto& idx = m->submeshes.at(0);
@@ -50,16 +50,16 @@ TEST(MeshKit, ShapesFaceOutwardWithBoundsOfTheirSize) {
             Vec3 n = m->normals[idx[t]] + m->normals[idx[t + 1]] + m->normals[idx[t + 2]];
             wrong += Dot(face, n) <= 0;
         }
-        EXPECT_GT(faces, 0) << r.spec;
-        EXPECT_EQ(wrong, 0) << r.spec;
+        EXPECT_GT(faces, 0) << r.shape;
+        EXPECT_EQ(wrong, 0) << r.shape;
         // Closed shapes: normals point away from the centre of the bounds.
-        if (std::string(r.spec).rfind("quad", 0) != 0 && std::string(r.spec).rfind("torus", 0) != 0 &&
-            std::string(r.spec).rfind("extrude", 0) != 0 && std::string(r.spec).rfind("lathe", 0) != 0) {
+        if (std::string(r.shape).rfind("quad", 0) != 0 && std::string(r.shape).rfind("torus", 0) != 0 &&
+            std::string(r.shape).rfind("extrude", 0) != 0 && std::string(r.shape).rfind("lathe", 0) != 0) {
             Vec3 centre = (m->boundsMin + m->boundsMax) * 0.5f;
             int inward = 0;
             for (std::size_t i = 0; i < m->positions.size(); ++i)
                 inward += Dot(m->normals[i], m->positions[i] - centre) < -1e-4f;
-            EXPECT_EQ(inward, 0) << r.spec;
+            EXPECT_EQ(inward, 0) << r.shape;
         }
     }
 }
@@ -83,17 +83,17 @@ TEST(MeshKit, TubeIsSkinnedToAChainOfBones) {
     EXPECT_NEAR(m->bindPoses[2].MultiplyPoint3x4({0, 2, 0}).y, 0, 1e-5f);
 }
 
-TEST(MeshKit, ColourAndSegmentsComeFromTheSpec) {
-    auto coarse = MeshKit::FromSpec("cylinder segments=6 color=#FF000080");
-    auto fine = MeshKit::FromSpec("cylinder segments=48");
+TEST(MeshKit, ColourAndSegmentsComeFromTheText) {
+    auto coarse = MeshKit::FromText("cylinder segments=6 color=#FF000080");
+    auto fine = MeshKit::FromText("cylinder segments=48");
     EXPECT_LT(coarse->TriangleCount(), fine->TriangleCount());
     EXPECT_EQ(coarse->colors[0], Color::Bytes(255, 0, 0, 128));
-    EXPECT_EQ(MeshKit::FromSpec("cylinder segments=48").get(), fine.get()) << "same spec, same shared mesh";
+    EXPECT_EQ(MeshKit::FromText("cylinder segments=48").get(), fine.get()) << "same text, same shared mesh";
 }
 
-TEST(MeshKit, BadSpecsWarnWithThePlaceAndGiveASafeMesh) {
+TEST(MeshKit, BadShapeTextsWarnWithThePlaceAndGiveASafeMesh) {
     struct Row {
-        const char* spec;
+        const char* shape;
         const char* warning;
     };
     const Row rows[] = {
@@ -108,11 +108,11 @@ TEST(MeshKit, BadSpecsWarnWithThePlaceAndGiveASafeMesh) {
     };
     for (const Row& r : rows) {
         LogCapture log;
-        auto m = MeshKit::FromSpec(r.spec, "Scenes/Test.json objects[2]");
-        ASSERT_NE(m, nullptr) << r.spec;
-        EXPECT_GT(m->TriangleCount(), 0u) << r.spec;
-        EXPECT_TRUE(log.Contains(r.warning)) << r.spec << ": " << log.Text();
-        EXPECT_TRUE(log.Contains("Scenes/Test.json objects[2]")) << r.spec << ": " << log.Text();
+        auto m = MeshKit::FromText(r.shape, "Scenes/Test.json objects[2]");
+        ASSERT_NE(m, nullptr) << r.shape;
+        EXPECT_GT(m->TriangleCount(), 0u) << r.shape;
+        EXPECT_TRUE(log.Contains(r.warning)) << r.shape << ": " << log.Text();
+        EXPECT_TRUE(log.Contains("Scenes/Test.json objects[2]")) << r.shape << ": " << log.Text();
     }
 }
 
