@@ -15,11 +15,13 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DebugOverlay.h"
 #include "engine/render/DrawApi.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/PngFile.h"
+#include "engine/render/RenderPrograms.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
@@ -29,163 +31,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
-
-const char* LitVs = R"(
-layout(location = 0) in vec3 a_Position;
-layout(location = 1) in vec3 a_Normal;
-layout(location = 2) in vec2 a_Uv;
-layout(location = 3) in vec4 a_Color;
-layout(location = 4) in vec4 a_BoneIndex;
-layout(location = 5) in vec4 a_BoneWeight;
-layout(location = 6) in vec4 a_M0;
-layout(location = 7) in vec4 a_M1;
-layout(location = 8) in vec4 a_M2;
-layout(location = 9) in vec4 a_M3;
-uniform mat4 u_ViewProj;
-uniform vec3 u_CamPos;
-uniform vec3 u_CamFwd;
-#ifdef SKINNED
-uniform mat4 u_Bones[MAX_BONES];
-#endif
-out vec3 v_WorldPos;
-out vec3 v_Normal;
-out vec2 v_Uv;
-out vec4 v_Color;
-out float v_Depth;   // view depth: linear in world space, so exact when interpolated
-void main() {
-    mat4 model = mat4(a_M0, a_M1, a_M2, a_M3);
-#ifdef SKINNED
-    model = u_Bones[int(a_BoneIndex.x)] * a_BoneWeight.x + u_Bones[int(a_BoneIndex.y)] * a_BoneWeight.y +
-            u_Bones[int(a_BoneIndex.z)] * a_BoneWeight.z + u_Bones[int(a_BoneIndex.w)] * a_BoneWeight.w;
-#endif
-    vec4 wp = model * vec4(a_Position, 1.0);
-    v_WorldPos = wp.xyz;
-    v_Normal = mat3(model) * a_Normal;
-    v_Uv = a_Uv;
-    v_Color = a_Color;
-    v_Depth = dot(wp.xyz - u_CamPos, u_CamFwd);
-    gl_Position = u_ViewProj * wp;
-}
-)";
-
-// Bright stylised shading: a soft-stepped wrap diffuse, hemisphere ambient,
-// a small highlight and a cool rim, then distance fog.
-const char* LitFs = R"(
-precision mediump float;
-in vec3 v_WorldPos;
-in vec3 v_Normal;
-in vec2 v_Uv;
-in vec4 v_Color;
-in float v_Depth;
-uniform vec4 u_Color;
-uniform sampler2D u_Tex;
-uniform vec3 u_LightDir;
-uniform vec3 u_LightColor;
-uniform vec3 u_AmbSky;
-uniform vec3 u_AmbGround;
-uniform highp vec3 u_CamPos;   // shared with the vertex stage, so the same precision
-uniform vec4 u_Fog;
-uniform vec3 u_FogColor;
-uniform float u_Lit;
-uniform float u_Gloss;
-uniform float u_Fogged;
-uniform float u_HasTex;
-out vec4 o_Color;
-void main() {
-    vec4 base = u_Color * v_Color;
-    if (u_HasTex > 0.5) base *= texture(u_Tex, v_Uv);
-    vec3 c = base.rgb;
-    vec3 toCam = u_CamPos - v_WorldPos;
-    if (u_Lit > 0.5) {
-        vec3 n = normalize(v_Normal);
-        if (!gl_FrontFacing) n = -n;
-        vec3 l = -u_LightDir;
-        float ndl = dot(n, l);
-        float diff = smoothstep(-0.15, 0.55, ndl) * 0.7 + clamp(ndl, 0.0, 1.0) * 0.3;
-        vec3 amb = mix(u_AmbGround, u_AmbSky, n.y * 0.5 + 0.5);
-        vec3 v = normalize(toCam);
-        float r = 1.0 - clamp(dot(n, v), 0.0, 1.0);
-        float rim = r * r * r;
-        // x^48 by squaring: cheaper than pow on every GPU (and far cheaper on software GL).
-        float h = clamp(dot(n, normalize(l + v)), 0.0, 1.0);
-        float h2 = h * h, h4 = h2 * h2, h8 = h4 * h4, h16 = h8 * h8;
-        float highlight = h16 * h16 * h16 * u_Gloss;
-        c = base.rgb * (amb + u_LightColor * diff) + u_LightColor * highlight + rim * 0.22 * u_AmbSky;
-    }
-    if (u_Fog.z * u_Fogged > 0.5) c = mix(c, u_FogColor, clamp((v_Depth - u_Fog.x) * u_Fog.y, 0.0, 1.0));
-    o_Color = vec4(c, base.a);
-}
-)";
-
-const char* DynVs = R"(
-layout(location = 0) in vec3 a_Position;
-layout(location = 2) in vec2 a_Uv;
-layout(location = 3) in vec4 a_Color;
-uniform mat4 u_ViewProj;
-uniform mat4 u_Model;
-out vec2 v_Uv;
-out vec4 v_Color;
-void main() {
-    v_Uv = a_Uv;
-    v_Color = a_Color;
-    gl_Position = u_ViewProj * (u_Model * vec4(a_Position, 1.0));
-}
-)";
-
-const char* DynFs = R"(
-precision mediump float;
-in vec2 v_Uv;
-in vec4 v_Color;
-uniform sampler2D u_Tex;
-out vec4 o_Color;
-void main() { o_Color = texture(u_Tex, v_Uv) * v_Color; }
-)";
-
-GLuint Compile(GLenum type, const std::string& src) {
-    GLuint s = glCreateShader(type);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[2048];
-        glGetShaderInfoLog(s, sizeof log, nullptr, log);
-        Log::Error("renderer: shader compile failed: ", log);
-    }
-    return s;
-}
-
-struct Program {
-    GLuint id = 0;
-    GLint viewProj = -1, model = -1, color = -1, tex = -1, lightDir = -1, lightColor = -1, ambSky = -1,
-          ambGround = -1, camPos = -1, camFwd = -1, fog = -1, fogColor = -1, lit = -1, gloss = -1, bones = -1, fogged = -1, hasTex = -1;
-
-    void Build(const char* vs, const char* fs, const char* defines) {
-        std::string head = std::string("#version 300 es\n") + defines;
-        GLuint v = Compile(GL_VERTEX_SHADER, head + vs), f = Compile(GL_FRAGMENT_SHADER, head + fs);
-        id = glCreateProgram();
-        glAttachShader(id, v);
-        glAttachShader(id, f);
-        glLinkProgram(id);
-        GLint ok = 0;
-        glGetProgramiv(id, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char log[2048];
-            glGetProgramInfoLog(id, sizeof log, nullptr, log);
-            Log::Error("renderer: shader link failed: ", log);
-        }
-        glDeleteShader(v);
-        glDeleteShader(f);
-        auto u = [&](const char* n) { return glGetUniformLocation(id, n); };
-        viewProj = u("u_ViewProj"), model = u("u_Model"), color = u("u_Color"), tex = u("u_Tex");
-        lightDir = u("u_LightDir"), lightColor = u("u_LightColor"), ambSky = u("u_AmbSky");
-        ambGround = u("u_AmbGround"), camPos = u("u_CamPos"), camFwd = u("u_CamFwd"), fog = u("u_Fog"), fogColor = u("u_FogColor");
-        lit = u("u_Lit"), gloss = u("u_Gloss"), bones = u("u_Bones[0]"), fogged = u("u_Fogged"), hasTex = u("u_HasTex");
-        glUseProgram(id);
-        if (tex >= 0) glUniform1i(tex, 0);
-    }
-};
 
 // Interleaved mesh vertex as uploaded.
 struct GpuVertex {
@@ -265,7 +110,7 @@ struct Pass {
 struct RenderSystem::Impl {
     bool gl = false;
     bool glReady = false;
-    Program lit, skinned, dyn;
+    RenderProgram lit, skinned, dyn;
     GLuint instanceVbo = 0, dynVbo = 0, dynVao = 0;
     GLuint drawFbo = 0, drawColor = 0, drawDepth = 0;   // multisampled (or the resolve target itself)
     GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
@@ -329,74 +174,14 @@ private:
 
 RenderSystem* g_Current = nullptr;
 
-// Frame time, draw calls and triangles in a corner, in a tiny built-in pixel
-// font, so it needs no font assets.
-class DebugOverlay : public OverlayDrawable {
-public:
-    explicit DebugOverlay(const RenderStats& stats) : m_Stats(stats) {}
-    int OverlayOrder() const override { return 1 << 30; }   // over everything
-    void DrawOverlay(DrawContext& ctx) override {
-        char lines[3][32];
-        // Frame time: wall time between two overlays, pacing included.
-        auto now = Clock::now();
-        double ms = m_HasLast ? std::chrono::duration<double, std::milli>(now - m_Last).count() : 0.0;
-        m_Last = now;
-        m_HasLast = true;
-        std::snprintf(lines[0], sizeof lines[0], "%.1fMS", ms);
-        std::snprintf(lines[1], sizeof lines[1], "%dDC", m_Stats.drawCalls);
-        std::snprintf(lines[2], sizeof lines[2], "%dKT", int(m_Stats.triangles / 1000));
-        float px = float(std::max(2, ctx.ScreenWidth() / 180));
-        float x0 = px * 3, top = float(ctx.ScreenHeight()) - px * 3;
-        m_Verts.clear();
-        Rect(x0 - px, top - px * 20, px * 34, px * 21, Color(0, 0, 0, 0.55f));
-        for (int l = 0; l < 3; ++l) {
-            float x = x0, y = top - px * 6 * float(l + 1);
-            for (const char* c = lines[l]; *c; ++c, x += px * 4) Glyph(*c, x, y, px);
-        }
-        DrawBatchDesc d;
-        d.vertices = m_Verts.data();
-        d.vertexCount = m_Verts.size();
-        ctx.Submit(d);
-    }
-
-private:
-    void Rect(float x, float y, float w, float h, Color c) {
-        Vec3 a{x, y, 0}, b{x + w, y, 0}, cc{x + w, y + h, 0}, d{x, y + h, 0};
-        for (Vec3 p : {a, b, cc, a, cc, d}) m_Verts.push_back({p, {0, 0}, c});
-    }
-    void Glyph(char ch, float x, float y, float px) {
-        static const char* const Digits[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
-                                               "101101111001001", "111100111001111", "111100111101111", "111001001001001",
-                                               "111101111101111", "111101111001111"};
-        const char* rows = nullptr;
-        if (ch >= '0' && ch <= '9') rows = Digits[ch - '0'];
-        else if (ch == '.') rows = "000000000000010";
-        else if (ch == 'M') rows = "101111111101101";
-        else if (ch == 'S') rows = "111100111001111";
-        else if (ch == 'D') rows = "110101101101110";
-        else if (ch == 'C') rows = "111100100100111";
-        else if (ch == 'K') rows = "101101110101101";
-        else if (ch == 'T') rows = "111010010010010";
-        if (!rows) return;
-        for (int r = 0; r < 5; ++r)
-            for (int c = 0; c < 3; ++c)
-                if (rows[r * 3 + c] == '1') Rect(x + float(c) * px, y + float(4 - r) * px, px, px, Color(1, 1, 0.4f, 1));
-    }
-    const RenderStats& m_Stats;
-    std::vector<DrawVertex> m_Verts;
-    Clock::time_point m_Last;
-    bool m_HasLast = false;
-};
-
 } // namespace
 
 void RenderSystem::Impl::InitGl(int w, int h, int msaa) {
     width = w;
     height = h;
-    lit.Build(LitVs, LitFs, "");
-    std::string skinDefines = "#define SKINNED 1\n#define MAX_BONES " + std::to_string(SkinnedMeshRenderer::MaxBones) + "\n";
-    skinned.Build(LitVs, LitFs, skinDefines.c_str());
-    dyn.Build(DynVs, DynFs, "");
+    lit.Build(ProgramKind::Lit);
+    skinned.Build(ProgramKind::Skinned);
+    dyn.Build(ProgramKind::Batch);
     glGenBuffers(1, &instanceVbo);
     glGenBuffers(1, &dynVbo);
     glGenVertexArrays(1, &dynVao);
@@ -451,9 +236,9 @@ void RenderSystem::Impl::ReleaseGl() {
         glDeleteBuffers(1, &g.ibo);
     }
     meshes.clear();
-    glDeleteProgram(lit.id);
-    glDeleteProgram(skinned.id);
-    glDeleteProgram(dyn.id);
+    lit.Release();
+    skinned.Release();
+    dyn.Release();
     glDeleteBuffers(1, &instanceVbo);
     glDeleteBuffers(1, &dynVbo);
     glDeleteVertexArrays(1, &dynVao);
@@ -756,7 +541,7 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
             glClear(bits);
         }
         st.Scissor(false);
-        for (const Program* p : {&lit, &skinned}) {
+        for (const RenderProgram* p : {&lit, &skinned}) {
             glUseProgram(p->id);
             glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, pass.viewProj.m);
             glUniform3f(p->lightDir, lightDir.x, lightDir.y, lightDir.z);
@@ -771,14 +556,14 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
         }
         glUseProgram(dyn.id);
         glUniformMatrix4fv(dyn.viewProj, 1, GL_FALSE, pass.viewProj.m);
-        const Program* current = &dyn;
+        const RenderProgram* current = &dyn;
         const Material* lastMat = nullptr;
         for (const Cmd& cmd : pass.cmds) {
             if (!cmd.dynamic) {
                 const MeshCmd& c = meshCmds[cmd.index];
                 GpuMesh* g = Upload(*c.mesh, frame);
                 if (std::size_t(c.submesh) >= g->submeshes.size() || g->submeshes[std::size_t(c.submesh)].second == 0) continue;
-                const Program* p = c.boneN ? &skinned : &lit;
+                const RenderProgram* p = c.boneN ? &skinned : &lit;
                 if (p != current) {
                     glUseProgram(p->id);
                     current = p;

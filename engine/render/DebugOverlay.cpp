@@ -1,0 +1,58 @@
+#include "engine/render/DebugOverlay.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/render/RenderSystem.h"
+
+namespace eng {
+
+void DebugOverlay::DrawOverlay(DrawContext& ctx) {
+    char lines[3][32];
+    // Frame time: wall time between two overlays, pacing included.
+    auto now = std::chrono::steady_clock::now();
+    double ms = m_HasLast ? std::chrono::duration<double, std::milli>(now - m_Last).count() : 0.0;
+    m_Last = now;
+    m_HasLast = true;
+    std::snprintf(lines[0], sizeof lines[0], "%.1fMS", ms);
+    std::snprintf(lines[1], sizeof lines[1], "%dDC", m_Stats.drawCalls);
+    std::snprintf(lines[2], sizeof lines[2], "%dKT", int(m_Stats.triangles / 1000));
+    float px = float(std::max(2, ctx.ScreenWidth() / 180));
+    float x0 = px * 3, top = float(ctx.ScreenHeight()) - px * 3;
+    m_Verts.clear();
+    Rect(x0 - px, top - px * 20, px * 34, px * 21, Color(0, 0, 0, 0.55f));
+    for (int l = 0; l < 3; ++l) {
+        float x = x0, y = top - px * 6 * float(l + 1);
+        for (const char* c = lines[l]; *c; ++c, x += px * 4) Glyph(*c, x, y, px);
+    }
+    DrawBatchDesc d;
+    d.vertices = m_Verts.data();
+    d.vertexCount = m_Verts.size();
+    ctx.Submit(d);
+}
+
+void DebugOverlay::Rect(float x, float y, float w, float h, Color c) {
+    Vec3 a{x, y, 0}, b{x + w, y, 0}, cc{x + w, y + h, 0}, d{x, y + h, 0};
+    for (Vec3 p : {a, b, cc, a, cc, d}) m_Verts.push_back({p, {0, 0}, c});
+}
+
+void DebugOverlay::Glyph(char ch, float x, float y, float px) {
+    static const char* const Digits[10] = {"111101101101111", "010110010010111", "111001111100111", "111001111001111",
+                                           "101101111001001", "111100111001111", "111100111101111", "111001001001001",
+                                           "111101111101111", "111101111001111"};
+    const char* rows = nullptr;
+    if (ch >= '0' && ch <= '9') rows = Digits[ch - '0'];
+    else if (ch == '.') rows = "000000000000010";
+    else if (ch == 'M') rows = "101111111101101";
+    else if (ch == 'S') rows = "111100111001111";
+    else if (ch == 'D') rows = "110101101101110";
+    else if (ch == 'C') rows = "111100100100111";
+    else if (ch == 'K') rows = "101101110101101";
+    else if (ch == 'T') rows = "111010010010010";
+    if (!rows) return;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 3; ++c)
+            if (rows[r * 3 + c] == '1') Rect(x + float(c) * px, y + float(4 - r) * px, px, px, Color(1, 1, 0.4f, 1));
+}
+
+} // namespace eng
