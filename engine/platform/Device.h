@@ -41,8 +41,10 @@ public:
     static int Schedule(const std::string& channelId, const std::string& title, const std::string& text,
                         double fireInSeconds);
     static void CancelAll();
-    // Scheduled and not yet cancelled (desktop bookkeeping; on Android the system's).
+    // Scheduled and not yet shown or cancelled (desktop bookkeeping; on Android the system's).
     static int PendingCount();
+    // Desktop: shows (logs) the notifications that are due; the platform calls it every frame.
+    static void Poll();
 };
 
 } // namespace eng

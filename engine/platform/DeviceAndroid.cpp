@@ -173,6 +173,8 @@ void Notifications::CancelAll() {
 
 int Notifications::PendingCount() { return g_Pending; }
 
+void Notifications::Poll() {}   // the system shows them
+
 } // namespace eng
 
 #endif

@@ -126,6 +126,19 @@ void Notifications::CancelAll() {
 
 int Notifications::PendingCount() { return int(N().pending.size()); }
 
+void Notifications::Poll() {
+    double now = Time::UnscaledNow();
+    for (auto it = N().pending.begin(); it != N().pending.end();) {
+        if (it->second.due <= now) {
+            Log::Info("notification ", it->first, " shown on \"", it->second.channel, "\": ", it->second.title, " / ",
+                      it->second.text);
+            it = N().pending.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 } // namespace eng
 
 #endif

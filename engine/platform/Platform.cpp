@@ -156,6 +156,7 @@ void Platform::PumpInput() {
         Input::HandleEvent(e, map);
     }
     Input::EndFrame();
+    Notifications::Poll();
 }
 
 void Platform::MakeCurrent() {

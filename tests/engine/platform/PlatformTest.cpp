@@ -116,6 +116,23 @@ TEST(Device, DesktopFormsLogWhatTheyWouldDo) {
     EXPECT_NE(r, Reachability::ViaCarrierDataNetwork) << "a desktop has no mobile data";
 }
 
+TEST(Device, DesktopNotificationIsShownWhenDue) {
+    PlatformOptions o;
+    o.headless = o.noRender = true;
+    World world;
+    world.AddSystem(Platform::Create(o));
+    Notifications::CancelAll();
+    Notifications::RegisterChannel("ZeltChannelId_test", "Reminders", "daily reminder");
+    LogCapture log;
+    Notifications::Schedule("ZeltChannelId_test", "Come back", "Your run waits", 0.5);
+    for (int i = 0; i < 20; ++i) world.Frame(1.0 / 60);
+    EXPECT_FALSE(log.Contains("shown")) << "not yet due";
+    EXPECT_EQ(Notifications::PendingCount(), 1);
+    for (int i = 0; i < 20; ++i) world.Frame(1.0 / 60);
+    EXPECT_TRUE(log.Contains("shown on \"ZeltChannelId_test\": Come back")) << log.Text();
+    EXPECT_EQ(Notifications::PendingCount(), 0);
+}
+
 TEST(Platform, ModesFromOptions) {
     {
         PlatformOptions o;
