@@ -146,6 +146,19 @@ public:
     void Submit(const DrawBatchDesc& b) override {
         if (!b.vertices || b.vertexCount < 3) return;
         std::size_t n = b.vertexCount - b.vertexCount % 3;
+        bool overlay = m_Pass.camera == nullptr;
+        // A batch drawn the same way right after the previous one joins its draw call.
+        if (!m_Pass.cmds.empty() && m_Pass.cmds.back().dynamic) {
+            DynCmd& last = m_Impl.dynCmds[m_Pass.cmds.back().index];
+            if (last.v0 + last.vN == m_Impl.dynVerts.size() && last.texture == b.texture && last.blend == b.blend &&
+                last.depthTest == (!overlay && b.depthTest) && last.depthWrite == (!overlay && b.depthWrite) &&
+                last.clip[0] == b.clipX && last.clip[1] == b.clipY && last.clip[2] == b.clipW && last.clip[3] == b.clipH &&
+                std::memcmp(last.model.m, b.model.m, sizeof last.model.m) == 0) {
+                m_Impl.dynVerts.insert(m_Impl.dynVerts.end(), b.vertices, b.vertices + n);
+                last.vN += n;
+                return;
+            }
+        }
         DynCmd c;
         c.v0 = m_Impl.dynVerts.size();
         c.vN = n;
@@ -153,7 +166,6 @@ public:
         c.texture = b.texture;
         c.model = b.model;
         c.blend = b.blend;
-        bool overlay = m_Pass.camera == nullptr;
         c.depthTest = !overlay && b.depthTest;
         c.depthWrite = !overlay && b.depthWrite;
         c.clip[0] = b.clipX, c.clip[1] = b.clipY, c.clip[2] = b.clipW, c.clip[3] = b.clipH;

@@ -64,7 +64,7 @@ const Mesh* SkinnedMeshRenderer::DrawnMesh() const {
     m_Blended->normals = m_Mesh->normals;
     bool normalsChanged = false;
     for (std::size_t s = 0; s < m_BlendShapeWeights.size() && s < m_Mesh->blendShapes.size(); ++s) {
-        float w = m_BlendShapeWeights[s] / 100.0f;
+        float w = Clamp(m_BlendShapeWeights[s], 0.0f, 100.0f) / 100.0f;   // data files may say anything
         if (w <= 0) continue;
         const BlendShape& b = m_Mesh->blendShapes[s];
         for (std::size_t i = 0; i < b.deltaPositions.size() && i < m_Blended->positions.size(); ++i)

@@ -9,6 +9,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/DrawApi.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshKit.h"
 #include "engine/render/RenderSystem.h"
@@ -203,6 +204,46 @@ TEST(RenderLogic, BrokenOrMissingPngIsAWarningNotATexture) {
     EXPECT_EQ(Texture::LoadPng(::testing::TempDir() + "/missing.png"), nullptr);
     EXPECT_EQ(log.Warnings(), 2);
     EXPECT_TRUE(log.Contains("not-a.png")) << log.Text();
+}
+
+// Submits one small batch per entry of `textures`, in order.
+class BatchProbe : public OverlayDrawable {
+public:
+    int OverlayOrder() const override { return 0; }
+    void DrawOverlay(DrawContext& ctx) override {
+        DrawVertex v[3] = {{{0, 0, 0}, {}, Color()}, {{1, 0, 0}, {}, Color()}, {{0, 1, 0}, {}, Color()}};
+        for (const Texture* t : textures) {
+            DrawBatchDesc d;
+            d.vertices = v;
+            d.vertexCount = 3;
+            d.texture = t;
+            ctx.Submit(d);
+        }
+    }
+    std::vector<const Texture*> textures;
+};
+
+TEST(RenderLogic, ConsecutiveBatchesDrawnAlikeShareADrawCall) {
+    auto a = Texture::Solid(Color(1, 0, 0)), b = Texture::Solid(Color(0, 1, 0));
+    struct Row {
+        const char* name;
+        std::vector<const Texture*> textures;
+        int drawCalls;
+    };
+    const Row rows[] = {
+        {"same texture three times", {a.get(), a.get(), a.get()}, 1},
+        {"a different texture breaks the run", {a.get(), b.get(), a.get()}, 3},
+        {"two runs", {a.get(), a.get(), b.get(), b.get()}, 2},
+    };
+    for (const Row& r : rows) {
+        NoGlWorld w;
+        BatchProbe probe;
+        probe.textures = r.textures;
+        DrawRegistry::Add(&probe);
+        w.world.Frame(1.0 / 60);
+        DrawRegistry::Remove(&probe);
+        EXPECT_EQ(w.render->LastStats().drawCalls, r.drawCalls) << r.name;
+    }
 }
 
 TEST(RenderLogic, NoRenderModeCountsDrawsAndRefusesScreenshots) {
