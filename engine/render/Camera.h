@@ -62,7 +62,7 @@ public:
     Color m_BackgroundColor = Color::Bytes(122, 200, 255);
     float m_Depth = 0.0f;
     int m_CullingMask = -1;             // bit per layer
-    bool m_DepthTexture = false;        // keep the depth of this camera's pass in a texture
+    bool m_DepthTexture = false;        // keep its pass's depth in a texture (RenderSystem::CameraDepthTexture)
     Vec4 m_Rect{0, 0, 1, 1};            // viewport, normalised x, y, width, height
 
 private:

@@ -102,7 +102,15 @@ struct Pass {
     int vx = 0, vy = 0, vw = 0, vh = 0;
     CameraClear clear = CameraClear::Nothing;
     Color background;
+    bool keepDepth = false;   // the camera's depth-texture flag
     std::vector<Cmd> cmds;
+};
+
+// A camera's depth, copied out after its pass.
+struct DepthCopy {
+    GLuint fbo = 0, texture = 0;
+    int width = 0, height = 0;
+    std::int64_t frame = 0;
 };
 
 } // namespace
@@ -118,6 +126,7 @@ struct RenderSystem::Impl {
     std::shared_ptr<Texture> white;
     std::shared_ptr<Material> defaultMaterial;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
+    std::unordered_map<const Camera*, DepthCopy> depthCopies;
 
     // Per-frame arenas.
     std::vector<Mat4> instances;
@@ -135,6 +144,7 @@ struct RenderSystem::Impl {
     GpuMesh* Upload(const Mesh& m, std::int64_t frame);
     void Prepare(std::int64_t frame, int w, int h);
     void Execute(std::int64_t frame);
+    void CopyDepth(const Camera& cam, const Pass& pass, std::int64_t frame);
 };
 
 namespace {
@@ -248,6 +258,11 @@ void RenderSystem::Impl::ReleaseGl() {
         glDeleteBuffers(1, &g.ibo);
     }
     meshes.clear();
+    for (auto& [cam, d] : depthCopies) {
+        glDeleteTextures(1, &d.texture);
+        glDeleteFramebuffers(1, &d.fbo);
+    }
+    depthCopies.clear();
     lit.Release();
     skinned.Release();
     dyn.Release();
@@ -351,6 +366,7 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
         pass.eye = cam->GetTransform().GetPosition();
         pass.clear = cam->m_ClearFlags;
         pass.background = cam->m_BackgroundColor;
+        pass.keepDepth = cam->m_DepthTexture;
         Vec3 fwd = cam->Forward();
         pass.forward = fwd;
         Plane planes[6];
@@ -517,6 +533,37 @@ struct GlState {
 };
 } // namespace
 
+// Resolves the pass's depth (its viewport) into the camera's depth texture.
+void RenderSystem::Impl::CopyDepth(const Camera& cam, const Pass& pass, std::int64_t frame) {
+    DepthCopy& d = depthCopies[&cam];
+    if (!d.texture || d.width != pass.vw || d.height != pass.vh) {
+        if (!d.texture) {
+            glGenTextures(1, &d.texture);
+            glGenFramebuffers(1, &d.fbo);
+        }
+        d.width = pass.vw;
+        d.height = pass.vh;
+        glBindTexture(GL_TEXTURE_2D, d.texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, d.width, d.height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindFramebuffer(GL_FRAMEBUFFER, d.fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, d.texture, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.fbo);
+    glBlitFramebuffer(pass.vx, pass.vy, pass.vx + pass.vw, pass.vy + pass.vh, 0, 0, d.width, d.height,
+                      GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+    d.frame = frame;
+}
+
 void RenderSystem::Impl::Execute(std::int64_t frame) {
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
     glFrontFace(GL_CW);   // meshes wind clockwise seen from the front
@@ -635,6 +682,7 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
                 stats.triangles += std::int64_t(c.vN / 3);
             }
         }
+        if (pass.keepDepth) CopyDepth(*pass.camera, pass, frame);
     }
     st.Scissor(false);
     glBindVertexArray(0);
@@ -733,6 +781,14 @@ void RenderSystem::Render() {
         Log::Warn("screenshot not written: rendering is off (--no-render)");
         m_PendingShot.clear();
     }
+}
+
+std::uint32_t RenderSystem::CameraDepthTexture(const Camera& camera, int* width, int* height) const {
+    auto it = m_Impl->depthCopies.find(&camera);
+    if (it == m_Impl->depthCopies.end() || it->second.frame != m_Frame) return 0;
+    if (width) *width = it->second.width;
+    if (height) *height = it->second.height;
+    return it->second.texture;
 }
 
 void RenderSystem::RequestScreenshot(std::string path) { m_PendingShot = std::move(path); }

@@ -18,6 +18,7 @@ namespace eng {
 
 class Platform;
 class OverlayDrawable;
+class Camera;
 
 struct RenderStats {
     int cameras = 0;
@@ -57,6 +58,10 @@ public:
     bool ReadPixel(int x, int y, std::uint8_t rgba[4]);
     // The whole last frame, bottom row first.
     bool ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height);
+
+    // GL name of the depth texture (DEPTH_COMPONENT24) of a camera with
+    // m_DepthTexture set, as drawn in the last frame; 0 if it has none.
+    std::uint32_t CameraDepthTexture(const Camera& camera, int* width = nullptr, int* height = nullptr) const;
 
     // Shows frame time, draw calls and triangles in a corner (--debug-overlay).
     void SetDebugOverlay(bool on);

@@ -389,6 +389,35 @@ TEST_F(RenderFrameTest, ScreenshotFileHoldsTheFrame) {
     ExpectColor({corner[0], corner[1], corner[2], 255}, {0, 0, 255, 255}, "bottom-left corner in the file");
 }
 
+TEST_F(RenderFrameTest, DepthTextureIsKeptOnlyForCamerasThatAskForIt) {
+    Camera& plain = MakeCamera();
+    Camera& deep = MakeCamera(Color::Black(), 1);
+    deep.m_DepthTexture = true;
+    deep.m_ClearFlags = CameraClear::DepthOnly;
+    deep.m_Rect = {0.5f, 0, 0.5f, 1};
+    Quad({0, 0, 0}, {1, 1}, Unlit(Color::Bytes(255, 0, 0)));
+    Frame();
+    int w = 0, h = 0;
+    EXPECT_EQ(m_Render->CameraDepthTexture(plain), 0u);
+    EXPECT_NE(m_Render->CameraDepthTexture(deep, &w, &h), 0u);
+    EXPECT_EQ(w, Size / 2) << "the camera's viewport";
+    EXPECT_EQ(h, Size);
+    deep.m_DepthTexture = false;
+    Frame();
+    EXPECT_EQ(m_Render->CameraDepthTexture(deep), 0u) << "not kept once the flag is off";
+
+    // From a multisampled frame too (a resolve of the depth; a GL error would fail the test).
+    World msaaWorld;
+    PlatformOptions o = m_Options;
+    o.msaa = 4;
+    auto& render = msaaWorld.AddSystem(std::make_unique<RenderSystem>(*s_Platform, o));
+    Camera& cam = MakeCamera();
+    cam.m_DepthTexture = true;
+    Quad({0, 0, 0}, {1, 1}, Unlit(Color::Bytes(255, 0, 0)));
+    msaaWorld.Frame(1.0 / 60);
+    EXPECT_NE(render.CameraDepthTexture(cam), 0u);
+}
+
 TEST_F(RenderFrameTest, LitFaceTowardsTheLightIsBrighterThanAwayFromIt) {
     MakeCamera();
     GameObject& g = GameObject::Create("Ball");
