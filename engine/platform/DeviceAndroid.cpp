@@ -8,6 +8,8 @@
 #include <SDL2/SDL.h>
 #include <jni.h>
 
+#include <cstdarg>
+
 #include "engine/core/Log.h"
 
 namespace eng {
