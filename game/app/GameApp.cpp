@@ -18,7 +18,6 @@
 #include "game/app/EngineSetup.h"
 #include "game/app/Options.h"
 #include "game/app/RunReport.h"
-#include "game/debug/ShowcaseSpinner.h"
 #include "tools/charactergen/CharacterShowcasePose.h"
 
 namespace game {
@@ -28,7 +27,6 @@ const char* const FirstScene = "EngineShowcase";
 }
 
 void RegisterGameComponents() {
-    eng::RegisterComponent<ShowcaseSpinner>();
     // The characters' meshes are built in code and registered under their resource paths.
     chargen::RegisterCharacterContent();
 }

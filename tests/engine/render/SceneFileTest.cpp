@@ -1,11 +1,14 @@
-// The render components from a data file: a showcase scene (data/scenes)
-// with kit shapes, materials and a skinned mesh by resource path, bones by
-// object path and particle ranges loads without a problem and draws.
+// The render components from a data file: the engine showcase scene with
+// kit shapes, materials and a skinned mesh by resource path, bones by object
+// path and particle ranges loads without a problem and draws, and brings its
+// HUD scene along.
 #include <gtest/gtest.h>
 
 #include "engine/assets/AssetsModule.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/assets/SceneManager.h"
+#include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -16,6 +19,7 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/UiSystem.h"
 
 using namespace eng;
 
@@ -26,8 +30,9 @@ TEST(SceneFile, ShowcaseLoadsWithoutProblemsAndDraws) {
     RegisterRenderComponents();
     RegisterRenderAssetLoaders();
     std::vector<std::string> oldRoots = Resources::Roots();
-    Resources::SetRoots({FITRUN_RENDER_TEST_DATA});
+    Resources::SetRoots({FITRUN_ASSET_DIR});
     Resources::ClearCache();
+    RegisterUiComponents();   // after the cache is cleared: it registers the built-in sprites
 
     PlatformOptions o;
     o.headless = true;
@@ -36,9 +41,11 @@ TEST(SceneFile, ShowcaseLoadsWithoutProblemsAndDraws) {
     World world;
     auto& platform = world.AddSystem(Platform::Create(o));
     ASSERT_TRUE(platform.HasGl());
+    world.AddSystem(std::make_unique<SceneManager>());
+    world.AddSystem(std::make_unique<UiSystem>());
     auto& render = world.AddSystem(std::make_unique<RenderSystem>(platform, o));
 
-    std::string file = std::string(FITRUN_RENDER_TEST_DATA) + "/scenes/EngineShowcase.json", text;
+    std::string file = std::string(FITRUN_ASSET_DIR) + "/scenes/EngineShowcase.json", text;
     ASSERT_TRUE(Resources::ReadFile(file, text));
     std::vector<std::string> problems;
     Json doc;
@@ -48,7 +55,10 @@ TEST(SceneFile, ShowcaseLoadsWithoutProblemsAndDraws) {
     SceneLoader::Attach(*world.GetActiveScene(), roots);
     for (const std::string& p : problems) ADD_FAILURE() << p;
 
+    LogCapture cap;
     for (int i = 0; i < 30; ++i) world.Frame(1.0 / 60);
+    EXPECT_EQ(cap.Warnings(), 0) << cap.Text();
+    EXPECT_NE(SceneManager::GetSceneByName("EngineShowcaseHud"), nullptr) << "the HUD comes with the showcase";
     GameObject* runner = GameObject::Find("Runner");
     GameObject* bender = GameObject::Find("Bender");
     GameObject* fountain = GameObject::Find("Fountain");
