@@ -56,7 +56,14 @@ World::World() {
 }
 
 World::~World() {
-    // Objects go first, while the scheduler and systems still exist.
+    // Objects go first, while the scheduler and systems still exist, with the
+    // same OnDisable and OnDestroy hooks as any destruction, so that systems'
+    // registries are emptied the ordinary way.
+    for (auto& s : m_Scenes)
+        for (auto& r : s->m_Roots) MarkDestroy(r.get());
+    for (auto& r : m_PersistentOwner->m_Roots) MarkDestroy(r.get());
+    for (auto& r : m_StorageOwner->m_Roots) MarkDestroy(r.get());
+    DestroyFlush();
     m_Routines.StopAll();
     for (auto& s : m_Scenes) s->m_Roots.clear();
     m_PersistentOwner->m_Roots.clear();

@@ -63,6 +63,8 @@ int RunGame(const std::vector<std::string>& args) {
     popt.debugOverlay = opt.debugOverlay;
     popt.width = opt.width;
     popt.height = opt.height;
+    popt.msaa = opt.msaa;
+    popt.vsync = opt.vsync;
     // Without a frame count, a screenshot with no @FRAME is taken at frame 60.
     std::int64_t shotFrame = opt.screenshotFrame;
     if (!opt.screenshotPath.empty() && shotFrame < 0) shotFrame = opt.frames > 0 ? opt.frames : 60;

@@ -37,7 +37,9 @@ std::string Usage() {
            "  --screenshot PATH[@N] write a PNG of frame N (default: the last frame)\n"
            "  --log FILE            also write the log to FILE\n"
            "  --debug-physics       draw colliders and triggers\n"
-           "  --debug-overlay       show frame time and draw calls\n"
+           "  --debug-overlay       show frame time and draw calls (F3 toggles it)\n"
+           "  --msaa N              multisampling samples per pixel (default 4; 0: off)\n"
+           "  --no-vsync            do not wait for the display between frames\n"
            "  --help                this text\n";
 }
 
@@ -60,6 +62,14 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--debug-physics") o.debugPhysics = true;
         else if (a == "--debug-overlay") o.debugOverlay = true;
+        else if (a == "--no-vsync") o.vsync = false;
+        else if (a == "--msaa") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.msaa) || o.msaa < 0 || o.msaa > 16) {
+                r.error = "--msaa wants a sample count from 0 to 16, not \"" + v + "\"";
+                return r;
+            }
+        }
         else if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--fps") {
             if (!value(v)) return r;

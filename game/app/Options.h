@@ -13,6 +13,8 @@ struct Options {
     bool fullscreen = false;
     bool debugPhysics = false;
     bool debugOverlay = false;
+    int msaa = 4;                        // samples per pixel; 0 or 1: off
+    bool vsync = true;
     double fps = 60.0;
     std::int64_t frames = -1;            // -1: run until quit
     std::optional<std::uint64_t> seed;   // unset: from the clock

@@ -1,6 +1,7 @@
 // The frame order, first-frame rules, activation and destruction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -253,6 +254,20 @@ TEST_F(WorldTest, FindByNameAndPathSkipsInactiveObjects) {
     EXPECT_EQ(GameObject::Find("B"), nullptr);
     EXPECT_EQ(GameObject::Find("Root/A/B"), nullptr);
     EXPECT_EQ(root.GetTransform().Find("A/B"), &b.GetTransform());   // transforms find inactive children
+}
+
+TEST(WorldShutdown, EndingTheWorldDisablesAndDestroysEveryAwakeComponent) {
+    ProbeLog().clear();
+    {
+        World w;
+        MakeProbe("scene");
+        GameObject::DontDestroyOnLoad(MakeProbe("kept").GetGameObject());
+        w.Frame(Tiny);
+        ProbeLog().clear();
+    }
+    std::vector<std::string> log = ProbeLog();
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, Expect({"kept.OnDestroy", "kept.OnDisable", "scene.OnDestroy", "scene.OnDisable"}));
 }
 
 TEST_F(WorldTest, SurvivorsStayWhenLoadedScenesAreCleared) {
