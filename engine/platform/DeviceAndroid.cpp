@@ -14,7 +14,6 @@
 
 namespace eng {
 namespace {
-bool g_Browser = true;
 int g_Pending = 0;
 int g_NextId = 1;
 
@@ -48,11 +47,6 @@ jobject Vibrator() {
     jobject v = j.SystemService("vibrator");
     if (v) g = j.env->NewGlobalRef(v);
     return g;
-}
-
-bool IsWebAddress(std::string_view url) {
-    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0 || url.rfind("HTTP://", 0) == 0 ||
-           url.rfind("HTTPS://", 0) == 0;
 }
 
 bool CallHelper(const char* method, const char* sig, ...) {
@@ -117,23 +111,10 @@ Reachability Device::InternetReachability() {
     return r;
 }
 
-bool Device::OpenUrl(std::string_view url) {
-    if (!IsWebAddress(url)) {
-        Log::Warn("open URL refused (only http and https addresses are opened): \"", url, "\"");
-        return false;
-    }
-    Log::Info("open URL ", url);
-    if (!g_Browser) return true;
-    std::string u(url);
-    return SDL_OpenURL(u.c_str()) == 0;
-}
-
 void Device::RequestStoreReview(std::string_view fallbackUrl) {
     Log::Info("store review requested");
     if (!CallHelper("openStoreReview", "()V") && !fallbackUrl.empty()) OpenUrl(fallbackUrl);
 }
-
-void Device::SetBrowserEnabled(bool enabled) { g_Browser = enabled; }
 
 void Notifications::RegisterChannel(const std::string& id, const std::string& name, const std::string& description,
                                     NotificationImportance importance) {

@@ -17,7 +17,6 @@
 
 namespace eng {
 namespace {
-bool g_Browser = true;
 
 struct Pending {
     std::string channel, title, text;
@@ -33,15 +32,6 @@ NotificationState& N() {
     return s;
 }
 
-bool IsWebAddress(std::string_view url) {
-    auto startsWith = [&](std::string_view p) {
-        if (url.size() <= p.size()) return false;
-        for (std::size_t i = 0; i < p.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != p[i]) return false;
-        return true;
-    };
-    return startsWith("http://") || startsWith("https://");
-}
 } // namespace
 
 bool Device::HasVibrator() {
@@ -79,27 +69,10 @@ Reachability Device::InternetReachability() {
     return r;
 }
 
-bool Device::OpenUrl(std::string_view url) {
-    if (!IsWebAddress(url)) {
-        Log::Warn("open URL refused (only http and https addresses are opened): \"", url, "\"");
-        return false;
-    }
-    Log::Info("open URL ", url);
-    if (!g_Browser) return true;
-    std::string u(url);
-    if (SDL_OpenURL(u.c_str()) != 0) {
-        Log::Warn("open URL ", url, " failed: ", SDL_GetError());
-        return false;
-    }
-    return true;
-}
-
 void Device::RequestStoreReview(std::string_view fallbackUrl) {
     Log::Info("store review requested");
     if (!fallbackUrl.empty()) OpenUrl(fallbackUrl);
 }
-
-void Device::SetBrowserEnabled(bool enabled) { g_Browser = enabled; }
 
 void Notifications::RegisterChannel(const std::string& id, const std::string& name, const std::string& description,
                                     NotificationImportance importance) {

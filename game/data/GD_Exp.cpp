@@ -1,14 +1,6 @@
 #include "game/data/GD_Exp.h"
 
-std::shared_ptr<const ExpData> GD_Exp::GetData(int index) {
-    const List& list = GetDataLists();
-    if (list.empty()) {
-        eng::Log::Error(DataPath, ": read before the table was loaded");
-        return nullptr;
-    }
-    if (index < 0) index = 0;
-    return list[std::min(std::size_t(index), list.size() - 1)];
-}
+std::shared_ptr<const ExpData> GD_Exp::GetData(int index) { return GetDataClamped(index); }
 
 std::shared_ptr<const ExpData> GD_Exp::GetData(const std::string& id) {
     for (const auto& r : GetDataLists())

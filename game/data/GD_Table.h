@@ -5,6 +5,7 @@
 // changes nothing), and the position look-up of the pattern tables. Derived is the loader
 // (GD_FoodSetList...), which supplies DataPath, TableName and
 // AddMasterDatas(const AssetT&). Static; main thread only.
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,19 @@ public:
             return nullptr;
         }
         return list[std::size_t(no)];
+    }
+
+    // The record at that position with the position clamped into the table
+    // (negative: the first, past the end: the last); nothing, reported, when
+    // the table has not been loaded.
+    static std::shared_ptr<const RecordT> GetDataClamped(int index) {
+        const List& list = GetDataLists();
+        if (list.empty()) {
+            eng::Log::Error(Derived::DataPath, ": read before the table was loaded");
+            return nullptr;
+        }
+        if (index < 0) index = 0;
+        return list[std::min(std::size_t(index), list.size() - 1)];
     }
 
     // The step-wise load: a table that holds records is loaded and stays as it

@@ -1,14 +1,6 @@
 #include "game/data/GD_Text.h"
 
-std::shared_ptr<const TextData> GD_Text::GetData(int index) {
-    const List& list = GetDataLists();
-    if (list.empty()) {
-        eng::Log::Error(DataPath, ": read before the table was loaded");
-        return nullptr;
-    }
-    if (index < 0) index = 0;
-    return list[std::min(std::size_t(index), list.size() - 1)];
-}
+std::shared_ptr<const TextData> GD_Text::GetData(int index) { return GetDataClamped(index); }
 
 std::string GD_Text::GetText(StringId id) {
     const List& list = GetDataLists();
