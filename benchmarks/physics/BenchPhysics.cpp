@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleBoxCollision.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -218,6 +219,9 @@ btVector3 Bt(eng::Vec3 v) { return {v.x, v.y, v.z}; }
 struct RawStage {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
+    // The physics world's own settings: its capsule-box test, the broadphase
+    // prediction, no gyroscopic term for bodies that cannot turn.
+    eng::CapsuleBoxCollision capsuleBox{dispatcher};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -262,6 +266,7 @@ struct RawStage {
         p->setLinearFactor(linearFactor);
         p->setAngularFactor(angularFactor);
         p->setSleepingThresholds(0.2f, 0.25f);
+        if (angularFactor.isZero()) p->setFlags(p->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         world.addRigidBody(p, group, mask);
         objects.push_back(std::move(b));
         return p;
@@ -277,6 +282,7 @@ struct RawStage {
     explicit RawStage(int movingMobs) : moving(movingMobs) {
         world.setGravity(btVector3(0, -9.81f, 0));
         world.setForceUpdateAllAabbs(false);
+        broadphase.setVelocityPrediction(1.0f);
         const int bodies = GroupRunner | GroupMob | GroupPin;
         for (const BoxSpec& f : Floors) Static(Box(f.size), f.pos, false, GroupStatic, bodies);
         for (const BoxSpec& w : Walls) Static(Box(w.size), w.pos, false, GroupStatic, bodies);

@@ -15,6 +15,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleBoxCollision.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/MeshCollider.h"
@@ -30,6 +31,8 @@ constexpr float StepSeconds = 0.02f;
 // bodies apart; a pair that touches stays touching until its points are this
 // far apart, so it does not flicker out and in again.
 constexpr float KeepTouchingDistance = 0.01f;
+// How far ahead (in half sizes) a moving object's broadphase box reaches.
+constexpr float BroadphasePrediction = 1.0f;
 constexpr Vec3 DefaultGravity{0.0f, -9.81f, 0.0f};
 // User index of a Bullet object: which record its user pointer holds.
 constexpr int TagCollider = 1;
@@ -181,6 +184,7 @@ struct PairSet {
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
+    CapsuleBoxCollision capsuleBox{dispatcher};   // standing capsules on floors without GJK
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -208,6 +212,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         world.setGravity(ToBt(DefaultGravity));
         // Only active objects get new bounds each step; moved static ones are updated by hand.
         world.setForceUpdateAllAabbs(false);
+        // A moving object's broadphase box reaches half its size ahead in the
+        // direction it moves, so an object moved a little every step (a body
+        // set by transform) re-sorts and looks for new pairs every few steps,
+        // not every step. Pairs stay exact: contacts come from the narrow phase.
+        broadphase.setVelocityPrediction(BroadphasePrediction);
         world.getPairCache()->setOverlapFilterCallback(this);
         pairSets[0].Clear(0);
         pairSets[1].Clear(0);
@@ -532,6 +541,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         const RigidbodyConstraints c = rc.GetConstraints();
         rb->setLinearFactor(LinearFactor(c));
         rb->setAngularFactor(AngularFactor(c));
+        // The gyroscopic term is zero for a body that cannot turn; skip computing it.
+        if (AngularFactor(c).isZero()) rb->setFlags(rb->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+        else rb->setFlags(rb->getFlags() | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         rb->setLinearVelocity(rb->getLinearVelocity() * LinearFactor(c));
         rb->setAngularVelocity(rb->getAngularVelocity() * AngularFactor(c));
         rb->setDamping(DampingOf(rc.GetDrag()), DampingOf(rc.GetAngularDrag()));
