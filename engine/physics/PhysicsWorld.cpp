@@ -136,7 +136,6 @@ struct PairEntry {
     std::int32_t slotLo = -1, slotHi = -1;
     const btPersistentManifold* manifold = nullptr;   // valid during the step that found it
     bool strict = false;   // some point penetrates (distance < 0), not only near
-    bool live = true;      // false: near this step without having touched, so not a pair
     bool seen = false;     // found again in the following step
 };
 
@@ -161,7 +160,7 @@ struct PairSet {
     PairEntry* Find(std::uint64_t key) {
         const std::size_t mask = slots.size() - 1;
         for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-            if (slots[i].key == key) return slots[i].live ? &slots[i] : nullptr;
+            if (slots[i].key == key) return &slots[i];
             if (slots[i].key == 0) return nullptr;
         }
     }
@@ -1109,6 +1108,9 @@ void PhysicsWorld::FixedStep() {
     // through several manifolds).
     PairSet& next = im.pairSets[im.currentSet ^ 1];
     PairSet& prev = im.pairSets[im.currentSet];
+    // Near but not penetrating, and not touching before: not a pair. (Resting
+    // bodies asleep beside each other keep such points; most near points are these.)
+    std::erase_if(im.current, [&](const PairEntry& e) { return !e.strict && !prev.Find(e.key); });
     next.Clear(im.current.size());
     for (const PairEntry& e : im.current) {
         bool fresh = false;
@@ -1120,18 +1122,12 @@ void PhysicsWorld::FixedStep() {
     int touchingCount = 0;
     for (PairEntry& n : next.slots) {
         if (!n.key) continue;
-        if (PairEntry* p = prev.Find(n.key)) {
-            p->seen = true;
-        } else if (n.strict) {
-            im.enters.push_back(n);
-        } else {
-            n.live = false;   // near but never touched: not a pair
-            continue;
-        }
+        if (PairEntry* p = prev.Find(n.key)) p->seen = true;
+        else im.enters.push_back(n);
         ++touchingCount;
     }
     for (const PairEntry& p : prev.slots)
-        if (p.key && p.live && !p.seen) im.exits.push_back(p);
+        if (p.key && !p.seen) im.exits.push_back(p);
     im.currentSet ^= 1;
     // Events in pair order, whatever the hash order.
     auto byKey = [](const PairEntry& x, const PairEntry& y) { return x.key < y.key; };
