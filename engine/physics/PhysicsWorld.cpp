@@ -31,6 +31,9 @@ constexpr float StepSeconds = 0.02f;
 // bodies apart; a pair that touches stays touching until its points are this
 // far apart, so it does not flicker out and in again.
 constexpr float KeepTouchingDistance = 0.01f;
+// A pair begins to touch when a contact point is nearer than this: a body set
+// down onto a surface (or stopped there by the solver) may never penetrate it.
+constexpr float BeginTouchingDistance = 0.001f;
 // How far ahead (in half sizes) a moving object's broadphase box reaches.
 constexpr float BroadphasePrediction = 1.0f;
 constexpr Vec3 DefaultGravity{0.0f, -9.81f, 0.0f};
@@ -1045,8 +1048,8 @@ void PhysicsWorld::FixedStep() {
         b->stamp = t.GetChangeStamp();
     }
 
-    // 4. Touching pairs: a pair begins to touch when a contact point has a
-    //    negative distance and stays touching while one is nearer than
+    // 4. Touching pairs: a pair begins to touch when a contact point is nearer
+    //    than BeginTouchingDistance and stays touching while one is nearer than
     //    KeepTouchingDistance. A compound body's points name the child
     //    shape, hence the collider.
     im.current.clear();
@@ -1067,7 +1070,8 @@ void PhysicsWorld::FixedStep() {
         if (o0->getUserIndex2() >= 0 && o1->getUserIndex2() >= 0) {
             // One collider on each side (the common case): the nearest point decides.
             float nearest = KeepTouchingDistance;
-            for (int j = 0; j < n && nearest >= 0; ++j) nearest = std::min(nearest, m->getContactPoint(j).getDistance());
+            for (int j = 0; j < n && nearest >= BeginTouchingDistance; ++j)
+                nearest = std::min(nearest, m->getContactPoint(j).getDistance());
             if (nearest >= KeepTouchingDistance) continue;
             const auto s0 = std::uint32_t(o0->getUserIndex3()), s1 = std::uint32_t(o1->getUserIndex3());
             PairEntry e;
@@ -1075,7 +1079,7 @@ void PhysicsWorld::FixedStep() {
             e.slotLo = s0 < s1 ? o0->getUserIndex2() : o1->getUserIndex2();
             e.slotHi = s0 < s1 ? o1->getUserIndex2() : o0->getUserIndex2();
             e.manifold = m;
-            e.strict = nearest < 0;
+            e.strict = nearest < BeginTouchingDistance;
             im.current.push_back(e);
             continue;
         }
@@ -1087,7 +1091,7 @@ void PhysicsWorld::FixedStep() {
             ColliderRec* b = recOf(m->getBody1(), pt.m_index1);
             if (!a || !b || a == b) continue;
             const std::uint64_t key = PairKey(a->serial, b->serial);
-            const bool strict = pt.getDistance() < 0;
+            const bool strict = pt.getDistance() < BeginTouchingDistance;
             if (key == lastKey) {
                 im.current.back().strict |= strict;
                 continue;
@@ -1165,7 +1169,7 @@ void PhysicsWorld::FixedStep() {
         const bool loIs0 = m->getBody0() == loObj;
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            if (pt.getDistance() >= 0) continue;
+            if (pt.getDistance() >= BeginTouchingDistance) continue;
             const Vec3 p = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
             const Vec3 nB = FromBt(pt.m_normalWorldOnB);   // from body 1 towards body 0
             ev.contactsLo.push_back({p, loIs0 ? nB : -nB, pt.getDistance()});

@@ -148,6 +148,7 @@ namespace {
 struct LandingCase {
     const char* name;
     bool meshFloor;
+    float dropHeight;   // of the ball's lowest point above the floor
 };
 
 // A 20 x 20 quad at y = 0, two triangles facing up.
@@ -164,8 +165,13 @@ std::shared_ptr<Mesh> FloorQuad() {
 // once, with the other's tag, collider, body and contact points.
 TEST_F(PhysicsTest, CollisionEnterReportsTheOtherSide) {
     const LandingCase cases[] = {
-        {"box floor", false},
-        {"mesh floor", true},
+        {"box floor", false, 1.5f},
+        {"mesh floor", true, 1.5f},
+        // Set down onto the surface, the ball may never penetrate: the landing
+        // must still be reported.
+        {"box floor, placed on it", false, 0.0f},
+        {"mesh floor, placed on it", true, 0.0f},
+        {"box floor, dropped from 5 mm", false, 0.005f},
     };
     for (const LandingCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,7 +192,7 @@ TEST_F(PhysicsTest, CollisionEnterReportsTheOtherSide) {
         floor.AddComponent<ContactProbe>().m_Log = &lg;
         GameObject& ball = GameObject::Create("Ball");
         ball.SetTag("Player");
-        ball.GetTransform().SetPosition({0, 2, 0});
+        ball.GetTransform().SetPosition({0, 0.5f + c.dropHeight, 0});
         Rigidbody& rb = Body(ball);
         Collider& ballCollider = Sphere(ball, 0.5f);
         ball.AddComponent<ContactProbe>().m_Log = &lg;
@@ -205,7 +211,7 @@ TEST_F(PhysicsTest, CollisionEnterReportsTheOtherSide) {
         EXPECT_GT(forBall.contacts[0].normal.y, 0.9f);    // pushes the ball up
         EXPECT_LT(forFloor.contacts[0].normal.y, -0.9f);
         EXPECT_NEAR(forBall.contacts[0].point.y, 0, 0.1f);
-        EXPECT_LT(forBall.contacts[0].separation, 0.0f);
+        EXPECT_LT(forBall.contacts[0].separation, 0.001f);
         EXPECT_NEAR(ball.GetTransform().GetPosition().y, 0.5f, 0.05f);
         EXPECT_TRUE(rb.IsSleeping());
     }
