@@ -1,4 +1,5 @@
-# Shared build helpers: warnings, sanitizers, module and test registration.
+# Shared build helpers: warnings, module, test and benchmark registration.
+# (Sanitizers are switched on for the whole tree in the top CMakeLists.txt.)
 
 # Adds every subfolder of DIR (any depth) that has a CMakeLists.txt, in name
 # order; a folder with a CMakeLists.txt adds its own subfolders itself.
@@ -44,13 +45,6 @@ function(fitrun_warnings target)
   endif()
 endfunction()
 
-function(fitrun_sanitize target)
-  if(FITRUN_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer)
-    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
-  endif()
-endfunction()
-
 # fitrun_library(name SOURCES ... DEPS ... [PUBLIC_DEPS ...])
 # A static library of ours, with the repo root on its include path so that
 # headers are included as "engine/core/GameObject.h".
@@ -61,21 +55,23 @@ function(fitrun_library name)
   target_link_libraries(${name} PUBLIC ${A_PUBLIC_DEPS} PRIVATE ${A_DEPS})
   target_compile_definitions(${name} PUBLIC FITRUN_ASSET_DIR="${FITRUN_ASSET_DIR}")
   fitrun_warnings(${name})
-  fitrun_sanitize(${name})
 endfunction()
 
-# fitrun_test(name SOURCES ... DEPS ...)
-# One GoogleTest executable, registered with CTest (each TEST is its own case).
+# fitrun_test(name SOURCES ... DEPS ... [NO_LEAK_CHECK])
+# One GoogleTest executable, registered with CTest (each TEST is its own case),
+# with the shared main of tests/support/TestMain.cpp. NO_LEAK_CHECK turns the
+# sanitizers' leak check off for programs that make GL contexts (see TestMain).
 function(fitrun_test name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "NO_LEAK_CHECK" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/TestMain.cpp)
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  if(A_NO_LEAK_CHECK)
+    target_compile_definitions(${name} PRIVATE FITRUN_NO_LEAK_CHECK=1)
+  endif()
   fitrun_warnings(${name})
-  fitrun_sanitize(${name})
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # fitrun_bench(name SOURCES ... DEPS ...)

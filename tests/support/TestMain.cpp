@@ -1,7 +1,8 @@
 // The main of every test program. ctest runs the cases of one program side
 // by side as separate processes, so each process gets a scratch folder of
 // its own as its temporary folder (TMPDIR, and gtest's TEST_TMPDIR), removed
-// at exit: cases that write files never race each other.
+// at exit: cases that write files never race each other. Tests run with no
+// display and no sound card unless the caller says otherwise.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,7 +12,19 @@
 
 #include <unistd.h>
 
+// Under the sanitizers: allocations SDL keeps for the process are not leaks
+// of ours. Programs that make GL contexts skip the leak check altogether:
+// Mesa's llvmpipe keeps allocations in code it compiles at run time and in
+// driver libraries it unloads before the check runs, which cannot be told
+// from ours; address and undefined-behaviour checks stay on.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libSDL2\nleak:libSDL2_mixer\n"; }
+#ifdef FITRUN_NO_LEAK_CHECK
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+#endif
+
 int main(int argc, char** argv) {
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 0);
     namespace fs = std::filesystem;
     std::error_code ec;
     const char* base = std::getenv("TMPDIR");
