@@ -254,20 +254,21 @@ void PredicateAwaiter::await_suspend(Routine::CoHandle h) {
     RoutineScheduler::Current().Suspend(EntryOf(h), std::move(w));
 }
 
-void FixedStepAwaiter::await_suspend(Routine::CoHandle h) {
-    RoutineScheduler& s = RoutineScheduler::Current();
+// Waits resumed by a pass that runs once per step or frame: a routine that
+// suspends during a pass waits for the next one.
+static void SuspendForPass(Routine::CoHandle h, WaitKind kind, std::uint64_t currentPass) {
     WaitState w;
-    w.kind = WaitKind::FixedStep;
-    s.Suspend(EntryOf(h), std::move(w));
-    EntryOf(h).wait.pass = s.FixedPassCount();
+    w.kind = kind;
+    RoutineScheduler::Current().Suspend(EntryOf(h), std::move(w));
+    EntryOf(h).wait.pass = currentPass;
+}
+
+void FixedStepAwaiter::await_suspend(Routine::CoHandle h) {
+    SuspendForPass(h, WaitKind::FixedStep, RoutineScheduler::Current().FixedPassCount());
 }
 
 void EndOfFrameAwaiter::await_suspend(Routine::CoHandle h) {
-    RoutineScheduler& s = RoutineScheduler::Current();
-    WaitState w;
-    w.kind = WaitKind::EndOfFrame;
-    s.Suspend(EntryOf(h), std::move(w));
-    EntryOf(h).wait.pass = s.EndPassCount();
+    SuspendForPass(h, WaitKind::EndOfFrame, RoutineScheduler::Current().EndPassCount());
 }
 
 void RoutineAwaiter::await_suspend(Routine::CoHandle h) {
