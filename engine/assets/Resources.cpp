@@ -4,6 +4,7 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "engine/core/Log.h"
@@ -27,12 +28,13 @@ struct Pending {
     std::type_index type;
     std::string path;
     std::shared_ptr<ResourceRequest> request;
-    std::future<std::vector<AssetSource>> read;   // candidate files, in extension order
+    std::future<std::optional<AssetSource>> read;
 };
 
 struct State {
     std::map<std::type_index, Loader> loaders;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
+    std::map<std::pair<std::type_index, std::string>, std::function<std::shared_ptr<Asset>()>> providers;
     std::vector<std::string> roots{FITRUN_ASSET_DIR, FITRUN_GENERATED_ASSET_DIR};
     std::vector<Pending> pending;
 };
@@ -42,31 +44,23 @@ State& S() {
     return s;
 }
 
-std::shared_ptr<Asset> LoadFromSources(const Loader& loader, const std::vector<AssetSource>& sources) {
-    for (const AssetSource& src : sources) {
-        std::shared_ptr<Asset> a = loader.fn(src);
-        if (a) {
-            a->SetPath(src.path);
-            return a;
-        }
-        return nullptr;   // the loader has reported the fault in that file
-    }
-    return nullptr;
+// Runs the loader on a file's bytes; the asset remembers its resource path.
+std::shared_ptr<Asset> LoadFromSource(const Loader& loader, const AssetSource& src) {
+    std::shared_ptr<Asset> a = loader.fn(src);
+    if (a) a->SetPath(src.path);
+    return a;
 }
 
-std::vector<AssetSource> ReadCandidates(const std::vector<std::string>& roots, const std::vector<std::string>& exts,
-                                        const std::string& path) {
-    std::vector<AssetSource> out;
+// The first file of the resource path, by extension order then root order.
+std::optional<AssetSource> ReadSource(const std::vector<std::string>& roots, const std::vector<std::string>& exts,
+                                      const std::string& path) {
     for (const std::string& ext : exts)
         for (const std::string& root : roots) {
             std::string file = root + "/" + path + ext;
             std::string bytes;
-            if (Resources::ReadFile(file, bytes)) {
-                out.push_back({path, file, std::move(bytes)});
-                return out;
-            }
+            if (Resources::ReadFile(file, bytes)) return AssetSource{path, file, std::move(bytes)};
         }
-    return out;
+    return std::nullopt;
 }
 
 } // namespace
@@ -114,19 +108,29 @@ std::shared_ptr<Asset> Resources::LoadAny(std::type_index type, std::string_view
         Log::Warn("resource path \"", path, "\" is not a relative path of names");
         return nullptr;
     }
+    if (auto pit = s.providers.find(key); pit != s.providers.end()) {
+        std::shared_ptr<Asset> a = pit->second();
+        if (!a) {
+            Log::Warn("resource \"", path, "\" could not be built");
+            return nullptr;
+        }
+        a->SetPath(path);
+        s.cache[key] = a;
+        return a;
+    }
     auto lit = s.loaders.find(type);
     if (lit == s.loaders.end()) {
         Log::Warn("no loader for the type of resource \"", path, "\"");
         return nullptr;
     }
-    std::vector<AssetSource> sources = ReadCandidates(s.roots, lit->second.extensions, path);
-    if (sources.empty()) {
+    std::optional<AssetSource> source = ReadSource(s.roots, lit->second.extensions, path);
+    if (!source) {
         Log::Warn("resource \"", path, "\" not found");
         return nullptr;
     }
-    std::shared_ptr<Asset> a = LoadFromSources(lit->second, sources);
+    std::shared_ptr<Asset> a = LoadFromSource(lit->second, *source);
     if (!a) {
-        Log::Warn("resource \"", path, "\" could not be loaded from ", sources.front().file);
+        Log::Warn("resource \"", path, "\" could not be loaded from ", source->file);
         return nullptr;
     }
     s.cache[key] = a;
@@ -139,7 +143,7 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsyncAny(std::type_index type, s
     std::string path(pathView);
     auto key = std::make_pair(type, path);
     auto lit = s.loaders.find(type);
-    if (s.cache.count(key) || !IsValidPath(path) || lit == s.loaders.end()) {
+    if (s.cache.count(key) || s.providers.count(key) || !IsValidPath(path) || lit == s.loaders.end()) {
         // Cached or unloadable: complete at the next step 2 through the normal path.
         s.pending.push_back({type, path, req, {}});
         return req;
@@ -147,7 +151,7 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsyncAny(std::type_index type, s
     std::vector<std::string> roots = s.roots;
     std::vector<std::string> exts = lit->second.extensions;
     s.pending.push_back({type, path, req, std::async(std::launch::async, [roots, exts, path] {
-                             return ReadCandidates(roots, exts, path);
+                             return ReadSource(roots, exts, path);
                          })});
     return req;
 }
@@ -165,17 +169,17 @@ void Resources::PumpAsync() {
                 still.push_back(std::move(p));
                 continue;
             }
-            std::vector<AssetSource> sources = p.read.get();
+            std::optional<AssetSource> source = p.read.get();
             auto key = std::make_pair(p.type, p.path);
             if (auto it = s.cache.find(key); it != s.cache.end()) {
                 p.request->m_Asset = it->second;
-            } else if (sources.empty()) {
+            } else if (!source) {
                 Log::Warn("resource \"", p.path, "\" not found");
             } else {
                 auto lit = s.loaders.find(p.type);
-                std::shared_ptr<Asset> a = LoadFromSources(lit->second, sources);
+                std::shared_ptr<Asset> a = LoadFromSource(lit->second, *source);
                 if (a) s.cache[key] = a;
-                else Log::Warn("resource \"", p.path, "\" could not be loaded from ", sources.front().file);
+                else Log::Warn("resource \"", p.path, "\" could not be loaded from ", source->file);
                 p.request->m_Asset = a;
             }
         } else {
@@ -200,6 +204,11 @@ void Resources::RegisterAny(std::type_index type, std::string_view pathView, std
     std::string path(pathView);
     if (asset) asset->SetPath(path);
     S().cache[std::make_pair(type, path)] = std::move(asset);
+}
+
+void Resources::RegisterProviderAny(std::type_index type, std::string_view path,
+                                    std::function<std::shared_ptr<Asset>()> make) {
+    S().providers.insert_or_assign(std::make_pair(type, std::string(path)), std::move(make));
 }
 
 void Resources::SetRoots(std::vector<std::string> roots) { S().roots = std::move(roots); }

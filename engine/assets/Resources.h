@@ -64,6 +64,14 @@ public:
         RegisterAny(typeid(T), path, std::move(asset));
     }
     static void RegisterAny(std::type_index type, std::string_view path, std::shared_ptr<Asset> asset);
+    // Makes an asset built in code loadable by path, built on its first load
+    // (so start-up pays nothing for assets a run never uses). Providers stay
+    // across ClearCache; the built asset is cached like a loaded one.
+    template <class T> static void RegisterProvider(std::string_view path, std::function<std::shared_ptr<T>()> make) {
+        RegisterProviderAny(typeid(T), path, [make = std::move(make)]() -> std::shared_ptr<Asset> { return make(); });
+    }
+    static void RegisterProviderAny(std::type_index type, std::string_view path,
+                                    std::function<std::shared_ptr<Asset>()> make);
 
     // Search roots, first match wins. Defaults: the source assets/ and the build's generated-assets/.
     static void SetRoots(std::vector<std::string> roots);

@@ -22,6 +22,14 @@ std::map<std::string, SceneManager::Builder>& Builders() {
 std::string SceneFile(const std::string& name) { return Resources::FindFile("scenes/" + name, ".json"); }
 } // namespace
 
+SceneOperation::FileRead SceneOperation::ReadFile(const std::string& file) {
+    FileRead r;
+    std::string text;
+    if (!Resources::ReadFile(file, text)) r.problems.push_back(file + ": cannot be read");
+    else r.ok = SceneLoader::Parse(text, file, r.doc, r.problems);
+    return r;
+}
+
 Scene* SceneOperation::GetScene() const {
     if (m_SceneId == 0) return nullptr;
     for (Scene* s : World::Current().LoadedScenes())
@@ -68,13 +76,7 @@ std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(const std::string& 
     if (!Builders().count(name) && Resources::IsValidPath(name)) {
         std::string file = SceneFile(name);
         if (!file.empty()) {
-            op->m_Read = std::async(std::launch::async, [file] {
-                std::pair<Json, std::vector<std::string>> r;
-                std::string text;
-                if (!Resources::ReadFile(file, text)) r.second.push_back(file + ": cannot be read");
-                else SceneLoader::Parse(text, file, r.first, r.second);
-                return r;
-            });
+            op->m_Read = std::async(std::launch::async, [file] { return SceneOperation::ReadFile(file); });
             op->m_Stage = 1;
         }
     }
@@ -126,51 +128,42 @@ void SceneManager::Advance(SceneOperation& op) {
     auto builder = Builders().find(op.m_Name);
     const bool fromCode = builder != Builders().end();
     if (!fromCode) {
-        if (op.m_Stage == -1 || op.m_Stage == 0) {
-            // Synchronous read and build.
-            std::string file = Resources::IsValidPath(op.m_Name) ? SceneFile(op.m_Name) : std::string();
-            if (file.empty()) {
-                Log::Warn("scene \"", op.m_Name, "\" not found (looked for scenes/", op.m_Name, ".json)");
-                Finish(op, nullptr);
-                return;
+        if (op.m_Stage == -1 || op.m_Stage == 0 || op.m_Stage == 1) {
+            SceneOperation::FileRead read;
+            std::string file;
+            if (op.m_Stage == 1) {
+                if (op.m_Read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+                    op.m_Progress = 0.3f;
+                    return;
+                }
+                read = op.m_Read.get();
+                file = SceneFile(op.m_Name);
+            } else {
+                file = Resources::IsValidPath(op.m_Name) ? SceneFile(op.m_Name) : std::string();
+                if (file.empty()) {
+                    Log::Warn("scene \"", op.m_Name, "\" not found (looked for scenes/", op.m_Name, ".json)");
+                    Finish(op, nullptr);
+                    return;
+                }
+                read = SceneOperation::ReadFile(file);
             }
-            std::string text;
-            Json doc;
-            if (!Resources::ReadFile(file, text)) op.m_Problems.push_back(file + ": cannot be read");
-            else if (SceneLoader::Parse(text, file, doc, op.m_Problems))
-                SceneLoader::BuildScene(doc, file, op.m_Built, op.m_Problems);
-            if (op.m_Stage == 0) {
-                op.m_Stage = 2;
+            op.m_Problems = std::move(read.problems);
+            op.m_Unreadable = !read.ok;
+            if (read.ok) SceneLoader::BuildScene(read.doc, file, op.m_Built, op.m_Problems);
+            // Background loads wake their objects at the next step 2.
+            const bool wakeLater = op.m_Stage != -1;
+            op.m_Stage = 2;
+            if (wakeLater) {
                 op.m_Progress = 0.9f;
                 return;
             }
-            op.m_Stage = 2;
-        } else if (op.m_Stage == 1) {
-            if (op.m_Read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-                op.m_Progress = 0.3f;
-                return;
-            }
-            auto [doc, problems] = op.m_Read.get();
-            op.m_Problems = std::move(problems);
-            if (op.m_Problems.empty()) {
-                std::string file = SceneFile(op.m_Name);
-                SceneLoader::BuildScene(doc, file, op.m_Built, op.m_Problems);
-            }
-            op.m_Stage = 2;
-            op.m_Progress = 0.9f;
-            return;   // objects wake at the next step 2
         }
-        // A file that does not parse loads nothing and leaves the loaded scenes alone.
+        // A file that cannot be read or parsed loads nothing and leaves the loaded scenes alone.
         SceneLoader::Report(op.m_Problems);
-        if (op.m_Built.empty() && !op.m_Problems.empty()) {
-            bool parseFailed = false;
-            for (auto& p : op.m_Problems)
-                if (p.find(": line ") != std::string::npos) parseFailed = true;
-            if (parseFailed) {
-                Log::Error("scene \"", op.m_Name, "\" was not loaded");
-                Finish(op, nullptr);
-                return;
-            }
+        if (op.m_Unreadable) {
+            Log::Error("scene \"", op.m_Name, "\" was not loaded");
+            Finish(op, nullptr);
+            return;
         }
     } else if (op.m_Stage == 0 && op.m_Mode == LoadSceneMode::Additive) {
         // Scenes made in code still take the same number of frames as file scenes.

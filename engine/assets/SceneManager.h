@@ -43,9 +43,16 @@ private:
     float m_Progress = 0;
     std::int64_t m_RequestFrame = 0;
     int m_Stage = 0;   // 0 waiting to read, 1 reading, 2 built, 3 done
-    std::future<std::pair<Json, std::vector<std::string>>> m_Read;
+    struct FileRead {
+        Json doc;
+        std::vector<std::string> problems;
+        bool ok = false;   // read and parsed
+    };
+    static FileRead ReadFile(const std::string& file);
+    std::future<FileRead> m_Read;
     std::vector<std::unique_ptr<GameObject>> m_Built;
     std::vector<std::string> m_Problems;
+    bool m_Unreadable = false;   // the file could not be read or parsed: load nothing
     int m_SceneId = 0;
 };
 

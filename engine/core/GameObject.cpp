@@ -17,21 +17,29 @@ GameObject::~GameObject() {
 }
 
 GameObject& GameObject::Create(std::string name, Transform* parent) {
-    World& w = World::Current();
-    std::unique_ptr<GameObject> owned(new GameObject(std::move(name)));
-    GameObject& g = *owned;
-    if (parent) {
-        GameObject& p = parent->GetGameObject();
-        g.m_Parent = &p;
-        g.m_Scene = p.m_Scene;
-        p.m_Children.push_back(std::move(owned));
-    } else {
-        Scene* s = w.GetActiveScene();
-        g.m_Scene = s;
-        s->m_Roots.push_back(std::move(owned));
-    }
-    w.RefreshActive(g);
-    return g;
+    return World::Current().AttachDetached(std::unique_ptr<GameObject>(new GameObject(std::move(name))), nullptr,
+                                           parent ? &parent->GetGameObject() : nullptr);
+}
+
+std::vector<std::unique_ptr<GameObject>>* GameObject::OwnerList() {
+    if (m_Parent) return &m_Parent->m_Children;
+    if (m_Scene) return &m_Scene->m_Roots;
+    return nullptr;
+}
+
+std::unique_ptr<GameObject> GameObject::DetachFromOwner() {
+    auto* list = OwnerList();
+    if (!list) return nullptr;
+    auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == this; });
+    if (it == list->end()) return nullptr;
+    std::unique_ptr<GameObject> owned = std::move(*it);
+    list->erase(it);
+    return owned;
+}
+
+void GameObject::SetSceneRecursive(Scene* scene) {
+    m_Scene = scene;
+    for (auto& c : m_Children) c->SetSceneRecursive(scene);
 }
 
 namespace {
@@ -53,17 +61,22 @@ void RemapSettings(const ComponentType* type, Component& dst, const RemapTable& 
 } // namespace
 
 // Builds an unattached copy; no hooks run here.
-static std::unique_ptr<GameObject> CloneTree(const GameObject& src, CloneWork& work,
-                                             std::unique_ptr<GameObject> (*make)(std::string));
-
-static std::unique_ptr<GameObject> MakeObject(std::string name);
+static std::unique_ptr<GameObject> CloneTree(const GameObject& src, CloneWork& work);
 
 std::unique_ptr<GameObject> GameObject::CloneDetached(const GameObject& original) {
     CloneWork work;
-    std::unique_ptr<GameObject> owned = CloneTree(original, work, &MakeObject);
+    std::unique_ptr<GameObject> owned = CloneTree(original, work);
     for (auto& [src, dst] : work.comps) RemapSettings(&dst->GetType(), *dst, work.remap);
     for (auto& [src, dst] : work.comps) dst->OnCloned(*src);
     return owned;
+}
+
+// Places a detached copy at a world pose relative to the parent it is about
+// to get, so that its hooks see the final pose when it wakes.
+static void PlaceDetached(GameObject& copy, GameObject* parent, Vec3 position, Quat rotation) {
+    copy.SetParentSilently(parent);
+    copy.GetTransform().SetPositionAndRotation(position, rotation);
+    copy.SetParentSilently(nullptr);
 }
 
 GameObject& GameObject::Instantiate(const GameObject& original, Transform* parent, bool worldPositionStays) {
@@ -71,32 +84,19 @@ GameObject& GameObject::Instantiate(const GameObject& original, Transform* paren
     const Quat worldRot = original.GetTransform().GetRotation();
     std::unique_ptr<GameObject> owned = CloneDetached(original);
     GameObject* p = parent ? &parent->GetGameObject() : nullptr;
-    World& w = World::Current();
-    if (worldPositionStays) {
-        // Place before waking, so Awake sees the final pose.
-        owned->m_Parent = p;
-        owned->m_Transform.SetPositionAndRotation(worldPos, worldRot);
-        owned->m_Parent = nullptr;
-    }
-    return w.AttachDetached(std::move(owned), nullptr, p);
+    if (worldPositionStays) PlaceDetached(*owned, p, worldPos, worldRot);
+    return World::Current().AttachDetached(std::move(owned), nullptr, p);
 }
 
 GameObject& GameObject::Instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
     std::unique_ptr<GameObject> owned = CloneDetached(original);
     GameObject* p = parent ? &parent->GetGameObject() : nullptr;
-    owned->m_Parent = p;
-    owned->m_Transform.SetPositionAndRotation(position, rotation);
-    owned->m_Parent = nullptr;
+    PlaceDetached(*owned, p, position, rotation);
     return World::Current().AttachDetached(std::move(owned), nullptr, p);
 }
 
-static std::unique_ptr<GameObject> MakeObject(std::string name) {
-    return std::unique_ptr<GameObject>(GameObject::NewDetached(std::move(name)));
-}
-
-static std::unique_ptr<GameObject> CloneTree(const GameObject& src, CloneWork& work,
-                                             std::unique_ptr<GameObject> (*make)(std::string)) {
-    std::unique_ptr<GameObject> g = make(src.GetName());
+static std::unique_ptr<GameObject> CloneTree(const GameObject& src, CloneWork& work) {
+    std::unique_ptr<GameObject> g(GameObject::NewDetached(src.GetName()));
     g->SetTag(src.GetTag());
     g->SetLayer(src.GetLayer());
     g->CopyStateForClone(src);
@@ -113,7 +113,7 @@ static std::unique_ptr<GameObject> CloneTree(const GameObject& src, CloneWork& w
     }
     for (const auto& ch : src.Children()) {
         if (ch->IsDestroyMarked()) continue;
-        std::unique_ptr<GameObject> kid = CloneTree(*ch, work, make);
+        std::unique_ptr<GameObject> kid = CloneTree(*ch, work);
         g->AdoptChildDetached(std::move(kid));
     }
     return g;
@@ -209,18 +209,11 @@ void GameObject::DontDestroyOnLoad(GameObject& obj) {
         Log::Warn("DontDestroyOnLoad only works for root objects: \"", obj.GetPath(), "\"");
         return;
     }
-    Scene* from = obj.m_Scene;
     Scene& to = w.PersistentScene();
-    if (!from || from == &to) return;
-    auto it = std::find_if(from->m_Roots.begin(), from->m_Roots.end(), [&](auto& p) { return p.get() == &obj; });
-    if (it == from->m_Roots.end()) return;
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    from->m_Roots.erase(it);
-    auto setScene = [](auto&& self, GameObject& o, Scene* s) -> void {
-        o.m_Scene = s;
-        for (auto& c : o.m_Children) self(self, *c, s);
-    };
-    setScene(setScene, obj, &to);
+    if (!obj.m_Scene || obj.m_Scene == &to) return;
+    std::unique_ptr<GameObject> owned = obj.DetachFromOwner();
+    if (!owned) return;
+    obj.SetSceneRecursive(&to);
     to.m_Roots.push_back(std::move(owned));
 }
 

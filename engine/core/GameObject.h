@@ -131,8 +131,16 @@ public:
     void AdoptComponentDetached(std::unique_ptr<Component> c);
     void AdoptChildDetached(std::unique_ptr<GameObject> child);
     void SetActiveSelfSilently(bool active) { m_ActiveSelf = active; }
+    // Points a detached object at a parent without joining it (to place it in that parent's space).
+    void SetParentSilently(GameObject* parent) { m_Parent = parent; }
 
 private:
+    // The list that owns this object: its parent's children or its scene's roots; nullptr when detached.
+    std::vector<std::unique_ptr<GameObject>>* OwnerList();
+    // Takes this object out of its owner list; empty when it was detached already.
+    std::unique_ptr<GameObject> DetachFromOwner();
+    // Sets the scene of this object and its whole subtree.
+    void SetSceneRecursive(Scene* scene);
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !m_ActiveInHierarchy) return;
         for (const auto& c : m_Components)

@@ -132,14 +132,8 @@ Transform* Transform::Find(std::string_view path) const {
     return const_cast<Transform*>(cur);
 }
 
-std::vector<std::unique_ptr<GameObject>>* Transform::SiblingList(GameObject& g) {
-    if (g.m_Parent) return &g.m_Parent->m_Children;
-    if (g.m_Scene) return &g.m_Scene->m_Roots;
-    return nullptr;
-}
-
 int Transform::GetSiblingIndex() const {
-    auto* list = SiblingList(*m_Owner);
+    auto* list = m_Owner->OwnerList();
     if (!list) return 0;
     for (std::size_t i = 0; i < list->size(); ++i)
         if ((*list)[i].get() == m_Owner) return int(i);
@@ -147,7 +141,7 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
-    auto* list = SiblingList(*m_Owner);
+    auto* list = m_Owner->OwnerList();
     if (!list) return;
     int cur = GetSiblingIndex();
     index = std::clamp(index, 0, int(list->size()) - 1);
@@ -158,7 +152,7 @@ void Transform::SetSiblingIndex(int index) {
 }
 
 void Transform::SetAsLastSibling() {
-    if (auto* list = SiblingList(*m_Owner)) SetSiblingIndex(int(list->size()) - 1);
+    if (auto* list = m_Owner->OwnerList()) SetSiblingIndex(int(list->size()) - 1);
 }
 
 bool Transform::IsChildOf(const Transform& ancestor) const {
@@ -185,20 +179,12 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Quat worldRot = GetRotation();
     const Vec3 worldScale = GetLossyScale();
 
-    auto* from = SiblingList(me);
-    if (!from) return;
-    auto it = std::find_if(from->begin(), from->end(), [&](auto& p) { return p.get() == &me; });
-    if (it == from->end()) return;
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    from->erase(it);
+    std::unique_ptr<GameObject> owned = me.DetachFromOwner();
+    if (!owned) return;
 
     Scene* scene = newParent ? newParent->m_Scene : me.m_Scene;
     if (!newParent && (!scene || scene->IsStorage())) scene = World::Current().GetActiveScene();
-    auto setScene = [](auto&& self, GameObject& o, Scene* s) -> void {
-        o.m_Scene = s;
-        for (auto& c : o.m_Children) self(self, *c, s);
-    };
-    setScene(setScene, me, scene);
+    me.SetSceneRecursive(scene);
     me.m_Parent = newParent;
     if (newParent) newParent->m_Children.push_back(std::move(owned));
     else scene->m_Roots.push_back(std::move(owned));

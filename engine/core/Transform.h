@@ -4,8 +4,6 @@
 // GameObject has exactly one, as a member; it lives and dies with it. The
 // children themselves are owned by the GameObject. Main thread only.
 #include <cstdint>
-#include <memory>
-#include <vector>
 #include <string_view>
 
 #include "engine/core/Math.h"
@@ -81,7 +79,6 @@ private:
     friend class World;
     explicit Transform(GameObject& owner) : m_Owner(&owner) {}
     void MarkDirty();
-    static std::vector<std::unique_ptr<GameObject>>* SiblingList(GameObject& g);
 
     GameObject* m_Owner;
     Vec3 m_LocalPosition{};

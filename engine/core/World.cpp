@@ -192,11 +192,7 @@ void World::OnComponentEnabledChanged(Component& c) {
 GameObject& World::AttachDetached(std::unique_ptr<GameObject> root, Scene* scene, GameObject* parent) {
     GameObject& g = *root;
     Scene* target = parent ? parent->m_Scene : (scene ? scene : m_Active);
-    auto setScene = [](auto&& self, GameObject& o, Scene* s) -> void {
-        o.m_Scene = s;
-        for (auto& c : o.m_Children) self(self, *c, s);
-    };
-    setScene(setScene, g, target);
+    g.SetSceneRecursive(target);
     g.m_Parent = parent;
     if (parent) parent->m_Children.push_back(std::move(root));
     else target->m_Roots.push_back(std::move(root));
@@ -306,17 +302,7 @@ void World::DestroyTreeCallbacks(GameObject& obj) {
     for (auto& ch : obj.m_Children) DestroyTreeCallbacks(*ch);
 }
 
-void World::DetachAndFree(GameObject& obj) {
-    std::vector<std::unique_ptr<GameObject>>* list = nullptr;
-    if (obj.m_Parent) list = &obj.m_Parent->m_Children;
-    else if (obj.m_Scene) list = &obj.m_Scene->m_Roots;
-    if (!list) return;
-    auto it = std::find_if(list->begin(), list->end(), [&](auto& p) { return p.get() == &obj; });
-    if (it == list->end()) return;
-    std::unique_ptr<GameObject> owned = std::move(*it);
-    list->erase(it);
-    owned.reset();
-}
+void World::DetachAndFree(GameObject& obj) { obj.DetachFromOwner().reset(); }
 
 void World::FreeComponent(Component& c) {
     GameObject& g = *c.m_GameObject;

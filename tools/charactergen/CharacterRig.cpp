@@ -308,14 +308,15 @@ std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize
 }
 
 void RegisterCharacterMeshes() {
-    // Built once per process; registering again (after the resource cache was
-    // cleared) reuses them.
-    static std::shared_ptr<eng::Mesh> built[2];
-    for (CharacterKind k : {CharacterKind::Sportswoman, CharacterKind::Sportsman}) {
-        std::shared_ptr<eng::Mesh>& mesh = built[k == CharacterKind::Sportswoman ? 0 : 1];
-        if (!mesh) mesh = BuildCharacterMesh(k);
-        eng::Resources::Register<eng::Mesh>(MeshResourcePath(k), mesh);
-    }
+    // Each mesh is built on its first load and once per process: a load after
+    // the resource cache was cleared reuses it.
+    for (CharacterKind k : {CharacterKind::Sportswoman, CharacterKind::Sportsman})
+        eng::Resources::RegisterProvider<eng::Mesh>(MeshResourcePath(k), [k] {
+            static std::shared_ptr<eng::Mesh> built[2];
+            std::shared_ptr<eng::Mesh>& mesh = built[k == CharacterKind::Sportswoman ? 0 : 1];
+            if (!mesh) mesh = BuildCharacterMesh(k);
+            return mesh;
+        });
 }
 
 } // namespace chargen

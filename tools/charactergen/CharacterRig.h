@@ -42,9 +42,9 @@ BodyShape MakeBodyShape(CharacterKind kind, const Skeleton& skeleton);
 // cellSize 0: the character's own (finer for the runner, who is seen close up).
 std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize = 0);
 
-// Builds both bodies (once per process) and registers them under their mesh
-// resource paths. The app calls this at start, before loading the character
-// templates; calling it again re-registers the same meshes.
+// Makes both bodies loadable under their mesh resource paths; each is built
+// (once per process) when it is first loaded. The app calls this at start,
+// before loading the character templates; calling it again changes nothing.
 void RegisterCharacterMeshes();
 
 } // namespace chargen
