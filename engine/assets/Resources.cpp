@@ -1,12 +1,11 @@
 #include "engine/assets/Resources.h"
 
 #include <filesystem>
-#include <fstream>
 #include <future>
 #include <map>
 #include <optional>
-#include <sstream>
 
+#include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 
 #ifndef FITRUN_ASSET_DIR
@@ -78,16 +77,7 @@ bool Resources::IsValidPath(std::string_view path) {
     return true;
 }
 
-bool Resources::ReadFile(const std::string& file, std::string& out) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) return false;
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
-}
+bool Resources::ReadFile(const std::string& file, std::string& out) { return ReadWholeFile(file, out); }
 
 std::string Resources::FindFile(std::string_view path, std::string_view extension) {
     if (!IsValidPath(path)) return {};

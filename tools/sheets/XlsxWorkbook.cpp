@@ -2,12 +2,13 @@
 
 #include <charconv>
 #include <cstring>
-#include <fstream>
 #include <map>
 #include <sstream>
 
 #include <tinyxml2.h>
 #include <zip.h>
+
+#include "engine/core/FileUtil.h"
 
 namespace sheets {
 namespace {
@@ -291,14 +292,12 @@ std::string ColumnName(std::size_t col) {
 std::string CellName(std::size_t row, std::size_t col) { return ColumnName(col) + std::to_string(row + 1); }
 
 bool XlsxWorkbook::Open(const std::string& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    std::string bytes;
+    if (!eng::ReadWholeFile(path, bytes)) {
         error = path + ": cannot be read";
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return OpenBytes(ss.str(), path, error);
+    return OpenBytes(bytes, path, error);
 }
 
 bool XlsxWorkbook::OpenBytes(const std::string& bytes, const std::string& label, std::string& error) {

@@ -12,8 +12,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 
+#include "engine/core/FileUtil.h"
 #include "engine/core/Json.h"
 #include "game/data/SheetTables.h"
 #include "tools/sheets/SheetDump.h"
@@ -87,12 +87,11 @@ int RunDump(const std::string& in, const std::string& tableName) {
     if (!table) return 1;
     eng::Json asset;
     if (in.ends_with(".json")) {
-        std::ifstream f(in, std::ios::binary);
-        std::stringstream ss;
-        ss << f.rdbuf();
+        std::string text;
+        const bool read = eng::ReadWholeFile(in, text);
         eng::JsonError err;
-        if (!f || !eng::ParseJson(ss.str(), asset, &err)) {
-            std::cerr << "error: " << in << ": " << (f ? err.ToString() : std::string("cannot be read")) << "\n";
+        if (!read || !eng::ParseJson(text, asset, &err)) {
+            std::cerr << "error: " << in << ": " << (read ? err.ToString() : std::string("cannot be read")) << "\n";
             return 1;
         }
         auto problems = CheckSheetAsset(asset, *table, in);
