@@ -46,13 +46,13 @@ TEST_F(PatternTables, FoodSheetsFiledByTheFirstWall) {
     };
     for (const auto& c : cases) {
         ResetAll();
-        std::vector<fixture::SheetSpec> specs;
+        std::vector<fixture::SheetRows> sheetList;
         for (std::size_t i = 0; i < c.sheets.size(); ++i) {
             const char k = c.sheets[i][0];
-            specs.push_back(LaneSheet("S" + std::to_string(i), 15, FiveLanes,
+            sheetList.push_back(LaneSheet("S" + std::to_string(i), 15, FiveLanes,
                                       Food({k == 'w' ? "f.w.." : k == 'f' ? "..f.." : "....."})));
         }
-        ASSERT_TRUE(GD_FoodSetList::SetAssetJson(fixture::ImportOk(specs, "FoodSetListData"))) << c.workbook;
+        ASSERT_TRUE(GD_FoodSetList::SetAssetJson(fixture::ImportOk(sheetList, "FoodSetListData"))) << c.workbook;
         const auto& all = GD_FoodSetList::GetDataLists();
         ASSERT_EQ(all.size(), c.sheets.size()) << c.workbook;
         ASSERT_EQ(GD_FoodSetList::m_FoodOnlyDatas->size(), c.foodOnly.size()) << c.workbook;

@@ -39,8 +39,8 @@ TEST_F(RowTables, LookUpsOnAnEmptyTableGiveNothing) {
     EXPECT_TRUE(log.Contains("_GameData/TextListData: no text for Btn_Start (0 rows)")) << log.Text();
 }
 
-fixture::SheetSpec TextSheet(const std::vector<std::array<const char*, 3>>& rows) {
-    fixture::SheetSpec s{"T", {{Value("StringId"), Value("Text_English"), Value("Text_Japanese"), Value("Comment")}}};
+fixture::SheetRows TextSheet(const std::vector<std::array<const char*, 3>>& rows) {
+    fixture::SheetRows s{"T", {{Value("StringId"), Value("Text_English"), Value("Text_Japanese"), Value("Comment")}}};
     for (const auto& r : rows) s.rows.push_back({Value(r[0]), Value(r[1]), Value(r[2]), Blank});
     return s;
 }
@@ -81,7 +81,7 @@ TEST_F(RowTables, SetTextMasterDatasAppendsToTheGivenList) {
 }
 
 TEST_F(RowTables, AudioLookUpsByIdNameAndPosition) {
-    fixture::SheetSpec s{"Audio", {{Value("Id"), Value("Name"), Value("Prio"), Value("FilePath_JP"), Value("FilePath_EN")}}};
+    fixture::SheetRows s{"Audio", {{Value("Id"), Value("Name"), Value("Prio"), Value("FilePath_JP"), Value("FilePath_EN")}}};
     s.rows.push_back({Value("SE_A"), Value("a"), N(10), Value("Audio/A"), Value("Audio/A_en")});
     s.rows.push_back({Value("SE_B"), Value("b"), N(20), Value("Audio/B"), Blank});
     s.rows.push_back({Value("SE_A"), Value("a2"), N(30), Value("Audio/A2"), Blank});   // duplicate id

@@ -20,8 +20,8 @@ struct Row {
     std::string comment;
 };
 
-fixture::SheetSpec StageSheet(const std::string& name, const std::vector<Row>& rows) {
-    fixture::SheetSpec s{name, {}};
+fixture::SheetRows StageSheet(const std::string& name, const std::vector<Row>& rows) {
+    fixture::SheetRows s{name, {}};
     std::vector<Value> header{Value("ItemNum")};
     for (int i = 1; i <= 15; ++i) header.emplace_back((i < 10 ? "C0" : "C") + std::to_string(i));
     header.emplace_back("Cmt_3");

@@ -52,7 +52,7 @@ protected:
     void WriteAsset(const std::string& name, const std::string& text) {
         std::ofstream(m_Root / "_GameData" / (name + ".json"), std::ios::binary | std::ios::trunc) << text;
     }
-    void WriteAsset(const std::string& name, const std::vector<fixture::SheetSpec>& sheets) {
+    void WriteAsset(const std::string& name, const std::vector<fixture::SheetRows>& sheets) {
         WriteAsset(name, fixture::ImportOk(sheets, name).Dump());
     }
 
@@ -72,7 +72,7 @@ protected:
     int m_ClipLoads = 0;
 };
 
-fixture::SheetSpec FoodSheet(const std::string& name) {
+fixture::SheetRows FoodSheet(const std::string& name) {
     return LaneSheet(name, 15, FiveLanes, Rows(10, {{"食"}}));
 }
 
@@ -133,7 +133,7 @@ TEST_F(TableLoad, AssetThatDoesNotFitIsReportedWithItsPath) {
 }
 
 TEST_F(TableLoad, AudioLoadedTwiceKeepsItsRecordsAndLoadsOnlyMissingClips) {
-    fixture::SheetSpec s{"Audio", {{Value("Id"), Value("Name"), Value("Prio"), Value("FilePath_JP"), Value("FilePath_EN")}}};
+    fixture::SheetRows s{"Audio", {{Value("Id"), Value("Name"), Value("Prio"), Value("FilePath_JP"), Value("FilePath_EN")}}};
     for (const char* id : {"SE_A", "SE_B", "SE_C"})
         s.rows.push_back({Value(id), Value(id), fixture::N(10), Value(std::string("Audio/") + id), Value("")});
     WriteAsset("AudioData", {s});

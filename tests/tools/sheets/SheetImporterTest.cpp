@@ -9,10 +9,10 @@ namespace {
 
 using fixture::Blank;
 using fixture::N;
-using fixture::SheetSpec;
+using fixture::SheetRows;
 using fixture::Value;
 
-SheetSpec ExpSheet(std::vector<std::vector<Value>> rows, std::string name = "Exp") {
+SheetRows ExpSheet(std::vector<std::vector<Value>> rows, std::string name = "Exp") {
     rows.insert(rows.begin(), {Value("Id"), Value("Name"), Value("NeedExp")});
     return {std::move(name), std::move(rows)};
 }
@@ -32,7 +32,7 @@ TEST(SheetImporter, FittingWorkbookBecomesTheAsset) {
 
 TEST(SheetImporter, ColumnsAreFoundByHeaderName) {
     // Columns in another order, with an empty header cell and empty column between.
-    SheetSpec s{"Exp", {{Value("NeedExp"), Blank, Value("Name"), Value("Id")}, {N(7), Blank, Value("n"), Value("i")}}};
+    SheetRows s{"Exp", {{Value("NeedExp"), Blank, Value("Name"), Value("Id")}, {N(7), Blank, Value("n"), Value("i")}}};
     eng::Json asset = fixture::ImportOk({s}, "ExperienceData");
     EXPECT_EQ(asset["sheets"][0]["list"][0].Dump(), R"({"Id":"i","Name":"n","NeedExp":7})");
 }
@@ -50,7 +50,7 @@ TEST(SheetImporter, RowTablesDropBlankRowsAtTheEndGridTablesKeepThem) {
 
 struct ErrorCase {
     const char* fault;
-    std::vector<SheetSpec> sheets;
+    std::vector<SheetRows> sheets;
     const char* table;
     std::vector<std::string> expected;   // each must appear in one error line
 };
@@ -59,20 +59,20 @@ TEST(SheetImporter, MisfitsAreRefusedWithFileSheetAndCell) {
     auto food = [](std::size_t rows) {
         return fixture::LaneSheet("F1", 15, fixture::FiveLanes, fixture::Rows(rows, {{"食"}}));
     };
-    SheetSpec wrongZSize = food(10);
+    SheetRows wrongZSize = food(10);
     wrongZSize.rows[1][0] = Value("15m");
-    SheetSpec fractional = food(10);
+    SheetRows fractional = food(10);
     fractional.rows[1][0] = N(1.5);
-    SheetSpec noLane5 = food(10);
+    SheetRows noLane5 = food(10);
     for (auto& r : noLane5.rows) r.pop_back();
-    SheetSpec typo = food(10);
+    SheetRows typo = food(10);
     typo.rows[0][3] = Value("Lane 3");
-    SheetSpec twice = food(10);
+    SheetRows twice = food(10);
     twice.rows[0].push_back(Value("Lane2"));
-    SheetSpec stray = food(10);
+    SheetRows stray = food(10);
     stray.rows[4].push_back(Blank);
     stray.rows[4].push_back(Value("note"));
-    SheetSpec numberHeader = food(10);
+    SheetRows numberHeader = food(10);
     numberHeader.rows[0].push_back(N(3));
     const std::vector<ErrorCase> cases = {
         {"short food sheet", {food(9)}, "FoodSetListData",

@@ -41,7 +41,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(m_Dir); }
 
-    std::string Write(const std::string& name, const std::vector<fixture::SheetSpec>& sheets) {
+    std::string Write(const std::string& name, const std::vector<fixture::SheetRows>& sheets) {
         const fs::path p = m_Dir / name;
         std::ofstream(p, std::ios::binary) << fixture::WorkbookBytes(sheets);
         return p.string();
