@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Profile.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
@@ -40,6 +41,13 @@ std::int64_t Time::FrameCount() { return S().frameCount; }
 bool Time::InFixedStep() { return S().inFixed; }
 int Time::GetTargetFrameRate() { return S().targetFrameRate; }
 void Time::SetTargetFrameRate(int fps) { S().targetFrameRate = fps; }
+
+const char* FramePhaseName(FramePhase phase) {
+    static const char* const Names[FramePhaseCount] = {"input",    "scene_ops", "start",   "fixed",  "update",
+                                                       "routines", "late_update", "destroy", "render", "end_frame"};
+    const int i = int(phase);
+    return i >= 0 && i < FramePhaseCount ? Names[i] : "?";
+}
 
 World::World() {
     m_Previous = CurrentWorld();
@@ -386,25 +394,35 @@ void World::Frame(double unscaledSeconds) {
     t.delta = float(dt * double(t.timeScale));
     t.unscaledNow += dt;
     t.now += dt * double(t.timeScale);
+    ENG_PROFILE_SCOPE("Frame");
+    double* phase = m_Stats.phaseMs;
+#define ENG_FRAME_PHASE(p) ENG_PROFILE_SCOPE(FramePhaseName(FramePhase::p), phase[int(FramePhase::p)])
+// Each system's hook in its own scope, named after the hook and the system.
+#define ENG_SYSTEMS_HOOK(hook)                            \
+    for (auto& s : m_Systems) {                           \
+        const ProfileScope engHookScope(#hook, s->Name()); \
+        s->hook();                                        \
+    }
 
     // 1. Input.
-    for (auto& s : m_Systems) s->PumpInput();
+    { ENG_FRAME_PHASE(Input); ENG_SYSTEMS_HOOK(PumpInput) }
     // 2. Scene operations due this frame.
-    for (auto& s : m_Systems) s->SceneOps();
+    { ENG_FRAME_PHASE(SceneOps); ENG_SYSTEMS_HOOK(SceneOps) }
     if (!m_Active) m_Active = &CreateScene("Untitled");
     // 3. Start-flush.
     auto updateStart = Clock::now();
     double physicsMs = 0;
-    StartFlush();
+    { ENG_FRAME_PHASE(Start); StartFlush(); }
     // 4. Fixed steps: none at time scale 0.
     if (t.timeScale > 0) {
+        ENG_FRAME_PHASE(Fixed);
         while (t.fixedTime + FixedStep <= t.now + 1e-9) {
             t.fixedTime += FixedStep;
             t.inFixed = true;
             StartFlush();
             RunPhase(&Component::FixedUpdate);
             auto p0 = Clock::now();
-            for (auto& s : m_Systems) s->FixedStep();
+            ENG_SYSTEMS_HOOK(FixedStep)
             physicsMs += MsSince(p0);
             m_Routines.ResumeFixedWaits();
             t.inFixed = false;
@@ -412,27 +430,33 @@ void World::Frame(double unscaledSeconds) {
         }
     }
     // 5. Update.
-    StartFlush();
-    RunPhase(&Component::Update);
+    { ENG_FRAME_PHASE(Update); StartFlush(); RunPhase(&Component::Update); }
     // 6. Routines waiting for the next frame, seconds or a condition; timed destruction.
-    m_Routines.ResumeFrameWaits();
-    ProcessDelayedDestroys();
-    for (auto& s : m_Systems) s->AfterUpdate();
+    {
+        ENG_FRAME_PHASE(Routines);
+        m_Routines.ResumeFrameWaits();
+        ProcessDelayedDestroys();
+        ENG_SYSTEMS_HOOK(AfterUpdate)
+    }
     // 7. Late update.
-    StartFlush();
-    RunPhase(&Component::LateUpdate);
+    { ENG_FRAME_PHASE(LateUpdate); StartFlush(); RunPhase(&Component::LateUpdate); }
     // 8. Destroy-flush.
-    DestroyFlush();
+    { ENG_FRAME_PHASE(Destroy); DestroyFlush(); }
     m_Stats.updateMs = MsSince(updateStart) - physicsMs;
     m_Stats.physicsMs = physicsMs;
     // 9. Render.
     auto r0 = Clock::now();
-    for (auto& s : m_Systems) s->Render();
+    { ENG_FRAME_PHASE(Render); ENG_SYSTEMS_HOOK(Render) }
     m_Stats.renderMs = MsSince(r0);
     // 10. End of frame.
-    m_Routines.ResumeEndOfFrame();
-    DestroyFlush();
-    for (auto& s : m_Systems) s->EndFrame();
+    {
+        ENG_FRAME_PHASE(EndFrame);
+        m_Routines.ResumeEndOfFrame();
+        DestroyFlush();
+        ENG_SYSTEMS_HOOK(EndFrame)
+    }
+#undef ENG_SYSTEMS_HOOK
+#undef ENG_FRAME_PHASE
     m_Stats.frameMs = MsSince(frameStart);
 }
 

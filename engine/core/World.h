@@ -19,6 +19,12 @@ class Scene;
 class GameObject;
 class Component;
 
+// The named phases of World::Frame, in frame order (docs/ARCHITECTURE.md).
+enum class FramePhase { Input, SceneOps, Start, Fixed, Update, Routines, LateUpdate, Destroy, Render, EndFrame, Count };
+constexpr int FramePhaseCount = int(FramePhase::Count);
+// The phase's name in reports, the overlay and profile traces ("late_update").
+const char* FramePhaseName(FramePhase phase);
+
 // Timings of the last frame in milliseconds, for reports.
 struct FrameStats {
     double frameMs = 0;
@@ -26,6 +32,7 @@ struct FrameStats {
     double physicsMs = 0;   // the systems' fixed steps
     double renderMs = 0;
     int fixedSteps = 0;
+    double phaseMs[FramePhaseCount] = {};   // by FramePhase
 };
 
 class World {
