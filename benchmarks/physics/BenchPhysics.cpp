@@ -22,6 +22,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/TriggerOverlap.h"
 
 namespace {
 
@@ -216,12 +217,17 @@ enum : int {
 
 btVector3 Bt(eng::Vec3 v) { return {v.x, v.y, v.z}; }
 
+// Which settings the raw world uses: the physics world's own, or Bullet's
+// stock configuration (no custom algorithms, default broadphase and world).
+enum class RawSettings { Ours, Stock };
+
 struct RawStage {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    // The physics world's own settings: its capsule-box test, the broadphase
-    // prediction, no gyroscopic term for bodies that cannot turn.
-    eng::CapsuleBoxCollision capsuleBox{dispatcher};
+    // The physics world's own settings: its capsule-box and trigger tests, the
+    // broadphase prediction, no gyroscopic term for bodies that cannot turn.
+    std::unique_ptr<eng::CapsuleBoxCollision> capsuleBox;
+    std::unique_ptr<eng::TriggerOverlap> triggerOverlap;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
@@ -233,6 +239,7 @@ struct RawStage {
     std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> touching;
     int step = 0;
     int moving = Mobs;
+    RawSettings settings = RawSettings::Ours;
 
     template <class S, class... A> S* Shape(A&&... a) {
         auto s = std::make_unique<S>(std::forward<A>(a)...);
@@ -252,7 +259,7 @@ struct RawStage {
         o->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
                              (trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
         world.addCollisionObject(o.get(), group, mask);
-        o->forceActivationState(ISLAND_SLEEPING);
+        o->forceActivationState(ISLAND_SLEEPING);   // static objects rest unless moved
         objects.push_back(std::move(o));
     }
     btRigidBody* Body(btCollisionShape* shape, float mass, eng::Vec3 centre, btVector3 linearFactor,
@@ -266,7 +273,7 @@ struct RawStage {
         p->setLinearFactor(linearFactor);
         p->setAngularFactor(angularFactor);
         p->setSleepingThresholds(0.2f, 0.25f);
-        if (angularFactor.isZero()) p->setFlags(p->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
+        if (settings == RawSettings::Ours && angularFactor.isZero()) p->setFlags(p->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
         world.addRigidBody(p, group, mask);
         objects.push_back(std::move(b));
         return p;
@@ -279,10 +286,14 @@ struct RawStage {
         b->activate(true);
     }
 
-    explicit RawStage(int movingMobs) : moving(movingMobs) {
+    explicit RawStage(int movingMobs, RawSettings how = RawSettings::Ours) : moving(movingMobs), settings(how) {
         world.setGravity(btVector3(0, -9.81f, 0));
-        world.setForceUpdateAllAabbs(false);
-        broadphase.setVelocityPrediction(1.0f);
+        if (settings == RawSettings::Ours) {
+            capsuleBox = std::make_unique<eng::CapsuleBoxCollision>(dispatcher);
+            triggerOverlap = std::make_unique<eng::TriggerOverlap>(dispatcher, capsuleBox.get());
+            world.setForceUpdateAllAabbs(false);
+            broadphase.setVelocityPrediction(1.0f);
+        }
         const int bodies = GroupRunner | GroupMob | GroupPin;
         for (const BoxSpec& f : Floors) Static(Box(f.size), f.pos, false, GroupStatic, bodies);
         for (const BoxSpec& w : Walls) Static(Box(w.size), w.pos, false, GroupStatic, bodies);
@@ -409,11 +420,44 @@ void BM_StageStep_Overhead(benchmark::State& state) {
     state.counters["overhead_pct"] = r > 0 ? 100.0 * (o - r) / r : 0.0;
 }
 
+// Three worlds stepped in turn in one loop: ours, raw Bullet with the
+// physics world's settings, and raw Bullet in its stock configuration; the
+// ratios of the medians are the figures that hold on a loaded machine.
+void BM_StageStep_Ratios(benchmark::State& state) {
+    EngineStage ours(int(state.range(0)));
+    RawStage raw(int(state.range(0)));
+    RawStage stock(int(state.range(0)), RawSettings::Stock);
+    for (int i = 0; i < WarmUpSteps; ++i) {
+        ours.Step();
+        raw.Step(true);
+        stock.Step(true);
+    }
+    std::vector<double> oursUs, rawUs, stockUs;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        ours.Step();
+        oursUs.push_back(Micros(t0));
+        t0 = Clock::now();
+        raw.Step(true);
+        rawUs.push_back(Micros(t0));
+        t0 = Clock::now();
+        stock.Step(true);
+        stockUs.push_back(Micros(t0));
+    }
+    const double o = Median(oursUs), r = Median(rawUs), s = Median(stockUs);
+    state.counters["ours_us"] = o;
+    state.counters["raw_us"] = r;
+    state.counters["stock_us"] = s;
+    state.counters["ours_per_raw"] = r > 0 ? o / r : 0.0;
+    state.counters["ours_per_stock"] = s > 0 ? o / s : 0.0;
+}
+
 } // namespace
 
 BENCHMARK(BM_StageStep_Engine)->Arg(60)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_StageStep_RawBullet)->Arg(60)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_StageStep_RawBulletWithContacts)->Arg(60)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_StageStep_Overhead)->Arg(60)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_StageStep_Ratios)->Arg(60)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
 
 BENCHMARK_MAIN();

@@ -51,7 +51,10 @@ public:
     void SetTag(std::string tag) { m_Tag = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
     int GetLayer() const { return m_Layer; }
-    void SetLayer(int layer) { m_Layer = layer; }
+    void SetLayer(int layer) {
+        m_Layer = layer;
+        m_Transform.ReportToWatcher();
+    }
 
     bool ActiveSelf() const { return m_ActiveSelf; }
     // Active itself, every ancestor active, and in a loaded scene.

@@ -12,8 +12,15 @@ namespace {
 std::uint64_t g_Stamp = 1;
 }
 
+void Transform::SetWatcher(TransformWatcher* watcher, std::int32_t watchId) {
+    m_Watcher = watcher;
+    m_WatchId = watchId;
+    m_WatchReported = false;
+}
+
 void Transform::MarkDirty() {
     m_ChangeStamp = ++g_Stamp;
+    ReportToWatcher();
     if (m_WorldDirty) {
         // Descendants are dirty already whenever this one is; still bump their stamps.
         for (const auto& c : m_Owner->m_Children) c->m_Transform.MarkDirty();

@@ -11,6 +11,19 @@
 namespace eng {
 
 class GameObject;
+class Transform;
+
+// Told about the first change of a watched transform's world placement (its
+// own or an ancestor's) or of its object's layer since the watcher last
+// re-armed it, so a system that keeps copies of placements (physics) visits
+// what moved instead of scanning. Main thread only.
+class TransformWatcher {
+public:
+    virtual void TransformChanged(std::int32_t watchId) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
 
 class Transform {
 public:
@@ -74,11 +87,24 @@ public:
     // (own change or an ancestor's). Physics compares it to decide what to push.
     std::uint64_t GetChangeStamp() const { return m_ChangeStamp; }
 
+    // One watcher per transform (nullptr: none) and the id it knows it by;
+    // armed until the next change is reported.
+    void SetWatcher(TransformWatcher* watcher, std::int32_t watchId);
+    void RearmWatch() { m_WatchReported = false; }
+    TransformWatcher* GetWatcher() const { return m_Watcher; }
+    std::int32_t GetWatchId() const { return m_WatchId; }
+
 private:
     friend class GameObject;
     friend class World;
     explicit Transform(GameObject& owner) : m_Owner(&owner) {}
     void MarkDirty();
+    void ReportToWatcher() {
+        if (m_Watcher && !m_WatchReported) {
+            m_WatchReported = true;
+            m_Watcher->TransformChanged(m_WatchId);
+        }
+    }
 
     GameObject* m_Owner;
     Vec3 m_LocalPosition{};
@@ -87,6 +113,9 @@ private:
     mutable Mat4 m_LocalToWorld{};
     mutable bool m_WorldDirty = true;
     std::uint64_t m_ChangeStamp = 1;
+    TransformWatcher* m_Watcher = nullptr;
+    std::int32_t m_WatchId = -1;
+    bool m_WatchReported = false;
 };
 
 } // namespace eng

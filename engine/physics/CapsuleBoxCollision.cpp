@@ -154,4 +154,8 @@ CapsuleBoxCollision::CapsuleBoxCollision(btCollisionDispatcher& dispatcher) : m_
 
 CapsuleBoxCollision::~CapsuleBoxCollision() = default;
 
+btCollisionAlgorithmCreateFunc* CapsuleBoxCollision::CreateFunc(bool capsuleSecond) const {
+    return capsuleSecond ? &m_Funcs->capsuleSecond : &m_Funcs->capsuleFirst;
+}
+
 } // namespace eng

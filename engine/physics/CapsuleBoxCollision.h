@@ -9,6 +9,7 @@
 #include <memory>
 
 class btCollisionDispatcher;
+struct btCollisionAlgorithmCreateFunc;
 
 namespace eng {
 
@@ -17,6 +18,8 @@ public:
     // Registers the test for capsule-box and box-capsule pairs created from now on.
     explicit CapsuleBoxCollision(btCollisionDispatcher& dispatcher);
     ~CapsuleBoxCollision();
+    // Its algorithm factory for (capsule, box) pairs, or (box, capsule) when capsuleSecond.
+    btCollisionAlgorithmCreateFunc* CreateFunc(bool capsuleSecond) const;
     CapsuleBoxCollision(const CapsuleBoxCollision&) = delete;
     CapsuleBoxCollision& operator=(const CapsuleBoxCollision&) = delete;
 

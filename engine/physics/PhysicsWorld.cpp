@@ -11,6 +11,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/core/Profile.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -21,6 +22,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/TriggerOverlap.h"
 
 namespace eng {
 namespace {
@@ -73,6 +75,27 @@ btVector3 AngularFactor(RigidbodyConstraints c) {
 
 // Drag as Bullet damping: velocity scales by e^-drag per second.
 float DampingOf(float drag) { return drag <= 0 ? 0.0f : std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f); }
+
+// Bullet's world with two passes narrowed to what can change. Kinematic
+// bodies get their pose and their interpolation pose written together (see
+// the push), so the velocities Bullet would derive for them are always zero:
+// nothing to save. Sleeping bodies have zero velocities, so damping and
+// motion prediction leave them as they are: only awake ones are visited.
+class StepWorld final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void saveKinematicState(btScalar) override {}
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+            body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+};
 
 } // namespace
 
@@ -187,9 +210,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     CapsuleBoxCollision capsuleBox{dispatcher};   // standing capsules on floors without GJK
+    TriggerOverlap triggerOverlap{dispatcher, &capsuleBox};   // trigger pairs without GJK and EPA
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    StepWorld world{&dispatcher, &broadphase, &solver, &config};
     btEmptyShape emptyShape;
 
     std::vector<std::unique_ptr<ColliderRec>> colliders;   // by slot; null: free
@@ -208,6 +232,34 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::vector<PairEntry> current, enters, exits;   // scratch kept across steps
     PairSet pairSets[2];                              // touching pairs of the last step, and the next
     int currentSet = 0;
+
+    // Transforms that carry records, watched so that the push visits only
+    // those that changed (Transform::SetWatcher). By id; null transform: free.
+    struct Watch {
+        Transform* transform = nullptr;
+        std::vector<ColliderRec*> colliders;
+        std::vector<BodyRec*> bodies;
+    };
+    struct Watcher final : TransformWatcher {
+        std::vector<std::int32_t> changed;   // reported since the last push
+        void TransformChanged(std::int32_t id) override { changed.push_back(id); }
+    } watcher;
+    std::vector<Watch> watches;
+    std::vector<std::int32_t> freeWatches;
+    std::vector<std::int32_t> pushing;   // scratch
+
+    // Objects that rest unless moved (kinematic bodies, triggers riding a
+    // body), awake for the step in which they moved and put back after it.
+    std::vector<btCollisionObject*> resting;
+
+    // Events of the step, kept between the contact walk and the callbacks.
+    struct Event {
+        std::int32_t slotLo, slotHi;
+        std::uint64_t key;
+        bool enter;
+        std::vector<ContactPoint> contactsLo, contactsHi;   // collision enters only
+    };
+    std::vector<Event> triggerExits, triggerEnters, collisionEnters;
 
     Impl() {
         std::fill(std::begin(layerMask), std::end(layerMask), Layers::Everything);
@@ -273,6 +325,38 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
     BodyRec* BodyAt(std::int32_t slot) const {
         return slot >= 0 && std::size_t(slot) < bodyRecs.size() ? bodyRecs[std::size_t(slot)].get() : nullptr;
+    }
+
+    Watch& WatchOf(Transform& t) {
+        std::int32_t id = t.GetWatchId();
+        if (t.GetWatcher() != &watcher || id < 0) {
+            if (!freeWatches.empty()) {
+                id = freeWatches.back();
+                freeWatches.pop_back();
+            } else {
+                id = std::int32_t(watches.size());
+                watches.emplace_back();
+            }
+            watches[std::size_t(id)].transform = &t;
+            t.SetWatcher(&watcher, id);
+        }
+        return watches[std::size_t(id)];
+    }
+    template <class Rec> void Unwatch(Transform& t, std::vector<Rec*> Watch::*list, Rec* r) {
+        if (t.GetWatcher() != &watcher) return;
+        const std::int32_t id = t.GetWatchId();
+        Watch& w = watches[std::size_t(id)];
+        std::erase(w.*list, r);
+        if (!w.colliders.empty() || !w.bodies.empty()) return;
+        w.transform = nullptr;
+        freeWatches.push_back(id);
+        t.SetWatcher(nullptr, -1);
+    }
+
+    // Awake for the coming step only (see resting).
+    void AwakeForStep(btCollisionObject* o) {
+        o->forceActivationState(ACTIVE_TAG);
+        resting.push_back(o);
     }
 
     void MarkDirty(ColliderRec& r) {
@@ -389,6 +473,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         if (r.placement != Placement::Own) return;
         if (!r.trigger && !r.body) WakeContacts(r.object.get());
         world.removeCollisionObject(r.object.get());
+        std::erase(resting, r.object.get());
         r.object.reset();
         // Swap-remove from the dense list.
         ColliderRec* last = own.back();
@@ -415,11 +500,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         const btTransform pose = PoseOf(t) * CentreOffset(r);
         obj->setWorldTransform(pose);
         obj->setInterpolationWorldTransform(pose);
-        // Triggers that ride on a body move every step: keep them awake. Static
-        // objects sleep unless moved (then for one step), so resting bodies
-        // beside them cost nothing.
-        obj->forceActivationState(r.body ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+        // Static objects and triggers riding a body sleep unless moved (then
+        // for one step), so resting bodies beside them cost nothing.
         world.addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        obj->forceActivationState(ACTIVE_TAG);
+        if (r.body) resting.push_back(obj.get());
         r.object = std::move(obj);
         r.placement = Placement::Own;
         r.ownIndex = int(own.size());
@@ -437,8 +522,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         btRigidBody* rb = b.body.get();
         b.linVel = rb->getLinearVelocity();
         b.angVel = rb->getAngularVelocity();
+        // Forces applied since the last step wait for the rebuilt body.
+        b.force = rb->getTotalForce();
+        b.torque = rb->getTotalTorque();
         if (!b.members.empty()) WakeContacts(rb);
         world.removeRigidBody(rb);
+        std::erase(resting, static_cast<btCollisionObject*>(rb));
         b.inWorld = false;
     }
 
@@ -505,16 +594,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         rb->setUserIndex2(b.members.size() == 1 ? b.members[0]->slot : -1);
         rb->setUserIndex3(b.members.size() == 1 ? int(b.members[0]->serial) : -1);
         rb->setSleepingThresholds(0.2f, 0.25f);
-        if (b.kinematic) {
-            rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-            rb->forceActivationState(DISABLE_DEACTIVATION);
-        }
+        if (b.kinematic) rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
         b.body = std::move(rb);
         ApplySettings(b);
         world.addRigidBody(b.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         // Adding resets gravity to the world's; a body without gravity gets it zeroed again.
         ApplyGravity(b);
         b.inWorld = true;
+        // A kinematic body rests unless moved: it wakes what it touches in the step it moves.
+        if (b.kinematic) AwakeForStep(b.body.get());
         if (!b.kinematic) {
             const btVector3 lf = LinearFactor(rc.GetConstraints()), af = AngularFactor(rc.GetConstraints());
             b.body->setLinearVelocity(b.linVel * lf);
@@ -618,6 +706,82 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         }
     }
 
+    // ---- Push -----------------------------------------------------------------
+
+    // A collider with its own object (static or trigger) whose transform or
+    // layer was reported changed.
+    void PushOwn(ColliderRec& r) {
+        const Transform& t = *r.transform;
+        const std::uint64_t stamp = t.GetChangeStamp();
+        if (stamp == r.stamp && r.layer == r.gameObject->GetLayer()) return;
+        r.stamp = stamp;
+        if (t.GetLossyScale() != r.scale || r.layer != r.gameObject->GetLayer()) {
+            MarkDirty(r);
+            return;
+        }
+        const btTransform pose = PoseOf(t) * CentreOffset(r);
+        r.object->setWorldTransform(pose);
+        r.object->setInterpolationWorldTransform(pose);
+        if (r.body) {
+            AwakeForStep(r.object.get());
+            return;
+        }
+        // Static objects sleep; awake for this step so that sleeping bodies
+        // beside the new place are tested against it.
+        if (!r.trigger) WakeContacts(r.object.get());
+        r.object->forceActivationState(ACTIVE_TAG);
+        world.updateSingleAabb(r.object.get());
+        if (!r.movedThisStep) {
+            r.movedThisStep = true;
+            movedStatics.push_back(&r);
+        }
+    }
+
+    // A body whose transform, layer or a member's transform was reported
+    // changed. Idempotent within a step (stamps).
+    void PushBody(BodyRec& b) {
+        if (!b.body) return;
+        const Transform& t = *b.transform;
+        const std::uint64_t stamp = t.GetChangeStamp();
+        bool moved = stamp != b.stamp;
+        const bool rebuild = b.layer != b.gameObject->GetLayer();
+        if (b.hasChildMembers) {
+            for (ColliderRec* m : b.members) {
+                const Transform& mt = *m->transform;
+                if (mt.GetChangeStamp() == m->stamp) continue;
+                m->stamp = mt.GetChangeStamp();
+                if (mt.GetLossyScale() != m->scale) {
+                    MarkDirty(*m);
+                    continue;
+                }
+                const btTransform local = MemberLocal(b, *m);
+                if (NearlySame(local, m->localInBody)) continue;
+                m->localInBody = local;
+                if (b.compound) b.compound->updateChildTransform(m->childIndex, local);
+                else {
+                    b.offset = local;
+                    b.offsetInv = local.inverse();
+                }
+                moved = true;
+            }
+        }
+        if (!moved && !rebuild) return;
+        b.stamp = stamp;
+        if (rebuild || t.GetLossyScale() != b.scale) {
+            if (t.GetLossyScale() != b.scale)
+                for (ColliderRec* m : b.members) MarkDirty(*m);
+            MarkDirty(b);
+            return;
+        }
+        // Teleport: world and interpolation transforms both, so that a
+        // kinematic body gains no velocity from the jump; wake it.
+        const btTransform pose = PoseOf(t) * b.offset;
+        b.body->setWorldTransform(pose);
+        b.body->setInterpolationWorldTransform(pose);
+        if (!b.kinematic) b.body->activate(true);
+        else AwakeForStep(b.body.get());
+    }
+
     void Sync() {
         // Colliders first: they add themselves to bodies, which are rebuilt after.
         while (!dirtyColliders.empty()) {
@@ -645,11 +809,13 @@ PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>()) {
 }
 
 PhysicsWorld::~PhysicsWorld() {
-    // Components that outlive the system forget their records.
+    // Components that outlive the system forget their records, their transforms the watch.
     for (auto& c : m_Impl->colliders)
         if (c) c->comp->m_Slot = -1;
     for (auto& b : m_Impl->bodyRecs)
         if (b) b->comp->m_Slot = -1;
+    for (Impl::Watch& w : m_Impl->watches)
+        if (w.transform) w.transform->SetWatcher(nullptr, -1);
     m_Impl.reset();
     if (g_Instance == this) g_Instance = m_Previous;
 }
@@ -738,7 +904,10 @@ void PhysicsWorld::AddCollider(Collider& c) {
     r->type = c.GetShapeType();
     c.m_Slot = slot;
     im.MarkDirty(*r);
+    im.WatchOf(*r->transform).colliders.push_back(r.get());
     im.colliders[std::size_t(slot)] = std::move(r);
+    // Into Bullet now, so a stage's first step costs like any other.
+    im.Sync();
 }
 
 void PhysicsWorld::RemoveCollider(Collider& c) {
@@ -748,6 +917,7 @@ void PhysicsWorld::RemoveCollider(Collider& c) {
     if (!r) return;
     im.Detach(*r);
     std::erase(im.dirtyColliders, r);
+    im.Unwatch(*r->transform, &Impl::Watch::colliders, r);
     const std::int32_t slot = r->slot;
     im.colliders[std::size_t(slot)].reset();
     im.freeColliderSlots.push_back(slot);
@@ -781,7 +951,9 @@ void PhysicsWorld::AddBody(Rigidbody& b) {
     // Colliders below now belong to this body (or to a nearer one).
     for (Collider* c : b.GetGameObject().GetComponentsInChildren<Collider>())
         if (ColliderRec* cr = im.ColliderAt(c->m_Slot)) im.MarkDirty(*cr);
+    im.WatchOf(*r->transform).bodies.push_back(r.get());
     im.bodyRecs[std::size_t(slot)] = std::move(r);
+    im.Sync();
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody& b) {
@@ -803,6 +975,7 @@ void PhysicsWorld::RemoveBody(Rigidbody& b) {
             im.MarkDirty(*o);
         }
     std::erase(im.dirtyBodies, r);
+    im.Unwatch(*r->transform, &Impl::Watch::bodies, r);
     BodyRec* last = im.bodies.back();
     im.bodies[std::size_t(r->index)] = last;
     last->index = r->index;
@@ -936,107 +1109,90 @@ std::uint64_t PairKey(std::uint32_t a, std::uint32_t b) {
 
 void PhysicsWorld::FixedStep() {
     Impl& im = *m_Impl;
-
     // Objects enabled before the system existed join at the first step.
     if (!im.scanned) {
         im.scanned = true;
-        if (World* w = World::CurrentOrNull()) {
-            std::vector<Scene*> scenes = w->LoadedScenes();
-            scenes.push_back(&w->PersistentScene());
-            auto visit = [&](auto&& self, GameObject& g) -> void {
-                if (!g.ActiveInHierarchy()) return;
-                for (const auto& c : g.Components()) {
-                    if (!c->IsEnabled() || c->IsDestroyMarked()) continue;
-                    if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->m_Slot < 0) AddBody(*rb);
-                    if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->m_Slot < 0) AddCollider(*col);
-                }
-                for (const auto& ch : g.Children()) self(self, *ch);
-            };
-            for (Scene* s : scenes)
-                for (GameObject* root : s->GetRootGameObjects()) visit(visit, *root);
-        }
+        JoinEnabledObjects();
     }
+    {
+        ENG_PROFILE_SCOPE("Physics.Push");
+        PushPhase();
+    }
+    {
+        ENG_PROFILE_SCOPE("Physics.Step");
+        StepPhase();
+    }
+    {
+        ENG_PROFILE_SCOPE("Physics.Pull");
+        PullPhase();
+    }
+    {
+        ENG_PROFILE_SCOPE("Physics.Contacts");
+        ContactsPhase();
+    }
+    {
+        ENG_PROFILE_SCOPE("Physics.Callbacks");
+        CallbacksPhase();
+    }
+}
 
-    // 1. Push: transforms written since the last step reach Bullet; moved
-    //    scales and layers rebuild. Structural changes are applied first.
+void PhysicsWorld::JoinEnabledObjects() {
+    World* w = World::CurrentOrNull();
+    if (!w) return;
+    std::vector<Scene*> scenes = w->LoadedScenes();
+    scenes.push_back(&w->PersistentScene());
+    auto visit = [&](auto&& self, GameObject& g) -> void {
+        if (!g.ActiveInHierarchy()) return;
+        for (const auto& c : g.Components()) {
+            if (!c->IsEnabled() || c->IsDestroyMarked()) continue;
+            if (auto* rb = dynamic_cast<Rigidbody*>(c.get()); rb && rb->m_Slot < 0) AddBody(*rb);
+            if (auto* col = dynamic_cast<Collider*>(c.get()); col && col->m_Slot < 0) AddCollider(*col);
+        }
+        for (const auto& ch : g.Children()) self(self, *ch);
+    };
+    for (Scene* s : scenes)
+        for (GameObject* root : s->GetRootGameObjects()) visit(visit, *root);
+}
+
+// Push: structural changes first, then the transforms reported as changed
+// since the last step reach Bullet; changed scales and layers rebuild.
+void PhysicsWorld::PushPhase() {
+    Impl& im = *m_Impl;
     im.Sync();
-    for (std::size_t i = 0; i < im.own.size(); ++i) {
-        ColliderRec& r = *im.own[i];
-        const Transform& t = *r.transform;
-        const std::uint64_t stamp = t.GetChangeStamp();
-        if (stamp == r.stamp && r.layer == r.gameObject->GetLayer()) continue;
-        r.stamp = stamp;
-        if (t.GetLossyScale() != r.scale || r.layer != r.gameObject->GetLayer()) {
-            im.MarkDirty(r);
-            continue;
+    im.pushing.clear();
+    im.pushing.swap(im.watcher.changed);
+    for (const std::int32_t id : im.pushing) {
+        Transform* t = im.watches[std::size_t(id)].transform;
+        if (!t) continue;   // its records left physics
+        t->RearmWatch();
+        // Index loops: a rebuild below changes no watch lists, but keep it plain.
+        const Impl::Watch& w = im.watches[std::size_t(id)];
+        for (std::size_t i = 0; i < w.colliders.size(); ++i) {
+            ColliderRec& r = *w.colliders[i];
+            if (r.placement == Placement::Own) im.PushOwn(r);
+            else if (r.placement == Placement::Member && r.body) im.PushBody(*r.body);
         }
-        const btTransform pose = PoseOf(t) * im.CentreOffset(r);
-        r.object->setWorldTransform(pose);
-        r.object->setInterpolationWorldTransform(pose);
-        if (!r.body) {
-            // Static objects sleep; awake for this step so that sleeping bodies
-            // beside the new place are tested against it.
-            if (!r.trigger) im.WakeContacts(r.object.get());
-            r.object->forceActivationState(ACTIVE_TAG);
-            im.world.updateSingleAabb(r.object.get());
-            if (!r.movedThisStep) {
-                r.movedThisStep = true;
-                im.movedStatics.push_back(&r);
-            }
-        }
-    }
-    for (BodyRec* b : im.bodies) {
-        if (!b->body) continue;
-        const Transform& t = *b->transform;
-        const std::uint64_t stamp = t.GetChangeStamp();
-        bool moved = stamp != b->stamp;
-        bool rebuild = b->layer != b->gameObject->GetLayer();
-        if (b->hasChildMembers) {
-            for (ColliderRec* m : b->members) {
-                const Transform& mt = *m->transform;
-                if (mt.GetChangeStamp() == m->stamp) continue;
-                m->stamp = mt.GetChangeStamp();
-                if (mt.GetLossyScale() != m->scale) {
-                    im.MarkDirty(*m);
-                    continue;
-                }
-                const btTransform local = im.MemberLocal(*b, *m);
-                if (NearlySame(local, m->localInBody)) continue;
-                m->localInBody = local;
-                if (b->compound) b->compound->updateChildTransform(m->childIndex, local);
-                else {
-                    b->offset = local;
-                    b->offsetInv = local.inverse();
-                }
-                moved = true;
-            }
-        }
-        if (!moved && !rebuild) continue;
-        b->stamp = stamp;
-        if (rebuild || t.GetLossyScale() != b->scale) {
-            if (t.GetLossyScale() != b->scale)
-                for (ColliderRec* m : b->members) im.MarkDirty(*m);
-            im.MarkDirty(*b);
-            continue;
-        }
-        // Teleport: world and interpolation transforms both, so that a
-        // kinematic body gains no velocity from the jump; wake it.
-        const btTransform pose = PoseOf(t) * b->offset;
-        b->body->setWorldTransform(pose);
-        b->body->setInterpolationWorldTransform(pose);
-        if (!b->kinematic) b->body->activate(true);
+        for (std::size_t i = 0; i < w.bodies.size(); ++i) im.PushBody(*w.bodies[i]);
     }
     im.Sync();
+}
 
-    // 2. One Bullet step, no substeps.
+// Step: one Bullet step, no substeps; what was awake for this step only rests again.
+void PhysicsWorld::StepPhase() {
+    Impl& im = *m_Impl;
     im.world.stepSimulation(StepSeconds, 0, StepSeconds);
     for (ColliderRec* r : im.movedStatics) {
         r->movedThisStep = false;
         if (r->object) r->object->forceActivationState(ISLAND_SLEEPING);
     }
     im.movedStatics.clear();
+    for (btCollisionObject* o : im.resting) o->forceActivationState(ISLAND_SLEEPING);
+    im.resting.clear();
+}
 
-    // 3. Pull: dynamic bodies write their pose back (also in the step they fell asleep).
+// Pull: dynamic bodies write their pose back (also in the step they fell asleep).
+void PhysicsWorld::PullPhase() {
+    Impl& im = *m_Impl;
     for (BodyRec* b : im.bodies) {
         if (!b->inWorld || b->kinematic) continue;
         const bool active = b->body->isActive();
@@ -1047,8 +1203,12 @@ void PhysicsWorld::FixedStep() {
         t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         b->stamp = t.GetChangeStamp();
     }
+}
 
-    // 4. Touching pairs: a pair begins to touch when a contact point is nearer
+// Contacts: the touching pairs of this step against the last, and the events they make.
+void PhysicsWorld::ContactsPhase() {
+    Impl& im = *m_Impl;
+    // Touching pairs: a pair begins to touch when a contact point is nearer
     //    than BeginTouchingDistance and stays touching while one is nearer than
     //    KeepTouchingDistance. A compound body's points name the child
     //    shape, hence the collider.
@@ -1141,13 +1301,13 @@ void PhysicsWorld::FixedStep() {
     // Enter = now minus before; exit = before minus now, for pairs whose two
     // colliders are still the same registrations (a collider that left
     // physics took its pairs with it, silently).
-    struct Event {
-        std::int32_t slotLo, slotHi;
-        std::uint64_t key;
-        bool enter;
-        std::vector<ContactPoint> contactsLo, contactsHi;   // collision enters only
-    };
-    std::vector<Event> triggerExits, triggerEnters, collisionEnters;
+    using Event = Impl::Event;
+    auto& triggerExits = im.triggerExits;
+    auto& triggerEnters = im.triggerEnters;
+    auto& collisionEnters = im.collisionEnters;
+    triggerExits.clear();
+    triggerEnters.clear();
+    collisionEnters.clear();
     auto alive = [&](std::int32_t slot, std::uint32_t serial) -> ColliderRec* {
         ColliderRec* r = im.ColliderAt(slot);
         return r && r->serial == serial ? r : nullptr;
@@ -1183,15 +1343,24 @@ void PhysicsWorld::FixedStep() {
     m_Stats.bodies = int(im.bodies.size());
     m_Stats.colliders = int(im.colliders.size() - im.freeColliderSlots.size());
     m_Stats.touchingPairs = touchingCount;
-    m_Stats.triggerEvents = int(triggerExits.size() + triggerEnters.size());
-    m_Stats.collisionEvents = int(collisionEnters.size());
+    m_Stats.triggerEvents = int(im.triggerExits.size() + im.triggerEnters.size());
+    m_Stats.collisionEvents = int(im.collisionEnters.size());
 
-    // 5. Callbacks: trigger exits, trigger enters, then collision enters, each
-    //    in pair order (registration order of the colliders). A pair whose
-    //    collider left physics during an earlier pair's callbacks is skipped;
-    //    a pair that has begun is delivered to both sides. Nothing is freed
-    //    during the step, so the components stay valid; the records may not,
-    //    so everything a side needs is read before its callbacks run.
+}
+
+// Callbacks: trigger exits, trigger enters, then collision enters.
+void PhysicsWorld::CallbacksPhase() {
+    Impl& im = *m_Impl;
+    // Each kind in pair order (registration order of the colliders). A pair
+    // whose collider left physics during an earlier pair's callbacks is
+    // skipped; a pair that has begun is delivered to both sides. Nothing is
+    // freed during the step, so the components stay valid; the records may
+    // not, so everything a side needs is read before its callbacks run.
+    using Event = Impl::Event;
+    auto alive = [&](std::int32_t slot, std::uint32_t serial) -> ColliderRec* {
+        ColliderRec* r = im.ColliderAt(slot);
+        return r && r->serial == serial ? r : nullptr;
+    };
     auto sendTrigger = [&](const Event& ev) {
         ColliderRec* lo = alive(ev.slotLo, std::uint32_t(ev.key >> 32));
         ColliderRec* hi = alive(ev.slotHi, std::uint32_t(ev.key));
@@ -1206,9 +1375,9 @@ void PhysicsWorld::FixedStep() {
                     else c.OnTriggerExit(*other[side]);
                 });
     };
-    for (const Event& ev : triggerExits) sendTrigger(ev);
-    for (const Event& ev : triggerEnters) sendTrigger(ev);
-    for (const Event& ev : collisionEnters) {
+    for (const Event& ev : im.triggerExits) sendTrigger(ev);
+    for (const Event& ev : im.triggerEnters) sendTrigger(ev);
+    for (const Event& ev : im.collisionEnters) {
         ColliderRec* lo = alive(ev.slotLo, std::uint32_t(ev.key >> 32));
         ColliderRec* hi = alive(ev.slotHi, std::uint32_t(ev.key));
         if (!lo || !hi) continue;

@@ -5,8 +5,8 @@
 // sends trigger callbacks, then collision callbacks (rules in
 // docs/ARCHITECTURE.md, "Physics events"). One per World: add it with
 // world.AddSystem(std::make_unique<eng::PhysicsWorld>()) before objects with
-// colliders wake (objects enabled earlier are picked up at the first step).
-// Main thread only.
+// colliders wake (they join Bullet as they are enabled; objects enabled
+// earlier are picked up at the first step). Main thread only.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -91,6 +91,14 @@ private:
     void AddBodyForce(Rigidbody& b, Vec3 f, ForceMode mode, bool torque);
     bool BodySleeping(const Rigidbody& b) const;
     void WakeBody(Rigidbody& b);
+
+    // The phases of FixedStep, in order, each under a profile scope.
+    void JoinEnabledObjects();
+    void PushPhase();
+    void StepPhase();
+    void PullPhase();
+    void ContactsPhase();
+    void CallbacksPhase();
 
     std::unique_ptr<Impl> m_Impl;
     PhysicsStats m_Stats;
