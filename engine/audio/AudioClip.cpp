@@ -1,17 +1,70 @@
 #include "engine/audio/AudioClip.h"
 
+#include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>
 
+#include <cstdint>
+
 #include "engine/audio/AudioSystem.h"
+#include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 
 namespace eng {
+namespace {
+
+std::uint32_t Le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
+std::uint64_t Le64(const unsigned char* p) { return Le32(p) | (std::uint64_t(Le32(p + 4)) << 32); }
+
+// The length in seconds of an Ogg Vorbis stream: the last page's granule
+// position (samples per channel) over the rate in the identification header;
+// negative when the bytes are not one.
+double OggVorbisSeconds(const std::string& bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    // First page: 27-byte header, segment table, then the "\x01vorbis" packet.
+    if (n < 28 || bytes.compare(0, 4, "OggS") != 0) return -1;
+    const std::size_t first = 27 + b[26];
+    if (n < first + 16 || b[first] != 1 || bytes.compare(first + 1, 6, "vorbis") != 0) return -1;
+    const std::uint32_t rate = Le32(b + first + 12);
+    if (rate == 0) return -1;
+    const std::size_t last = bytes.rfind("OggS");
+    if (last == std::string::npos || last + 14 > n) return -1;
+    return double(Le64(b + last + 6)) / double(rate);
+}
+
+} // namespace
+
+std::shared_ptr<AudioClip> AudioClip::Measured(const std::string& bytes, const std::string& file) {
+    // WAV: SDL parses it without a device.
+    if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()))) {
+        SDL_AudioSpec spec;
+        Uint8* data = nullptr;
+        Uint32 length = 0;
+        if (SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) {
+            const int frame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+            SDL_FreeWAV(data);
+            if (spec.freq > 0 && frame > 0) return Silence(double(length) / double(spec.freq * frame));
+        }
+    }
+    const double ogg = OggVorbisSeconds(bytes);
+    if (ogg >= 0) return Silence(ogg);
+    Log::Warn("audio clip ", file, " could not be loaded: neither WAV nor Ogg Vorbis");
+    return nullptr;
+}
 
 AudioClip::~AudioClip() {
     if (m_Chunk && AudioSystem::DecoderOpen()) Mix_FreeChunk(static_cast<Mix_Chunk*>(m_Chunk));
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& file) {
+    if (!AudioSystem::DecoderOpen() && AudioSystem::Current()) {
+        std::string bytes;
+        if (!ReadWholeFile(file, bytes)) {
+            Log::Warn("audio clip ", file, " could not be loaded: cannot read the file");
+            return nullptr;
+        }
+        return Measured(bytes, file);
+    }
     if (!AudioSystem::DecoderOpen()) {
         Log::Warn("audio clip ", file, " not loaded: the audio system is not running");
         return nullptr;
@@ -20,6 +73,7 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& file) {
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromBytes(const std::string& bytes, const std::string& file) {
+    if (!AudioSystem::DecoderOpen() && AudioSystem::Current()) return Measured(bytes, file);
     if (!AudioSystem::DecoderOpen()) {
         Log::Warn("audio clip ", file, " not loaded: the audio system is not running");
         return nullptr;

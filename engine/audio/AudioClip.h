@@ -1,8 +1,8 @@
 #pragma once
 // A sound loaded from a WAV or Ogg Vorbis file, shared as an asset. It keeps
 // its length, so playback is tracked the same way with or without a sound
-// device. Load after the AudioSystem exists (it opens the decoder). Main
-// thread only.
+// device. Load after the AudioSystem exists (it opens the decoder; a silent
+// one opens no device, and its clips are only measured). Main thread only.
 #include <memory>
 #include <string>
 
@@ -26,6 +26,8 @@ public:
 
 private:
     static std::shared_ptr<AudioClip> FromChunk(void* chunk, const std::string& file);
+    // A clip with the file's length and no samples, for the silent system.
+    static std::shared_ptr<AudioClip> Measured(const std::string& bytes, const std::string& file);
     double m_Length = 0;
     void* m_Chunk = nullptr;   // owned
 };

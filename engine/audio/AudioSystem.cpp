@@ -36,20 +36,8 @@ AudioSystem::AudioSystem(bool silent, int voices) {
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
     }
-    if (!m_MixerOpen) {
-        // The dummy driver gives the decoder a format to convert clips to; nothing is mixed.
-        const char* old = SDL_getenv("SDL_AUDIODRIVER");
-        std::string keep = old ? old : "";
-        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && OpenMixer()) {
-            m_MixerOpen = true;
-            SDL_PauseAudio(1);
-        } else {
-            Log::Warn("audio: no decoder (", SDL_GetError(), "); clips will not load");
-        }
-        if (old) SDL_setenv("SDL_AUDIODRIVER", keep.c_str(), 1);
-        else SDL_setenv("SDL_AUDIODRIVER", "", 1);
-    }
+    // Silent: no device at all (no mixing thread to wait for at exit); clips
+    // are measured, not decoded (AudioClip).
     if (m_MixerOpen) Mix_AllocateChannels(int(m_Voices.size()));
     g_DecoderOpen = m_MixerOpen;
     g_Current = this;
@@ -61,7 +49,7 @@ AudioSystem::~AudioSystem() {
         Mix_CloseAudio();
         Mix_Quit();
     }
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!m_Silent) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_DecoderOpen = false;
     if (g_Current == this) g_Current = nullptr;
 }
