@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Profile.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleBoxCollision.h"
@@ -22,6 +23,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/StepWorld.h"
 #include "engine/physics/TriggerOverlap.h"
 
 namespace {
@@ -224,13 +226,15 @@ enum class RawSettings { Ours, Stock };
 struct RawStage {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    // The physics world's own settings: its capsule-box and trigger tests, the
-    // broadphase prediction, no gyroscopic term for bodies that cannot turn.
+    // The physics world's own settings: its dynamics world (eng::MakeStepWorld),
+    // its capsule-box and trigger tests, the broadphase prediction, no
+    // gyroscopic term for bodies that cannot turn.
     std::unique_ptr<eng::CapsuleBoxCollision> capsuleBox;
     std::unique_ptr<eng::TriggerOverlap> triggerOverlap;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::unique_ptr<btDiscreteDynamicsWorld> worldOwner;
+    btDiscreteDynamicsWorld& world;
     std::vector<std::unique_ptr<btCollisionShape>> shapes;
     std::vector<std::unique_ptr<btCollisionObject>> objects;
     btRigidBody* runner = nullptr;
@@ -286,7 +290,11 @@ struct RawStage {
         b->activate(true);
     }
 
-    explicit RawStage(int movingMobs, RawSettings how = RawSettings::Ours) : moving(movingMobs), settings(how) {
+    explicit RawStage(int movingMobs, RawSettings how = RawSettings::Ours)
+        : worldOwner(how == RawSettings::Ours
+                         ? eng::MakeStepWorld(&dispatcher, &broadphase, &solver, &config)
+                         : std::make_unique<btDiscreteDynamicsWorld>(&dispatcher, &broadphase, &solver, &config)),
+          world(*worldOwner), moving(movingMobs), settings(how) {
         world.setGravity(btVector3(0, -9.81f, 0));
         if (settings == RawSettings::Ours) {
             capsuleBox = std::make_unique<eng::CapsuleBoxCollision>(dispatcher);
@@ -378,6 +386,12 @@ void BM_StageStep_Engine(benchmark::State& state) {
     Measure(state, [&] { stage.Step(); });
     state.counters["touching"] = stage.physics.Stats().touchingPairs;
     state.counters["probe_events"] = stage.probe->m_Events;
+    // Mean time of each phase of the step over 1,000 more steps, profiled.
+    eng::Profiler::Start();
+    for (int i = 0; i < 1000; ++i) stage.Step();
+    eng::Profiler::Stop();
+    for (const eng::Profiler::Total& t : eng::Profiler::Totals())
+        if (t.name.rfind("Physics.", 0) == 0) state.counters[t.name.substr(8) + "_us"] = 1000.0 * t.ms / double(t.count);
 }
 
 void BM_StageStep_RawBullet(benchmark::State& state) {

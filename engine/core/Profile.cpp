@@ -1,5 +1,6 @@
 #include "engine/core/Profile.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -84,6 +85,20 @@ void ProfileScope::Finish() {
     const std::int64_t end = Profiler::NowNs();
     if (m_AddMs) *m_AddMs += double(end - m_Start) * 1e-6;
     if (Profiler::s_Recording) Profiler::Record(m_Name, m_Detail, m_Start, end);
+}
+
+std::vector<Profiler::Total> Profiler::Totals() {
+    std::vector<Total> out;
+    std::string name;
+    for (const Event& e : S().events) {
+        name = e.name;
+        if (e.detail) (name += ' ') += e.detail;
+        auto it = std::find_if(out.begin(), out.end(), [&](const Total& t) { return t.name == name; });
+        if (it == out.end()) it = out.insert(out.end(), Total{name, 0, 0});
+        ++it->count;
+        it->ms += double(e.endNs - e.startNs) * 1e-6;
+    }
+    return out;
 }
 
 std::string Profiler::TraceJson() {

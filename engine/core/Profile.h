@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -23,6 +24,14 @@ public:
     static std::string TraceJson();
     // Writes TraceJson to path; false (and a warning naming it) when it cannot.
     static bool WriteTrace(const std::string& path);
+
+    // Recorded time by event name, in order of first appearance.
+    struct Total {
+        std::string name;
+        std::int64_t count = 0;
+        double ms = 0;
+    };
+    static std::vector<Total> Totals();
 
     // Nanoseconds on a steady clock.
     static std::int64_t NowNs();

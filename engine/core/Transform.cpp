@@ -60,6 +60,7 @@ const Mat4& Transform::GetLocalToWorld() const {
 }
 
 Vec3 Transform::GetPosition() const {
+    if (!m_Owner->m_Parent) return m_LocalPosition;
     const Mat4& m = GetLocalToWorld();
     return {m.m[12], m.m[13], m.m[14]};
 }

@@ -22,6 +22,7 @@
 #include "engine/physics/MeshCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/physics/StepWorld.h"
 #include "engine/physics/TriggerOverlap.h"
 
 namespace eng {
@@ -76,27 +77,6 @@ btVector3 AngularFactor(RigidbodyConstraints c) {
 // Drag as Bullet damping: velocity scales by e^-drag per second.
 float DampingOf(float drag) { return drag <= 0 ? 0.0f : std::clamp(1.0f - std::exp(-drag), 0.0f, 1.0f); }
 
-// Bullet's world with two passes narrowed to what can change. Kinematic
-// bodies get their pose and their interpolation pose written together (see
-// the push), so the velocities Bullet would derive for them are always zero:
-// nothing to save. Sleeping bodies have zero velocities, so damping and
-// motion prediction leave them as they are: only awake ones are visited.
-class StepWorld final : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-protected:
-    void saveKinematicState(btScalar) override {}
-    void predictUnconstraintMotion(btScalar timeStep) override {
-        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
-            btRigidBody* body = m_nonStaticRigidBodies[i];
-            if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
-            body->applyDamping(timeStep);
-            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
-        }
-    }
-};
-
 } // namespace
 
 // ---- Records ----------------------------------------------------------------
@@ -149,6 +129,13 @@ struct BodyRec {
     Vec3 scale{1, 1, 1};
     btTransform offset = btTransform::getIdentity();   // object pose -> Bullet pose
     btTransform offsetInv = btTransform::getIdentity();
+    // The last rotation pushed or pulled, and what it made, so that a body
+    // that moves without turning (most do) skips the rotation conversions.
+    // Reset whenever the offset changes.
+    bool turnCached = false;
+    Quat turnObject;                 // the object's world rotation
+    btMatrix3x3 turnBody;            // the Bullet body's basis for it
+    btVector3 turnOffset{0, 0, 0};   // the offset's origin turned by the object's rotation
     std::vector<ColliderRec*> members;                 // solid colliders, in compound order
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btRigidBody> body;
@@ -161,49 +148,86 @@ struct PairEntry {
     std::uint64_t key = 0;
     std::int32_t slotLo = -1, slotHi = -1;
     const btPersistentManifold* manifold = nullptr;   // valid during the step that found it
-    bool strict = false;   // some point penetrates (distance < 0), not only near
-    bool seen = false;     // found again in the following step
+    bool strict = false;   // some point is nearer than BeginTouchingDistance, not only near
 };
 
-// Open-addressing set of pairs by key (key 0: empty slot). Cleared and
-// refilled every step; no removals.
-struct PairSet {
-    std::vector<PairEntry> slots;
+// The touching pairs, kept across steps: a dense list (walked once a step
+// for exits) and an open-addressing index by key (0 empty, 1 a removed
+// entry; real keys hold two serials from 1 up, so never either).
+class TouchSet {
+public:
+    struct Pair {
+        PairEntry entry;
+        std::uint32_t seenStep = 0;
+    };
 
+    std::vector<Pair>& Pairs() { return m_Pairs; }
+    Pair* Find(std::uint64_t key) {
+        const std::int32_t i = IndexOf(key);
+        return i < 0 ? nullptr : &m_Pairs[std::size_t(i)];
+    }
+    void Add(const PairEntry& e, std::uint32_t step) {
+        if ((m_Pairs.size() + 1 + m_Removed) * 2 > m_Index.size()) Rehash((m_Pairs.size() + 1) * 4);
+        m_Pairs.push_back({e, step});
+        Place(e.key, std::int32_t(m_Pairs.size() - 1));
+    }
+    // Swap-removes the pair at dense position i.
+    void RemoveAt(std::size_t i) {
+        Slot& gone = m_Index[SlotOf(m_Pairs[i].entry.key)];
+        gone.key = Removed;
+        ++m_Removed;
+        if (i + 1 != m_Pairs.size()) {
+            m_Pairs[i] = m_Pairs.back();
+            m_Index[SlotOf(m_Pairs[i].entry.key)].pos = std::int32_t(i);
+        }
+        m_Pairs.pop_back();
+    }
+
+private:
+    static constexpr std::uint64_t Empty = 0, Removed = 1;
+    struct Slot {
+        std::uint64_t key = Empty;
+        std::int32_t pos = -1;
+    };
     static std::size_t Hash(std::uint64_t k) {
         k ^= k >> 33;
         k *= 0xff51afd7ed558ccdULL;
         k ^= k >> 33;
         return std::size_t(k);
     }
-    void Clear(std::size_t expected) {
-        std::size_t cap = 64;
-        while (cap < expected + expected / 2) cap <<= 1;
-        if (slots.size() != cap) slots.assign(cap, PairEntry{});
-        else
-            for (PairEntry& e : slots) e.key = 0;   // Insert writes whole entries
+    // The slot holding key, which must be present.
+    std::size_t SlotOf(std::uint64_t key) const {
+        const std::size_t mask = m_Index.size() - 1;
+        std::size_t i = Hash(key) & mask;
+        while (m_Index[i].key != key) i = (i + 1) & mask;
+        return i;
     }
-    PairEntry* Find(std::uint64_t key) {
-        const std::size_t mask = slots.size() - 1;
+    std::int32_t IndexOf(std::uint64_t key) const {
+        if (m_Index.empty()) return -1;
+        const std::size_t mask = m_Index.size() - 1;
         for (std::size_t i = Hash(key) & mask;; i = (i + 1) & mask) {
-            if (slots[i].key == key) return &slots[i];
-            if (slots[i].key == 0) return nullptr;
+            if (m_Index[i].key == key) return m_Index[i].pos;
+            if (m_Index[i].key == Empty) return -1;
         }
     }
-    PairEntry& Insert(const PairEntry& e, bool& fresh) {
-        const std::size_t mask = slots.size() - 1;
-        for (std::size_t i = Hash(e.key) & mask;; i = (i + 1) & mask) {
-            if (slots[i].key == e.key) {
-                fresh = false;
-                return slots[i];
-            }
-            if (slots[i].key == 0) {
-                slots[i] = e;
-                fresh = true;
-                return slots[i];
-            }
-        }
+    void Place(std::uint64_t key, std::int32_t pos) {
+        const std::size_t mask = m_Index.size() - 1;
+        std::size_t i = Hash(key) & mask;
+        while (m_Index[i].key != Empty && m_Index[i].key != Removed) i = (i + 1) & mask;
+        if (m_Index[i].key == Removed) --m_Removed;
+        m_Index[i] = {key, pos};
     }
+    void Rehash(std::size_t want) {
+        std::size_t cap = 64;
+        while (cap < want) cap <<= 1;
+        m_Index.assign(cap, Slot{});
+        m_Removed = 0;
+        for (std::size_t i = 0; i < m_Pairs.size(); ++i) Place(m_Pairs[i].entry.key, std::int32_t(i));
+    }
+
+    std::vector<Pair> m_Pairs;
+    std::vector<Slot> m_Index;
+    std::size_t m_Removed = 0;
 };
 
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
@@ -213,7 +237,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     TriggerOverlap triggerOverlap{dispatcher, &capsuleBox};   // trigger pairs without GJK and EPA
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    StepWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::unique_ptr<btDiscreteDynamicsWorld> worldOwner = MakeStepWorld(&dispatcher, &broadphase, &solver, &config);
+    btDiscreteDynamicsWorld& world = *worldOwner;
     btEmptyShape emptyShape;
 
     std::vector<std::unique_ptr<ColliderRec>> colliders;   // by slot; null: free
@@ -230,8 +255,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     bool scanned = false;
 
     std::vector<PairEntry> current, enters, exits;   // scratch kept across steps
-    PairSet pairSets[2];                              // touching pairs of the last step, and the next
-    int currentSet = 0;
+    TouchSet touching;                                // touching pairs after the last step
+    std::uint32_t stepCount = 0;
 
     // Transforms that carry records, watched so that the push visits only
     // those that changed (Transform::SetWatcher). By id; null transform: free.
@@ -272,8 +297,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         // not every step. Pairs stay exact: contacts come from the narrow phase.
         broadphase.setVelocityPrediction(BroadphasePrediction);
         world.getPairCache()->setOverlapFilterCallback(this);
-        pairSets[0].Clear(0);
-        pairSets[1].Clear(0);
     }
 
     ~Impl() override {
@@ -570,6 +593,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             shape = b.compound.get();
         }
         b.offsetInv = b.offset.inverse();
+        b.turnCached = false;
 
         // Kinematic bodies with no solid shape exist only so their triggers know their body.
         if (b.members.empty() && b.kinematic) {
@@ -737,6 +761,19 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         }
     }
 
+    // The Bullet pose of a body whose object stands at t.
+    btTransform BodyPose(BodyRec& b, const Transform& t) {
+        const Quat q = t.GetRotation();
+        if (!b.turnCached || !(q == b.turnObject)) {
+            const btMatrix3x3 turn(ToBt(q));
+            b.turnCached = true;
+            b.turnObject = q;
+            b.turnBody = turn * b.offset.getBasis();
+            b.turnOffset = turn * b.offset.getOrigin();
+        }
+        return btTransform(b.turnBody, ToBt(t.GetPosition()) + b.turnOffset);
+    }
+
     // A body whose transform, layer or a member's transform was reported
     // changed. Idempotent within a step (stamps).
     void PushBody(BodyRec& b) {
@@ -761,6 +798,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                 else {
                     b.offset = local;
                     b.offsetInv = local.inverse();
+                    b.turnCached = false;
                 }
                 moved = true;
             }
@@ -775,7 +813,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         }
         // Teleport: world and interpolation transforms both, so that a
         // kinematic body gains no velocity from the jump; wake it.
-        const btTransform pose = PoseOf(t) * b.offset;
+        const btTransform pose = BodyPose(b, t);
         b.body->setWorldTransform(pose);
         b.body->setInterpolationWorldTransform(pose);
         if (!b.kinematic) b.body->activate(true);
@@ -1198,9 +1236,23 @@ void PhysicsWorld::PullPhase() {
         const bool active = b->body->isActive();
         if (!active && !b->wasActive) continue;
         b->wasActive = active;
-        const btTransform pose = b->body->getWorldTransform() * b->offsetInv;
+        // The object's pose: the body's pose times the inverse offset, whose
+        // rotation is known while the body has not turned.
+        const btTransform& body = b->body->getWorldTransform();
+        Quat rotation;
+        if (b->turnCached && body.getBasis() == b->turnBody) {
+            rotation = b->turnObject;
+        } else {
+            rotation = FromBt((body * b->offsetInv).getRotation());
+            b->turnCached = true;
+            b->turnObject = rotation;
+            b->turnBody = body.getBasis();
+            b->turnOffset = btMatrix3x3(ToBt(rotation)) * b->offset.getOrigin();
+        }
+        const Vec3 position = FromBt(body.getOrigin() - b->turnOffset);
         Transform& t = *b->transform;
-        t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        if (!t.GetParent() && t.GetLocalPosition() == position && t.GetLocalRotation() == rotation) continue;
+        t.SetPositionAndRotation(position, rotation);
         b->stamp = t.GetChangeStamp();
     }
 }
@@ -1267,32 +1319,33 @@ void PhysicsWorld::ContactsPhase() {
             im.current.push_back(e);
         }
     }
-    // The touching set after this step: penetrating pairs, plus near pairs
-    // that touched before. Duplicates merge (a compound body can touch
-    // through several manifolds).
-    PairSet& next = im.pairSets[im.currentSet ^ 1];
-    PairSet& prev = im.pairSets[im.currentSet];
-    // Near but not penetrating, and not touching before: not a pair. (Resting
-    // bodies asleep beside each other keep such points; most near points are these.)
-    std::erase_if(im.current, [&](const PairEntry& e) { return !e.strict && !prev.Find(e.key); });
-    next.Clear(im.current.size());
-    for (const PairEntry& e : im.current) {
-        bool fresh = false;
-        PairEntry& n = next.Insert(e, fresh);
-        if (!fresh) n.strict |= e.strict;
-    }
+    // The touching set after this step: pairs nearer than
+    // BeginTouchingDistance, plus near pairs that touched before. Duplicates
+    // merge (a compound body can touch through several manifolds). Near but
+    // not touching before is not a pair: resting bodies asleep beside each
+    // other keep such points, and most near points are these.
+    const std::uint32_t step = ++im.stepCount;
     im.enters.clear();
     im.exits.clear();
-    int touchingCount = 0;
-    for (PairEntry& n : next.slots) {
-        if (!n.key) continue;
-        if (PairEntry* p = prev.Find(n.key)) p->seen = true;
-        else im.enters.push_back(n);
-        ++touchingCount;
+    for (const PairEntry& e : im.current) {
+        if (TouchSet::Pair* p = im.touching.Find(e.key)) {
+            p->seenStep = step;
+            p->entry.manifold = e.manifold;
+        } else if (e.strict) {
+            im.touching.Add(e, step);
+            im.enters.push_back(e);
+        }
     }
-    for (const PairEntry& p : prev.slots)
-        if (p.key && !p.seen) im.exits.push_back(p);
-    im.currentSet ^= 1;
+    std::vector<TouchSet::Pair>& pairs = im.touching.Pairs();
+    for (std::size_t i = 0; i < pairs.size();) {
+        if (pairs[i].seenStep == step) {
+            ++i;
+            continue;
+        }
+        im.exits.push_back(pairs[i].entry);
+        im.touching.RemoveAt(i);
+    }
+    const int touchingCount = int(pairs.size());
     // Events in pair order, whatever the hash order.
     auto byKey = [](const PairEntry& x, const PairEntry& y) { return x.key < y.key; };
     std::sort(im.enters.begin(), im.enters.end(), byKey);
