@@ -6,6 +6,7 @@
 #include <fstream>
 #include <vector>
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
 namespace eng {
@@ -29,22 +30,6 @@ struct State {
 State& S() {
     static State s;
     return s;
-}
-
-void AppendEscaped(std::string& out, const char* s) {
-    for (; *s; ++s) {
-        const char c = *s;
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", unsigned(c));
-            out += buf;
-        } else {
-            out += c;
-        }
-    }
 }
 
 void AppendMicros(std::string& out, std::int64_t ns) {
@@ -107,18 +92,17 @@ std::string Profiler::TraceJson() {
     out.reserve(64 + s.events.size() * 96);
     out += "{\"displayTimeUnit\":\"ms\",\"traceEvents\":[";
     bool first = true;
+    std::string name;
     for (const Event& e : s.events) {
         // A scope that began before recording started reads from its start.
         const std::int64_t start = e.startNs < s.originNs ? s.originNs : e.startNs;
         out += first ? "\n" : ",\n";
         first = false;
-        out += "{\"name\":\"";
-        AppendEscaped(out, e.name);
-        if (e.detail) {
-            out += ' ';
-            AppendEscaped(out, e.detail);
-        }
-        out += "\",\"ph\":\"X\",\"pid\":1,\"tid\":1,\"ts\":";
+        out += "{\"name\":";
+        name = e.name;
+        if (e.detail) (name += ' ') += e.detail;
+        WriteJsonString(out, name);
+        out += ",\"ph\":\"X\",\"pid\":1,\"tid\":1,\"ts\":";
         AppendMicros(out, start - s.originNs);
         out += ",\"dur\":";
         AppendMicros(out, e.endNs - start);

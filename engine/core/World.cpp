@@ -458,6 +458,7 @@ void World::Frame(double unscaledSeconds) {
 #undef ENG_SYSTEMS_HOOK
 #undef ENG_FRAME_PHASE
     m_Stats.frameMs = MsSince(frameStart);
+    m_LastStats = m_Stats;
 }
 
 } // namespace eng

@@ -76,7 +76,8 @@ public:
     void ClearLoadedScenesNow();
 
     RoutineScheduler& Routines() { return m_Routines; }
-    const FrameStats& LastFrameStats() const { return m_Stats; }
+    // The last complete frame's timings (during a frame, the one before it).
+    const FrameStats& LastFrameStats() const { return m_LastStats; }
     std::size_t ObjectCount() const;
 
     // Frees everything marked for destruction (normally the frame does this).
@@ -124,7 +125,8 @@ private:
     std::vector<DelayedDestroy> m_Delayed;
     std::uint64_t m_NextCreationOrder = 1;
     std::size_t m_FreedBehaviours = 0;
-    FrameStats m_Stats;
+    FrameStats m_Stats;       // the frame being run
+    FrameStats m_LastStats;   // the last complete one
     World* m_Previous = nullptr;
 };
 
