@@ -8,6 +8,7 @@
 #include "engine/assets/SceneManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Profile.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -44,6 +45,11 @@ int RunGame(const std::vector<std::string>& args) {
     }
     if (!opt.logFile.empty() && !eng::Log::SetFile(opt.logFile))
         eng::Log::Warn("log file ", opt.logFile, " cannot be opened");
+    // The trace is written at exit; a path that cannot be written is refused now.
+    if (!opt.profileFile.empty() && !eng::Profiler::WriteTrace(opt.profileFile)) {
+        std::fprintf(stderr, "fitrun: --profile: cannot write %s\n", opt.profileFile.c_str());
+        return 2;
+    }
 
     const std::uint64_t seed =
         opt.seed ? *opt.seed : std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
@@ -81,6 +87,7 @@ int RunGame(const std::vector<std::string>& args) {
     eng::Time::SetTargetFrameRate(int(opt.fps + 0.5));
 
     RunReport report;
+    if (!opt.profileFile.empty()) eng::Profiler::Start();
     const double frameTime = 1.0 / opt.fps;
     const auto wallStart = std::chrono::steady_clock::now();
     auto last = wallStart;
@@ -103,6 +110,12 @@ int RunGame(const std::vector<std::string>& args) {
         world.Frame(dt);
         report.AddFrame(world.LastFrameStats());
         ++frames;
+    }
+
+    if (!opt.profileFile.empty()) {
+        eng::Profiler::Stop();
+        if (!eng::Profiler::WriteTrace(opt.profileFile)) return 1;
+        eng::Log::Info("profile: ", eng::Profiler::EventCount(), " scopes written to ", opt.profileFile);
     }
 
     RunTotals totals;

@@ -14,6 +14,8 @@ void RunReport::AddFrame(const eng::FrameStats& s) {
     m_Update.push_back(s.updateMs);
     m_Physics.push_back(s.physicsMs);
     m_Render.push_back(s.renderMs);
+    m_Phases.resize(eng::FramePhaseCount);
+    for (int p = 0; p < eng::FramePhaseCount; ++p) m_Phases[std::size_t(p)].push_back(s.phaseMs[p]);
 }
 
 double RunReport::Median(std::vector<double> v) {
@@ -36,6 +38,12 @@ std::string RunReport::ToJson(const RunTotals& t) const {
     f.Set("update_median", eng::Json(Round3(Median(m_Update))));
     f.Set("physics_median", eng::Json(Round3(Median(m_Physics))));
     f.Set("render_median", eng::Json(Round3(Median(m_Render))));
+    // Each phase of the frame, in frame order: its median.
+    eng::Json phases = eng::Json::MakeObject();
+    for (int p = 0; p < eng::FramePhaseCount; ++p)
+        phases.Set(eng::FramePhaseName(eng::FramePhase(p)),
+                   eng::Json(Round3(std::size_t(p) < m_Phases.size() ? Median(m_Phases[std::size_t(p)]) : 0.0)));
+    f.Set("phases", std::move(phases));
     j.Set("frame_ms", std::move(f));
     j.Set("objects", eng::Json(std::int64_t(t.objects)));
     j.Set("draw_calls", eng::Json(t.drawCalls));

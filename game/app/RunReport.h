@@ -36,6 +36,7 @@ public:
 
 private:
     std::vector<double> m_Frame, m_Update, m_Physics, m_Render;
+    std::vector<std::vector<double>> m_Phases;   // by eng::FramePhase
 };
 
 } // namespace game

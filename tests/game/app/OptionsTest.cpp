@@ -12,7 +12,8 @@ namespace {
 
 TEST(Options, AcceptedForms) {
     auto r = ParseOptions({"--headless", "--fps", "30", "--frames", "90", "--seed", "42", "--size", "540x1170",
-                           "--scene", "MenuTitle", "--screenshot", "out/a.png@12", "--report", "r.json"});
+                           "--scene", "MenuTitle", "--screenshot", "out/a.png@12", "--report", "r.json",
+                           "--profile", "trace.json"});
     ASSERT_EQ(r.error, "");
     const Options& o = r.options;
     EXPECT_TRUE(o.headless);
@@ -25,6 +26,7 @@ TEST(Options, AcceptedForms) {
     EXPECT_EQ(o.screenshotPath, "out/a.png");
     EXPECT_EQ(o.screenshotFrame, 12);
     EXPECT_EQ(o.reportFile, "r.json");
+    EXPECT_EQ(o.profileFile, "trace.json");
     EXPECT_FALSE(ParseOptions({}).options.seed.has_value());
 }
 
@@ -32,6 +34,7 @@ TEST(Options, RefusedForms) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"},            // unknown option
         {"--fps"},                   // missing value
+        {"--profile"},               // missing value
         {"--fps", "0"},              // out of range
         {"--fps", "sixty"},
         {"--frames", "-3"},
@@ -52,6 +55,7 @@ TEST(RunReport, HasTheSnakeCaseKeysAndMedians) {
         eng::FrameStats s;
         s.frameMs = ms;
         s.updateMs = ms / 2;
+        s.phaseMs[int(eng::FramePhase::Fixed)] = ms / 4;
         rep.AddFrame(s);
     }
     RunTotals t;
@@ -65,6 +69,9 @@ TEST(RunReport, HasTheSnakeCaseKeysAndMedians) {
     EXPECT_EQ(j["frame_ms"]["median"].AsDouble(), 2.5);
     EXPECT_EQ(j["frame_ms"]["worst"].AsDouble(), 10.0);
     EXPECT_EQ(j["frame_ms"]["update_median"].AsDouble(), 1.25);
+    for (int p = 0; p < eng::FramePhaseCount; ++p)
+        EXPECT_TRUE(j["frame_ms"]["phases"].Has(eng::FramePhaseName(eng::FramePhase(p)))) << p;
+    EXPECT_EQ(j["frame_ms"]["phases"]["fixed"].AsDouble(), 0.625);
     EXPECT_EQ(j["seed"].AsInt(), 9);
 }
 
