@@ -1,6 +1,7 @@
 #pragma once
-// Frame time, draw calls and triangles in a corner of the screen, drawn in
-// a tiny built-in pixel font so it needs no font assets (--debug-overlay, F3).
+// Frame time, draw calls, triangles and the last frame's phase times (ms) in
+// a corner of the screen, drawn in a tiny built-in pixel font so it needs no
+// font assets (--debug-overlay, F3).
 // Owned by the render system, registered while shown; main thread only.
 #include <chrono>
 #include <vector>
