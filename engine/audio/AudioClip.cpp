@@ -1,11 +1,11 @@
 #include "engine/audio/AudioClip.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include <cstdint>
 
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/Mixer.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 
@@ -53,7 +53,7 @@ std::shared_ptr<AudioClip> AudioClip::Measured(const std::string& bytes, const s
 }
 
 AudioClip::~AudioClip() {
-    if (m_Chunk && AudioSystem::DecoderOpen()) Mix_FreeChunk(static_cast<Mix_Chunk*>(m_Chunk));
+    if (m_Chunk && AudioSystem::DecoderOpen()) Mixer::Get()->FreeChunk(static_cast<Mix_Chunk*>(m_Chunk));
 }
 
 std::shared_ptr<AudioClip> AudioClip::Load(const std::string& file) {
@@ -69,7 +69,8 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& file) {
         Log::Warn("audio clip ", file, " not loaded: the audio system is not running");
         return nullptr;
     }
-    return FromChunk(Mix_LoadWAV(file.c_str()), file);
+    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
+    return FromChunk(rw ? Mixer::Get()->LoadWAV_RW(rw, 1) : nullptr, file);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromBytes(const std::string& bytes, const std::string& file) {
@@ -79,7 +80,7 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(const std::string& bytes, const 
         return nullptr;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    return FromChunk(rw ? Mix_LoadWAV_RW(rw, 1) : nullptr, file);
+    return FromChunk(rw ? Mixer::Get()->LoadWAV_RW(rw, 1) : nullptr, file);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromChunk(void* native, const std::string& file) {
@@ -90,7 +91,7 @@ std::shared_ptr<AudioClip> AudioClip::FromChunk(void* native, const std::string&
     }
     int freq = 0, channels = 0;
     Uint16 format = 0;
-    Mix_QuerySpec(&freq, &format, &channels);
+    Mixer::Get()->QuerySpec(&freq, &format, &channels);
     int bytes = SDL_AUDIO_BITSIZE(format) / 8;
     auto clip = std::make_shared<AudioClip>();
     clip->m_Chunk = chunk;

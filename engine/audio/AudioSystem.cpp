@@ -3,9 +3,9 @@
 #include <string>
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
@@ -16,8 +16,9 @@ AudioSystem* g_Current = nullptr;
 bool g_DecoderOpen = false;
 
 bool OpenMixer() {
-    if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return false;
-    Mix_Init(MIX_INIT_OGG);
+    const Mixer* mix = Mixer::Get();
+    if (!mix || mix->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return false;
+    mix->Init(MIX_INIT_OGG);
     return true;
 }
 } // namespace
@@ -38,7 +39,7 @@ AudioSystem::AudioSystem(bool silent, int voices) {
     }
     // Silent: no device at all (no mixing thread to wait for at exit); clips
     // are measured, not decoded (AudioClip).
-    if (m_MixerOpen) Mix_AllocateChannels(int(m_Voices.size()));
+    if (m_MixerOpen) Mixer::Get()->AllocateChannels(int(m_Voices.size()));
     g_DecoderOpen = m_MixerOpen;
     g_Current = this;
 }
@@ -46,8 +47,8 @@ AudioSystem::AudioSystem(bool silent, int voices) {
 AudioSystem::~AudioSystem() {
     for (std::size_t i = 0; i < m_Voices.size(); ++i) Free(int(i));
     if (m_MixerOpen) {
-        Mix_CloseAudio();
-        Mix_Quit();
+        Mixer::Get()->CloseAudio();
+        Mixer::Get()->Quit();
     }
     if (!m_Silent) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_DecoderOpen = false;
@@ -65,7 +66,7 @@ int AudioSystem::Find(std::uint64_t id) const {
 
 void AudioSystem::Free(int v) {
     Voice& voice = m_Voices[std::size_t(v)];
-    if (voice.busy && !m_Silent) Mix_HaltChannel(v);
+    if (voice.busy && !m_Silent) Mixer::Get()->HaltChannel(v);
     voice = Voice();
 }
 
@@ -84,7 +85,7 @@ int AudioSystem::BusyVoices() const {
 
 void AudioSystem::SetMasterVolume(float v) {
     m_Master = Clamp01(v);
-    if (!m_Silent) Mix_MasterVolume(int(m_Master * MIX_MAX_VOLUME));
+    if (!m_Silent) Mixer::Get()->MasterVolume(int(m_Master * MIX_MAX_VOLUME));
 }
 
 std::uint64_t AudioSystem::Start(const std::shared_ptr<AudioClip>& clip, bool loop, int priority, float volume) {
@@ -112,8 +113,8 @@ std::uint64_t AudioSystem::Start(const std::shared_ptr<AudioClip>& clip, bool lo
     v.id = m_NextId++;
     v.endTime = now + clip->Length();
     if (!m_Silent && clip->NativeChunk()) {
-        Mix_Volume(slot, int(Clamp01(volume) * MIX_MAX_VOLUME));
-        Mix_PlayChannel(slot, static_cast<Mix_Chunk*>(clip->NativeChunk()), loop ? -1 : 0);
+        Mixer::Get()->Volume(slot, int(Clamp01(volume) * MIX_MAX_VOLUME));
+        Mixer::Get()->PlayChannelTimed(slot, static_cast<Mix_Chunk*>(clip->NativeChunk()), loop ? -1 : 0, -1);
     }
     return v.id;
 }
@@ -132,7 +133,7 @@ bool AudioSystem::IsPlaying(std::uint64_t playback) const {
 
 void AudioSystem::SetVolume(std::uint64_t playback, float volume) {
     int v = Find(playback);
-    if (v >= 0 && !m_Silent) Mix_Volume(v, int(Clamp01(volume) * MIX_MAX_VOLUME));
+    if (v >= 0 && !m_Silent) Mixer::Get()->Volume(v, int(Clamp01(volume) * MIX_MAX_VOLUME));
 }
 
 } // namespace eng

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 #include <SDL2/SDL.h>
 
@@ -142,6 +143,72 @@ TEST_P(AudioTest, PlayOnAwakeStartsAtStart) {
     s.m_PlayOnAwake = true;
     m_World.Frame(1.0 / 60);
     EXPECT_TRUE(s.IsPlaying());
+}
+
+namespace {
+
+// The parts of an Ogg Vorbis stream that give its length: a first page whose
+// packet is the identification header (with the rate), and a last page with
+// the final granule position (samples per channel). Not decodable.
+std::string OggSkeleton(std::uint32_t rate, std::uint64_t granule) {
+    std::string b;
+    auto page = [&](std::uint8_t type, std::uint64_t g, const std::string& packet) {
+        b += "OggS";
+        b += char(0);
+        b += char(type);
+        for (int i = 0; i < 8; ++i) b += char((g >> (8 * i)) & 0xff);
+        b += std::string(12, '\0');   // serial, sequence, checksum
+        b += char(packet.empty() ? 0 : 1);
+        if (!packet.empty()) b += char(packet.size());
+        b += packet;
+    };
+    std::string id = "\x01vorbis";
+    id += std::string(4, '\0');   // version
+    id += char(1);                // channels
+    for (int i = 0; i < 4; ++i) id += char((rate >> (8 * i)) & 0xff);
+    id += std::string(30 - id.size(), '\0');
+    page(2, 0, id);
+    page(4, granule, "");
+    return b;
+}
+
+struct MeasuredCase {
+    const char* name;
+    std::string bytes;
+    double seconds;   // negative: no clip, and a warning
+};
+
+} // namespace
+
+// A silent system opens no decoder: clips are measured from their files.
+TEST(SilentAudioTest, ClipsAreMeasuredWithoutADevice) {
+    World world;
+    AudioSystem& audio = world.AddSystem(std::make_unique<AudioSystem>(true));
+    EXPECT_TRUE(audio.IsSilent());
+    EXPECT_FALSE(AudioSystem::DecoderOpen());
+    std::ifstream wav(WriteWav("measured.wav", 0.25), std::ios::binary);
+    const std::string wavBytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
+    const std::string ogg = OggSkeleton(22050, 11025);
+    const MeasuredCase cases[] = {
+        {"WAV", wavBytes, 0.25},
+        {"Ogg Vorbis: last granule over the rate", ogg, 0.5},
+        {"Ogg cut inside its identification header", ogg.substr(0, 35), -1},
+        {"Ogg with a zero rate", OggSkeleton(0, 11025), -1},
+        {"neither", "RIFX and nothing else", -1},
+    };
+    for (const MeasuredCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        auto clip = AudioClip::FromBytes(c.bytes, "clip");
+        if (c.seconds < 0) {
+            EXPECT_EQ(clip, nullptr);
+            EXPECT_EQ(log.Warnings(), 1);
+            continue;
+        }
+        ASSERT_NE(clip, nullptr);
+        EXPECT_NEAR(clip->Length(), c.seconds, 1e-3);
+        EXPECT_EQ(clip->NativeChunk(), nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, AudioTest, ::testing::Values(true, false),
