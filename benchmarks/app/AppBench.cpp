@@ -1,0 +1,88 @@
+// The fitrun program headless: how long a one-frame run without rendering
+// takes from start to exit (what the autoplay and balance tools pay per
+// launch), and the cost of a frame of the showcase scene with the app's own
+// engine systems, stepped by eng::HeadlessRunner without a GL context.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/assets/SceneManager.h"
+#include "engine/core/HeadlessRunner.h"
+#include "engine/core/Log.h"
+#include "engine/platform/PlatformOptions.h"
+#include "game/app/EngineSetup.h"
+#include "game/app/GameApp.h"
+
+extern char** environ;
+
+namespace {
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+// Wall time of `fitrun --headless --no-render --frames 1`, process start to exit.
+void BM_HeadlessOneFrameRun(benchmark::State& state) {
+    const std::string dataDir = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/fitrun-bench-data";
+    std::vector<std::string> args = {FITRUN_BINARY, "--headless", "--no-render", "--frames", "1", "--data-dir", dataDir,
+                                     "--log", "/dev/null"};
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    std::vector<double> ms;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        pid_t pid = 0;
+        int status = 0;
+        if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
+            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("fitrun did not run to a clean exit");
+            break;
+        }
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+    state.counters["median_ms"] = Median(ms);
+}
+
+// One frame of the showcase scene (update, physics, animation; no GL).
+void BM_ShowcaseFrameNoRender(benchmark::State& state) {
+    eng::Log::SetQuiet(true);
+    eng::HeadlessRunner run(60);
+    game::RegisterEngineModules();
+    game::RegisterGameComponents();
+    eng::PlatformOptions options;
+    options.headless = true;
+    options.noRender = true;
+    game::EngineSystems systems = game::AddEngineSystems(run.GetWorld(), options, false, true);
+    eng::SceneManager::LoadScene("EngineShowcase");
+    run.Run(60);   // loaded, started, settled
+    std::vector<double> frame, updatePhysics;
+    for (auto _ : state)
+        run.Run(1, [&](const eng::FrameStats& s) {
+            frame.push_back(s.frameMs);
+            updatePhysics.push_back(s.updateMs + s.physicsMs);
+        });
+    state.counters["frame_median_ms"] = Median(frame);
+    state.counters["update_physics_median_ms"] = Median(updatePhysics);
+}
+
+} // namespace
+
+BENCHMARK(BM_HeadlessOneFrameRun)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_ShowcaseFrameNoRender)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+BENCHMARK_MAIN();
