@@ -102,7 +102,7 @@ struct EngineStage {
     eng::GameObject* runner = nullptr;
     eng::Rigidbody* runnerBody = nullptr;
     std::vector<eng::GameObject*> mobs;
-    std::vector<eng::Rigidbody*> mobBodies;
+    std::vector<eng::Rigidbody*> mobBodies, pinBodies;
     CountingProbe* probe = nullptr;
     int step = 0;
     int moving = Mobs;   // mobs moved every step; the others stand (and sleep)
@@ -155,6 +155,7 @@ EngineStage::EngineStage(int movingMobs) : moving(movingMobs) {
         auto& rb = g.AddComponent<eng::Rigidbody>();
         rb.SetMass(1.5f);
         rb.SetConstraints(eng::RigidbodyConstraints::FreezeAll);
+        pinBodies.push_back(&rb);
         auto& c = g.AddComponent<eng::CapsuleCollider>();
         c.SetRadius(0.2f);
         c.SetHeight(1.2f);
@@ -383,9 +384,26 @@ template <class StepFn> void Measure(benchmark::State& state, StepFn&& step) {
 // case; in play one group runs at a time while the others stand.
 void BM_StageStep_Engine(benchmark::State& state) {
     EngineStage stage(int(state.range(0)));
+    // Built in one frame, stepped from the next: the frame's end applies the
+    // settings written after the components were added.
+    stage.physics.EndFrame();
+    auto t0 = Clock::now();
+    stage.Step();
+    state.counters["first_step_us"] = Micros(t0);
+    {
+        // The same stage stepped in the frame that built it: every setting
+        // written after its component was added is applied by that step.
+        EngineStage fresh(int(state.range(0)));
+        t0 = Clock::now();
+        fresh.Step();
+        state.counters["first_step_same_frame_us"] = Micros(t0);
+    }
     Measure(state, [&] { stage.Step(); });
     state.counters["touching"] = stage.physics.Stats().touchingPairs;
     state.counters["probe_events"] = stage.probe->m_Events;
+    int awake = 0;
+    for (eng::Rigidbody* rb : stage.pinBodies) awake += rb->IsSleeping() ? 0 : 1;
+    state.counters["pins_awake"] = awake;
     // Mean time of each phase of the step over 1,000 more steps, profiled.
     eng::Profiler::Start();
     for (int i = 0; i < 1000; ++i) stage.Step();
@@ -396,6 +414,9 @@ void BM_StageStep_Engine(benchmark::State& state) {
 
 void BM_StageStep_RawBullet(benchmark::State& state) {
     RawStage stage(int(state.range(0)));
+    const auto t0 = Clock::now();
+    stage.Step(false);
+    state.counters["first_step_us"] = Micros(t0);
     Measure(state, [&] { stage.Step(false); });
     int active = 0;
     for (int i = 0; i < stage.world.getNumCollisionObjects(); ++i)

@@ -524,18 +524,42 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         obj->setWorldTransform(pose);
         obj->setInterpolationWorldTransform(pose);
         // Static objects and triggers riding a body sleep unless moved (then
-        // for one step), so resting bodies beside them cost nothing.
+        // for one step), so resting bodies beside them cost nothing. A new
+        // static one is awake for its first step only when something asleep
+        // could meet it: awake neighbours test the pair anyway.
         world.addCollisionObject(obj.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
-        obj->forceActivationState(ACTIVE_TAG);
+        const bool awake = r.body || RestingNear(*obj);
+        obj->forceActivationState(awake ? ACTIVE_TAG : ISLAND_SLEEPING);
         if (r.body) resting.push_back(obj.get());
         r.object = std::move(obj);
         r.placement = Placement::Own;
         r.ownIndex = int(own.size());
         own.push_back(&r);
-        if (!r.body) {
+        if (!r.body && awake) {
             r.movedThisStep = true;
             movedStatics.push_back(&r);
         }
+    }
+
+    // Whether a sleeping object that could pair with o (a body, or a
+    // trigger riding one) overlaps o's broadphase box.
+    bool RestingNear(const btCollisionObject& o) {
+        struct Probe final : btBroadphaseAabbCallback {
+            const btCollisionObject* self = nullptr;
+            bool found = false;
+            bool process(const btBroadphaseProxy* proxy) override {
+                const auto* other = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (found || other == self || other->isActive()) return true;
+                found = other->getUserIndex() == TagBody ||
+                        static_cast<const ColliderRec*>(other->getUserPointer())->body != nullptr;
+                return true;
+            }
+        } probe;
+        probe.self = &o;
+        const btBroadphaseProxy* p = o.getBroadphaseHandle();
+        if (!p) return false;
+        broadphase.aabbTest(p->m_aabbMin, p->m_aabbMax, probe);
+        return probe.found;
     }
 
     // ---- Bodies -----------------------------------------------------------
@@ -1172,6 +1196,11 @@ void PhysicsWorld::FixedStep() {
         ENG_PROFILE_SCOPE("Physics.Callbacks");
         CallbacksPhase();
     }
+}
+
+void PhysicsWorld::EndFrame() {
+    ENG_PROFILE_SCOPE("Physics.Sync");
+    m_Impl->Sync();
 }
 
 void PhysicsWorld::JoinEnabledObjects() {

@@ -41,6 +41,9 @@ public:
     ~PhysicsWorld() override;
     const char* Name() const override { return "Physics"; }
     void FixedStep() override;
+    // Structural changes of the frame (new colliders' settings, removals)
+    // reach Bullet at its end, so the next fixed step finds them done.
+    void EndFrame() override;
 
     // The physics system of the current world, or nullptr.
     static PhysicsWorld* Instance();

@@ -5,8 +5,12 @@
 namespace eng {
 namespace {
 
-// Neither damping nor any velocity to apply it to.
-bool NeedsDamping(const btRigidBody& b) { return b.getLinearDamping() != 0 || b.getAngularDamping() != 0; }
+// Some damping and a velocity for it to scale (damping zero velocities or
+// with zero damping changes nothing, and costs two powf).
+bool NeedsDamping(const btRigidBody& b) {
+    return (b.getLinearDamping() != 0 && !b.getLinearVelocity().isZero()) ||
+           (b.getAngularDamping() != 0 && !b.getAngularVelocity().isZero());
+}
 
 // Motion without a turn: the same basis, the origin moved by the velocity.
 bool Unturned(const btRigidBody& b) { return b.getAngularVelocity().isZero(); }
@@ -27,6 +31,19 @@ protected:
             if (Unturned(*body)) Advance(*body, timeStep, predicted);
             else body->predictIntegratedTransform(timeStep, predicted);
         }
+    }
+
+    // Predictive contacts exist for bodies with continuous detection only;
+    // Bullet's own pass predicts the motion of every awake body to find them.
+    void createPredictiveContacts(btScalar timeStep) override {
+        releasePredictiveContacts();
+        m_Rest.resize(0);
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->getCcdSquareMotionThreshold() != 0 && body->isActive() && !body->isStaticOrKinematicObject())
+                m_Rest.push_back(body);
+        }
+        if (m_Rest.size() > 0) createPredictiveContactsInternal(&m_Rest[0], m_Rest.size(), timeStep);
     }
 
     // Awake bodies that neither turn nor sweep for continuous detection move

@@ -381,6 +381,15 @@ TEST_F(PhysicsTest, MovingStaticCollidersAroundASleepingBody) {
          -100.0f, {}},
         {"trigger moved onto the ball", [](GameObject&, GameObject& z) { z.GetTransform().SetPosition({0, 0.5f, 0}); },
          0.5f, {"Zone>enter:Ball"}},
+        // A static collider joining physics next to something asleep is tested in its first step.
+        {"trigger taken out, moved onto the ball and put back",
+         [](GameObject&, GameObject& z) {
+             BoxCollider& c = *z.GetComponent<BoxCollider>();
+             c.SetEnabled(false);
+             z.GetTransform().SetPosition({0, 0.5f, 0});
+             c.SetEnabled(true);
+         },
+         0.5f, {"Zone>enter:Ball"}},
     };
     for (const MovedStaticCase& c : cases) {
         SCOPED_TRACE(c.name);
