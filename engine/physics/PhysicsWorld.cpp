@@ -256,7 +256,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     std::vector<PairEntry> current, enters, exits;   // scratch kept across steps
     TouchSet touching;                                // touching pairs after the last step
-    std::uint32_t stepCount = 0;
+    std::uint32_t stepCount = 0;                      // fixed steps begun
 
     // Transforms that carry records, watched so that the push visits only
     // those that changed (Transform::SetWatcher). By id; null transform: free.
@@ -379,6 +379,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     // Awake for the coming step only (see resting).
     void AwakeForStep(btCollisionObject* o) {
         o->forceActivationState(ACTIVE_TAG);
+        o->setDeactivationTime(0);   // so Bullet does not put it to sleep within the step
         resting.push_back(o);
     }
 
@@ -1225,6 +1226,7 @@ void PhysicsWorld::JoinEnabledObjects() {
 // since the last step reach Bullet; changed scales and layers rebuild.
 void PhysicsWorld::PushPhase() {
     Impl& im = *m_Impl;
+    ++im.stepCount;
     im.Sync();
     im.pushing.clear();
     im.pushing.swap(im.watcher.changed);
@@ -1244,17 +1246,10 @@ void PhysicsWorld::PushPhase() {
     im.Sync();
 }
 
-// Step: one Bullet step, no substeps; what was awake for this step only rests again.
+// Step: one Bullet step, no substeps.
 void PhysicsWorld::StepPhase() {
     Impl& im = *m_Impl;
     im.world.stepSimulation(StepSeconds, 0, StepSeconds);
-    for (ColliderRec* r : im.movedStatics) {
-        r->movedThisStep = false;
-        if (r->object) r->object->forceActivationState(ISLAND_SLEEPING);
-    }
-    im.movedStatics.clear();
-    for (btCollisionObject* o : im.resting) o->forceActivationState(ISLAND_SLEEPING);
-    im.resting.clear();
 }
 
 // Pull: dynamic bodies write their pose back (also in the step they fell asleep).
@@ -1353,7 +1348,7 @@ void PhysicsWorld::ContactsPhase() {
     // merge (a compound body can touch through several manifolds). Near but
     // not touching before is not a pair: resting bodies asleep beside each
     // other keep such points, and most near points are these.
-    const std::uint32_t step = ++im.stepCount;
+    const std::uint32_t step = im.stepCount;
     im.enters.clear();
     im.exits.clear();
     for (const PairEntry& e : im.current) {
@@ -1365,6 +1360,8 @@ void PhysicsWorld::ContactsPhase() {
             im.enters.push_back(e);
         }
     }
+    // Pairs not found again leave (pairs of colliders that left physics are
+    // dropped when the events are sorted out below).
     std::vector<TouchSet::Pair>& pairs = im.touching.Pairs();
     for (std::size_t i = 0; i < pairs.size();) {
         if (pairs[i].seenStep == step) {
@@ -1374,6 +1371,14 @@ void PhysicsWorld::ContactsPhase() {
         im.exits.push_back(pairs[i].entry);
         im.touching.RemoveAt(i);
     }
+    // What was awake for this step only rests again.
+    for (ColliderRec* r : im.movedStatics) {
+        r->movedThisStep = false;
+        if (r->object) r->object->forceActivationState(ISLAND_SLEEPING);
+    }
+    im.movedStatics.clear();
+    for (btCollisionObject* o : im.resting) o->forceActivationState(ISLAND_SLEEPING);
+    im.resting.clear();
     const int touchingCount = int(pairs.size());
     // Events in pair order, whatever the hash order.
     auto byKey = [](const PairEntry& x, const PairEntry& y) { return x.key < y.key; };

@@ -321,3 +321,55 @@ TEST_F(PhysicsTest, UnknownLayerNameIsReportedAndIgnored) {
     EXPECT_TRUE(capture.Contains("NoSuchLayer"));
     EXPECT_TRUE(physics.GetLayerCollision(0, 0));
 }
+
+namespace {
+
+struct SleepInsideCase {
+    const char* name;
+    std::function<void(GameObject& ball, Rigidbody& rb)> disturb;   // after the ball fell asleep in the zone
+    std::vector<std::string> after;                                 // the zone's lines from then on
+};
+
+} // namespace
+
+// A ball comes to rest inside a trigger and falls asleep: the pair stays
+// touching while nothing is tested (no exit, no second enter), and leaves
+// with one exit when the ball is woken and goes.
+TEST_F(PhysicsTest, ABodyAsleepInATriggerStaysInsideUntilItLeaves) {
+    const SleepInsideCase cases[] = {
+        {"left alone", [](GameObject&, Rigidbody&) {}, {}},
+        {"woken in place", [](GameObject&, Rigidbody& rb) { rb.WakeUp(); }, {}},
+        {"pushed out", [](GameObject&, Rigidbody& rb) { rb.AddForce({0, 0, 12}, ForceMode::VelocityChange); },
+         {"Zone>exit:Ball"}},
+        {"teleported out", [](GameObject& b, Rigidbody&) { b.GetTransform().SetPosition({0, 0.5f, 40}); },
+         {"Zone>exit:Ball"}},
+    };
+    for (const SleepInsideCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        World w;
+        w.AddSystem(std::make_unique<PhysicsWorld>());
+        ContactLog lg;
+        GameObject& floor = GameObject::Create("Floor");
+        floor.GetTransform().SetPosition({0, -0.5f, 0});
+        Box(floor, {8, 1, 100});
+        GameObject& zone = GameObject::Create("Zone");
+        zone.GetTransform().SetPosition({0, 1, 0});
+        Box(zone, {3, 2, 3}, true);
+        zone.AddComponent<ContactProbe>().m_Log = &lg;
+        GameObject& ball = GameObject::Create("Ball");
+        ball.GetTransform().SetPosition({0, 0.6f, 0});
+        Rigidbody& rb = Body(ball);
+        Sphere(ball, 0.5f);
+        for (int i = 0; i < 150; ++i) w.Frame(0.02);
+        ASSERT_TRUE(rb.IsSleeping());
+        std::vector<std::string> before;
+        for (const auto& l : lg.lines) before.push_back(l.substr(l.find(' ') + 1));
+        EXPECT_EQ(before, (std::vector<std::string>{"Zone>enter:Ball"}));
+        lg.lines.clear();
+        c.disturb(ball, rb);
+        for (int i = 0; i < 100; ++i) w.Frame(0.02);
+        std::vector<std::string> after;
+        for (const auto& l : lg.lines) after.push_back(l.substr(l.find(' ') + 1));
+        EXPECT_EQ(after, c.after);
+    }
+}
