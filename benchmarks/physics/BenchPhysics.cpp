@@ -1,9 +1,10 @@
 // One fixed step of a stage-sized world: about 100 frozen standing pins, 60
 // capsules moved by transform, 200 triggers, floors and walls, and a runner
 // teleported forward every step whose push-check trigger meets the triggers
-// on her way. The same world is built once through our components and once
-// straight on Bullet (the same shapes, filtering and settings), so the
-// overhead of our layer reads off the two medians.
+// on her way. The same world is built once through our components and twice
+// straight on Bullet (the same shapes and filtering; once with the physics
+// world's settings, so the overhead of our layer reads off the medians, and
+// once in Bullet's stock configuration).
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -431,34 +432,14 @@ void BM_StageStep_RawBulletWithContacts(benchmark::State& state) {
     state.counters["touching"] = double(stage.touching.size());
 }
 
-// Both worlds stepped in turn, so that the load of the machine falls on both
-// alike: the overhead of our layer over Bullet with the least contact walk.
-void BM_StageStep_Overhead(benchmark::State& state) {
-    EngineStage ours(int(state.range(0)));
-    RawStage raw(int(state.range(0)));
-    for (int i = 0; i < WarmUpSteps; ++i) {
-        ours.Step();
-        raw.Step(true);
-    }
-    std::vector<double> oursUs, rawUs;
-    for (auto _ : state) {
-        auto t0 = Clock::now();
-        ours.Step();
-        oursUs.push_back(Micros(t0));
-        t0 = Clock::now();
-        raw.Step(true);
-        rawUs.push_back(Micros(t0));
-    }
-    const double o = Median(oursUs), r = Median(rawUs);
-    state.counters["ours_median_us"] = o;
-    state.counters["raw_median_us"] = r;
-    state.counters["overhead_pct"] = r > 0 ? 100.0 * (o - r) / r : 0.0;
-}
-
 // Three worlds stepped in turn in one loop: ours, raw Bullet with the
 // physics world's settings, and raw Bullet in its stock configuration; the
-// ratios of the medians are the figures that hold on a loaded machine.
+// ratios of the medians are the figures that hold on a loaded machine. Each
+// world takes a block of steps in its turn, so that it runs with its own
+// data in the caches as it would alone, and the machine's load still falls
+// on all three alike.
 void BM_StageStep_Ratios(benchmark::State& state) {
+    constexpr int Block = 20;
     EngineStage ours(int(state.range(0)));
     RawStage raw(int(state.range(0)));
     RawStage stock(int(state.range(0)), RawSettings::Stock);
@@ -469,15 +450,21 @@ void BM_StageStep_Ratios(benchmark::State& state) {
     }
     std::vector<double> oursUs, rawUs, stockUs;
     for (auto _ : state) {
-        auto t0 = Clock::now();
-        ours.Step();
-        oursUs.push_back(Micros(t0));
-        t0 = Clock::now();
-        raw.Step(true);
-        rawUs.push_back(Micros(t0));
-        t0 = Clock::now();
-        stock.Step(true);
-        stockUs.push_back(Micros(t0));
+        for (int i = 0; i < Block; ++i) {
+            const auto t0 = Clock::now();
+            ours.Step();
+            oursUs.push_back(Micros(t0));
+        }
+        for (int i = 0; i < Block; ++i) {
+            const auto t0 = Clock::now();
+            raw.Step(true);
+            rawUs.push_back(Micros(t0));
+        }
+        for (int i = 0; i < Block; ++i) {
+            const auto t0 = Clock::now();
+            stock.Step(true);
+            stockUs.push_back(Micros(t0));
+        }
     }
     const double o = Median(oursUs), r = Median(rawUs), s = Median(stockUs);
     state.counters["ours_us"] = o;
@@ -492,7 +479,6 @@ void BM_StageStep_Ratios(benchmark::State& state) {
 BENCHMARK(BM_StageStep_Engine)->Arg(60)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_StageStep_RawBullet)->Arg(60)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 BENCHMARK(BM_StageStep_RawBulletWithContacts)->Arg(60)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
-BENCHMARK(BM_StageStep_Overhead)->Arg(60)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_StageStep_Ratios)->Arg(60)->Arg(10)->Unit(benchmark::kMicrosecond)->MinTime(3.0);
+BENCHMARK(BM_StageStep_Ratios)->Arg(60)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 BENCHMARK_MAIN();
