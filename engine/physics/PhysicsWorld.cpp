@@ -121,7 +121,6 @@ struct BodyRec {
     bool dirty = false;
     bool inWorld = false;
     bool kinematic = false;
-    bool wasActive = false;
     bool hasChildMembers = false;
     int layer = 0;
     int index = -1;                  // in Impl::bodies
@@ -662,7 +661,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         }
         b.force.setZero();
         b.torque.setZero();
-        b.wasActive = true;
     }
 
     // Settings that need no rebuild: factors, gravity, damping, mass, CCD.
@@ -1234,7 +1232,7 @@ void PhysicsWorld::PushPhase() {
         Transform* t = im.watches[std::size_t(id)].transform;
         if (!t) continue;   // its records left physics
         t->RearmWatch();
-        // Index loops: a rebuild below changes no watch lists, but keep it plain.
+        // Pushing only marks records dirty; it adds or removes no watch, so w stays valid.
         const Impl::Watch& w = im.watches[std::size_t(id)];
         for (std::size_t i = 0; i < w.colliders.size(); ++i) {
             ColliderRec& r = *w.colliders[i];
@@ -1252,14 +1250,12 @@ void PhysicsWorld::StepPhase() {
     im.world.stepSimulation(StepSeconds, 0, StepSeconds);
 }
 
-// Pull: dynamic bodies write their pose back (also in the step they fell asleep).
+// Pull: the dynamic bodies Bullet moved write their pose back (also in the
+// step they fell asleep); resting ones are not visited.
 void PhysicsWorld::PullPhase() {
     Impl& im = *m_Impl;
-    for (BodyRec* b : im.bodies) {
-        if (!b->inWorld || b->kinematic) continue;
-        const bool active = b->body->isActive();
-        if (!active && !b->wasActive) continue;
-        b->wasActive = active;
+    for (btRigidBody* rb : MovedBodies(im.world)) {
+        BodyRec* b = static_cast<BodyRec*>(rb->getUserPointer());
         // The object's pose: the body's pose times the inverse offset, whose
         // rotation is known while the body has not turned.
         const btTransform& body = b->body->getWorldTransform();

@@ -18,6 +18,7 @@ bool Unturned(const btRigidBody& b) { return b.getAngularVelocity().isZero(); }
 class StepWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    const std::vector<btRigidBody*>& Moved() const { return m_Moved; }
 
 protected:
     void saveKinematicState(btScalar) override {}
@@ -50,9 +51,11 @@ protected:
     // here; the others go through Bullet's own integration.
     void integrateTransforms(btScalar timeStep) override {
         m_Rest.resize(0);
+        m_Moved.clear();
         for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+            m_Moved.push_back(body);
             if (body->getCcdSquareMotionThreshold() != 0 || !Unturned(*body)) {
                 m_Rest.push_back(body);
                 continue;
@@ -73,6 +76,7 @@ private:
     }
 
     btAlignedObjectArray<btRigidBody*> m_Rest;
+    std::vector<btRigidBody*> m_Moved;
 };
 
 } // namespace
@@ -80,6 +84,10 @@ private:
 std::unique_ptr<btDiscreteDynamicsWorld> MakeStepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                                                        btConstraintSolver* solver, btCollisionConfiguration* config) {
     return std::make_unique<StepWorld>(dispatcher, broadphase, solver, config);
+}
+
+const std::vector<btRigidBody*>& MovedBodies(const btDiscreteDynamicsWorld& stepWorld) {
+    return static_cast<const StepWorld&>(stepWorld).Moved();
 }
 
 } // namespace eng

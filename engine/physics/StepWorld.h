@@ -9,8 +9,10 @@
 // world and the stage benchmark's raw Bullet world; the caller owns it and
 // keeps the dispatcher, broadphase, solver and configuration alive as long.
 #include <memory>
+#include <vector>
 
 class btDiscreteDynamicsWorld;
+class btRigidBody;
 class btDispatcher;
 class btBroadphaseInterface;
 class btConstraintSolver;
@@ -20,5 +22,10 @@ namespace eng {
 
 std::unique_ptr<btDiscreteDynamicsWorld> MakeStepWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase,
                                                        btConstraintSolver* solver, btCollisionConfiguration* config);
+
+// The dynamic bodies the last step moved (awake when it integrated them,
+// including those that fell asleep at its end), of a world made by
+// MakeStepWorld: what a caller copies poses back from, without a scan.
+const std::vector<btRigidBody*>& MovedBodies(const btDiscreteDynamicsWorld& stepWorld);
 
 } // namespace eng
