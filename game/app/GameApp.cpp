@@ -112,10 +112,12 @@ int RunGame(const std::vector<std::string>& args) {
         ++frames;
     }
 
+    bool profileWritten = true;
     if (!opt.profileFile.empty()) {
         eng::Profiler::Stop();
-        if (!eng::Profiler::WriteTrace(opt.profileFile)) return 1;
-        eng::Log::Info("profile: ", eng::Profiler::EventCount(), " scopes written to ", opt.profileFile);
+        profileWritten = eng::Profiler::WriteTrace(opt.profileFile);
+        if (profileWritten)
+            eng::Log::Info("profile: ", eng::Profiler::EventCount(), " scopes written to ", opt.profileFile);
     }
 
     RunTotals totals;
@@ -136,7 +138,7 @@ int RunGame(const std::vector<std::string>& args) {
         return 1;
     }
     if (opt.headless) std::printf("%s\n", report.Summary(totals).c_str());
-    return 0;
+    return profileWritten ? 0 : 1;
 }
 
 } // namespace game
