@@ -42,7 +42,8 @@ std::unique_ptr<btCollisionShape> Make(const ShapeSpec& s) {
     return nullptr;
 }
 
-// One collision world holding a trigger and a solid object.
+// One collision world for a trigger and a solid object, put in for each
+// pose and taken out again, so that no manifold carries points between poses.
 struct PairWorld {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -61,23 +62,21 @@ struct PairWorld {
         trigger.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         solid.setCollisionShape(b);
         solid.setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT);
-        world.addCollisionObject(&trigger);
-        world.addCollisionObject(&solid);
-    }
-    ~PairWorld() {
-        world.removeCollisionObject(&solid);
-        world.removeCollisionObject(&trigger);
     }
     // The nearest contact distance after one detection pass; infinity when none.
     float Nearest(const btTransform& ta, const btTransform& tb) {
         trigger.setWorldTransform(ta);
         solid.setWorldTransform(tb);
+        world.addCollisionObject(&trigger);
+        world.addCollisionObject(&solid);
         world.performDiscreteCollisionDetection();
         float nearest = std::numeric_limits<float>::infinity();
         for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
             for (int j = 0; j < m->getNumContacts(); ++j) nearest = std::min(nearest, m->getContactPoint(j).getDistance());
         }
+        world.removeCollisionObject(&solid);
+        world.removeCollisionObject(&trigger);
         return nearest;
     }
 };
@@ -119,12 +118,11 @@ TEST(TriggerOverlapTest, AgreesWithBulletOnRandomPoses) {
     for (const OverlapCase& c : cases) {
         SCOPED_TRACE(c.name);
         auto a = Make(c.trigger), b = Make(c.solid);
+        PairWorld stock(false, a.get(), b.get()), ours(true, a.get(), b.get());
         int compared = 0, meeting = 0;
         const int poses = 300;
         for (int i = 0; i < poses; ++i) {
             const btTransform ta = RandomPose(rng, 0.1f), tb = RandomPose(rng, c.reach);
-            // Fresh worlds: a persistent manifold would carry points between poses.
-            PairWorld stock(false, a.get(), b.get()), ours(true, a.get(), b.get());
             const float want = stock.Nearest(ta, tb), got = ours.Nearest(ta, tb);
             bool near = false;
             for (float t : thresholds) near |= std::fabs(want - t) < tolerance || std::fabs(got - t) < tolerance;
