@@ -373,3 +373,56 @@ TEST_F(PhysicsTest, ABodyAsleepInATriggerStaysInsideUntilItLeaves) {
         EXPECT_EQ(after, c.after);
     }
 }
+
+// Many pairs begin and end together and one by one (the touching set grows
+// past its first capacity and loses most of its entries again): each pair
+// gets exactly one enter and, once apart, exactly one exit.
+TEST_F(PhysicsTest, ManyPairsEnterAndLeaveOnceEach) {
+    constexpr int Zones = 120;
+    std::vector<GameObject*> balls;
+    for (int i = 0; i < Zones; ++i) {
+        GameObject& zone = Object("Zone" + std::to_string(i), {float(i) * 3, 0, 0});
+        Box(zone, {1, 1, 1}, true);
+        GameObject& ball = Object("Ball" + std::to_string(i), {float(i) * 3, 0, 50});
+        Body(ball, false, true);
+        Sphere(ball, 0.3f);
+        Probe(ball);
+        balls.push_back(&ball);
+    }
+    GameObject& runner = Object("Runner", {-3, 0, -20});
+    Body(runner, false, true);
+    Sphere(runner, 0.3f);
+    Probe(runner);
+    Step();
+    EXPECT_TRUE(log.lines.empty());
+    // All balls into their zones at once, then out again at once.
+    for (int i = 0; i < Zones; ++i) balls[std::size_t(i)]->GetTransform().SetPosition({float(i) * 3, 0, 0});
+    Step();
+    for (int i = 0; i < Zones; ++i) balls[std::size_t(i)]->GetTransform().SetPosition({float(i) * 3, 0, 50});
+    Step(2);
+    // The runner through every zone in turn, while half the balls go back into theirs.
+    for (int i = 0; i < Zones; i += 2) balls[std::size_t(i)]->GetTransform().SetPosition({float(i) * 3, 0, 0});
+    for (int i = 0; i < Zones; ++i) {
+        runner.GetTransform().SetPosition({float(i) * 3, 0, 0});
+        Step();
+    }
+    runner.GetTransform().SetPosition({-3, 0, -20});
+    for (int i = 0; i < Zones; i += 2) balls[std::size_t(i)]->GetTransform().SetPosition({float(i) * 3, 0, 50});
+    Step(2);
+    for (int i = 0; i < Zones; ++i) {
+        SCOPED_TRACE(i);
+        const std::string zone = "Zone" + std::to_string(i);
+        const std::vector<std::string> once = {"enter:" + zone, "exit:" + zone};
+        const std::vector<std::string> twice = {"enter:" + zone, "exit:" + zone, "enter:" + zone, "exit:" + zone};
+        std::vector<std::string> ball;
+        for (const std::string& l : LinesOf("Ball" + std::to_string(i))) ball.push_back(l.substr(l.find('>') + 1));
+        EXPECT_EQ(ball, i % 2 == 0 ? twice : once);
+    }
+    std::vector<std::string> runnerLines;
+    for (const std::string& l : LinesOf("Runner")) runnerLines.push_back(l.substr(l.find('>') + 1));
+    ASSERT_EQ(runnerLines.size(), std::size_t(2 * Zones));
+    for (int i = 0; i < Zones; ++i) {
+        EXPECT_EQ(runnerLines[std::size_t(2 * i)], "enter:Zone" + std::to_string(i));
+        EXPECT_EQ(runnerLines[std::size_t(2 * i + 1)], "exit:Zone" + std::to_string(i));
+    }
+}
