@@ -91,8 +91,10 @@ private:
     void AwakeComponent(Component& c);
     void DisableComponent(Component& c);
     void FreeComponentState(Component& c);
+    void SweepFreedComponents();
     void DestroyTreeCallbacks(GameObject& obj);
-    void DetachAndFree(GameObject& obj);
+    void DetachAndFree(const std::vector<GameObject*>& objects);
+    void FreeComponentCallbacks(Component& c);
     void FreeComponent(Component& c);
     void RunPhase(void (Component::*hook)());
     void ProcessDelayedDestroys();
