@@ -1,9 +1,12 @@
 #pragma once
-// Collects per-frame timings while the game runs and writes the JSON run
-// report (--report) and the one-line summary printed at exit.
+// Collects per-frame timings while the game runs (constant memory however
+// long it runs) and writes the JSON run report (--report) and the one-line
+// summary printed at exit.
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "game/app/FrameTimeStats.h"
 
 namespace eng {
 struct FrameStats;
@@ -29,13 +32,14 @@ public:
     void AddFrame(const eng::FrameStats& stats);
     // The report document, snake_case keys.
     std::string ToJson(const RunTotals& totals) const;
-    bool WriteFile(const std::string& path, const RunTotals& totals) const;
+    // Every write and the close are checked; false with why on failure.
+    bool WriteFile(const std::string& path, const RunTotals& totals, std::string* why = nullptr) const;
     std::string Summary(const RunTotals& totals) const;
 
     static double Median(std::vector<double> v);
 
 private:
-    std::vector<double> m_Frame, m_Update, m_Physics, m_Render;
+    FrameTimeStats m_Frame, m_Update, m_Physics, m_Render;
 };
 
 } // namespace game
