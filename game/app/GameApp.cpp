@@ -78,6 +78,10 @@ int RunGame(const std::vector<std::string>& args) {
     std::int64_t shotFrame = opt.screenshotFrame;
     if (!opt.screenshotPath.empty() && shotFrame < 0) shotFrame = opt.frames > 0 ? opt.frames : 60;
     EngineSystems systems = AddEngineSystems(world, popt, opt.debugPhysics, opt.headless);
+    if (systems.renderer && systems.renderer->HasGl() && !systems.renderer->Ready()) {
+        std::fprintf(stderr, "fitrun: rendering cannot start at %dx%d (see the log)\n", opt.width, opt.height);
+        return 1;
+    }
     if (!opt.screenshotPath.empty() && (!systems.renderer || !systems.renderer->HasGl()))
         eng::Log::Warn("--screenshot needs rendering; no screenshot will be written");
 
