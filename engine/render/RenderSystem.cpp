@@ -141,6 +141,7 @@ struct RenderSystem::Impl {
 
     void InitGl(int w, int h, int msaa);
     bool MakeFrameBuffers(int w, int h, int samples);
+    void DeleteFrameBuffers();
     void ReleaseGl();
     GpuMesh* Upload(const Mesh& m, std::int64_t frame);
     void Prepare(std::int64_t frame, int w, int h);
@@ -273,15 +274,7 @@ bool RenderSystem::Impl::MakeFrameBuffers(int w, int h, int count) {
     // Storage the driver could not allocate shows as an error, not always as incompleteness.
     if (glGetError() != GL_NO_ERROR) ok = false;
     if (ok) return true;
-    if (drawFbo != frameFbo) {
-        glDeleteFramebuffers(1, &drawFbo);
-        glDeleteRenderbuffers(1, &drawColor);
-        glDeleteRenderbuffers(1, &drawDepth);
-    }
-    glDeleteFramebuffers(1, &frameFbo);
-    glDeleteRenderbuffers(1, &frameColor);
-    if (frameDepth) glDeleteRenderbuffers(1, &frameDepth);
-    frameFbo = frameColor = frameDepth = drawFbo = drawColor = drawDepth = 0;
+    DeleteFrameBuffers();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     while (glGetError() != GL_NO_ERROR) {}
     return false;
@@ -306,6 +299,11 @@ void RenderSystem::Impl::ReleaseGl() {
     glDeleteBuffers(1, &instanceVbo);
     glDeleteBuffers(1, &dynVbo);
     glDeleteVertexArrays(1, &dynVao);
+    DeleteFrameBuffers();
+    glReady = false;
+}
+
+void RenderSystem::Impl::DeleteFrameBuffers() {
     if (drawFbo != frameFbo) {
         glDeleteFramebuffers(1, &drawFbo);
         glDeleteRenderbuffers(1, &drawColor);
@@ -314,7 +312,7 @@ void RenderSystem::Impl::ReleaseGl() {
     glDeleteFramebuffers(1, &frameFbo);
     glDeleteRenderbuffers(1, &frameColor);
     if (frameDepth) glDeleteRenderbuffers(1, &frameDepth);
-    glReady = false;
+    frameFbo = frameColor = frameDepth = drawFbo = drawColor = drawDepth = 0;
 }
 
 GpuMesh* RenderSystem::Impl::Upload(const Mesh& m, std::int64_t frame) {
