@@ -97,6 +97,28 @@ void BM_DestroyRoots(benchmark::State& state) {
 }
 BENCHMARK(BM_DestroyRoots)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// The same with a suspended routine per behaviour (a scene of animated props).
+void BM_DestroyRootsWithRoutines(benchmark::State& state) {
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        for (int i = 0; i < count; ++i) {
+            Waiter& w = GameObject::Create("r").AddComponent<Waiter>();
+            w.StartRoutine(w.Loop(i));
+        }
+        world->Frame(1.0 / 60);
+        state.ResumeTiming();
+        for (GameObject* g : world->GetActiveScene()->GetRootGameObjects()) GameObject::Destroy(g);
+        world->DestroyFlush();
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["roots"] = count;
+}
+BENCHMARK(BM_DestroyRootsWithRoutines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -283,15 +283,17 @@ void World::ProcessDelayedDestroys() {
     for (auto& d : due) MarkDestroy(Object::Lookup(d.target));
 }
 
-// Marks a component as leaving: its routines end now; its places in the
-// per-frame lists are cleared by SweepFreedComponents, in one pass for the
-// whole flush, before its memory goes.
+// Marks a component as leaving: its routines, and its places in the
+// per-frame lists, are cleared by SweepFreedComponents, in one pass for the
+// whole flush, after every hook and before its memory goes.
 void World::FreeComponentState(Component& c) {
-    m_Routines.StopOwnedBy(c.GetId());
     c.m_Freed = true;
+    m_FreedIds.push_back(c.GetId());
 }
 
 void World::SweepFreedComponents() {
+    m_Routines.StopOwnedByAny(m_FreedIds);
+    m_FreedIds.clear();
     for (Component*& p : m_Behaviours)
         if (p && p->m_Freed) {
             p = nullptr;
