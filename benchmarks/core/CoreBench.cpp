@@ -1,7 +1,10 @@
 // One frame of the object model at game scale, and template instantiation.
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/script/Routine.h"
 
@@ -73,6 +76,48 @@ void BM_Instantiate50ObjectTemplate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Instantiate50ObjectTemplate)->Unit(benchmark::kMicrosecond);
+
+// Tearing down many root objects at once, as unloading a big scene does; each
+// root has one behaviour, so the per-frame lists are emptied too.
+void BM_DestroyRoots(benchmark::State& state) {
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        for (int i = 0; i < count; ++i) GameObject::Create("r").AddComponent<Mover>();
+        world->Frame(1.0 / 60);
+        state.ResumeTiming();
+        for (GameObject* g : world->GetActiveScene()->GetRootGameObjects()) GameObject::Destroy(g);
+        world->DestroyFlush();
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["roots"] = count;
+}
+BENCHMARK(BM_DestroyRoots)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The same with a suspended routine per behaviour (a scene of animated props).
+void BM_DestroyRootsWithRoutines(benchmark::State& state) {
+    const int count = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        for (int i = 0; i < count; ++i) {
+            Waiter& w = GameObject::Create("r").AddComponent<Waiter>();
+            w.StartRoutine(w.Loop(i));
+        }
+        world->Frame(1.0 / 60);
+        state.ResumeTiming();
+        for (GameObject* g : world->GetActiveScene()->GetRootGameObjects()) GameObject::Destroy(g);
+        world->DestroyFlush();
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+    state.counters["roots"] = count;
+}
+BENCHMARK(BM_DestroyRootsWithRoutines)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 

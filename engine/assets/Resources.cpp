@@ -21,13 +21,21 @@ namespace {
 struct Loader {
     std::vector<std::string> extensions;
     AssetLoaderFn fn;
+    FileSizeLimit limit;
+};
+
+// A source read off the main thread; a refusal (a file past its limit or
+// unreadable) is logged when the read is collected.
+struct SourceRead {
+    std::optional<AssetSource> source;
+    std::string refused;
 };
 
 struct Pending {
     std::type_index type;
     std::string path;
     std::shared_ptr<ResourceRequest> request;
-    std::future<std::optional<AssetSource>> read;
+    std::future<SourceRead> read;
 };
 
 struct State {
@@ -51,15 +59,25 @@ std::shared_ptr<Asset> LoadFromSource(const Loader& loader, const AssetSource& s
 }
 
 // The first file of the resource path, by extension order then root order.
-std::optional<AssetSource> ReadSource(const std::vector<std::string>& roots, const std::vector<std::string>& exts,
-                                      const std::string& path) {
+// A file that is there but refused stops the search: a later root must not
+// silently stand in for it.
+SourceRead ReadSource(const std::vector<std::string>& roots, const std::vector<std::string>& exts,
+                      const FileSizeLimit& limit, const std::string& path) {
     for (const std::string& ext : exts)
         for (const std::string& root : roots) {
             std::string file = root + "/" + path + ext;
-            std::string bytes;
-            if (Resources::ReadFile(file, bytes)) return AssetSource{path, file, std::move(bytes)};
+            std::error_code ec;
+            if (!std::filesystem::exists(file, ec)) continue;
+            std::string bytes, why;
+            if (ReadWholeFile(file, bytes, limit, &why)) return {AssetSource{path, file, std::move(bytes)}, {}};
+            return {std::nullopt, why};
         }
-    return std::nullopt;
+    return {};
+}
+
+void WarnUnread(const std::string& path, const SourceRead& read) {
+    if (!read.refused.empty()) Log::Warn("resource \"", path, "\" not loaded: ", read.refused);
+    else Log::Warn("resource \"", path, "\" not found");
 }
 
 } // namespace
@@ -109,13 +127,14 @@ std::shared_ptr<Asset> Resources::LoadAny(std::type_index type, std::string_view
         return a;
     }
     auto lit = s.loaders.find(type);
-    if (lit == s.loaders.end()) {
+    if (lit == s.loaders.end() || !lit->second.fn) {
         Log::Warn("no loader for the type of resource \"", path, "\"");
         return nullptr;
     }
-    std::optional<AssetSource> source = ReadSource(s.roots, lit->second.extensions, path);
+    SourceRead read = ReadSource(s.roots, lit->second.extensions, lit->second.limit, path);
+    std::optional<AssetSource>& source = read.source;
     if (!source) {
-        Log::Warn("resource \"", path, "\" not found");
+        WarnUnread(path, read);
         return nullptr;
     }
     std::shared_ptr<Asset> a = LoadFromSource(lit->second, *source);
@@ -133,15 +152,16 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsyncAny(std::type_index type, s
     std::string path(pathView);
     auto key = std::make_pair(type, path);
     auto lit = s.loaders.find(type);
-    if (s.cache.count(key) || s.providers.count(key) || !IsValidPath(path) || lit == s.loaders.end()) {
+    if (s.cache.count(key) || s.providers.count(key) || !IsValidPath(path) || lit == s.loaders.end() || !lit->second.fn) {
         // Cached or unloadable: complete at the next step 2 through the normal path.
         s.pending.push_back({type, path, req, {}});
         return req;
     }
     std::vector<std::string> roots = s.roots;
     std::vector<std::string> exts = lit->second.extensions;
-    s.pending.push_back({type, path, req, std::async(std::launch::async, [roots, exts, path] {
-                             return ReadSource(roots, exts, path);
+    FileSizeLimit limit = lit->second.limit;
+    s.pending.push_back({type, path, req, std::async(std::launch::async, [roots, exts, limit, path] {
+                             return ReadSource(roots, exts, limit, path);
                          })});
     return req;
 }
@@ -159,12 +179,13 @@ void Resources::PumpAsync() {
                 still.push_back(std::move(p));
                 continue;
             }
-            std::optional<AssetSource> source = p.read.get();
+            SourceRead read = p.read.get();
+            std::optional<AssetSource>& source = read.source;
             auto key = std::make_pair(p.type, p.path);
             if (auto it = s.cache.find(key); it != s.cache.end()) {
                 p.request->m_Asset = it->second;
             } else if (!source) {
-                Log::Warn("resource \"", p.path, "\" not found");
+                WarnUnread(p.path, read);
             } else {
                 auto lit = s.loaders.find(p.type);
                 std::shared_ptr<Asset> a = LoadFromSource(lit->second, *source);
@@ -186,8 +207,12 @@ void Resources::PumpAsync() {
 std::size_t Resources::PendingAsyncCount() { return S().pending.size(); }
 
 void Resources::RegisterLoaderAny(std::type_index type, std::vector<std::string> extensions, AssetLoaderFn fn) {
-    S().loaders.insert_or_assign(type, Loader{std::move(extensions), std::move(fn)});
+    Loader& l = S().loaders[type];
+    l.extensions = std::move(extensions);
+    l.fn = std::move(fn);
 }
+
+void Resources::SetSizeLimitAny(std::type_index type, FileSizeLimit limit) { S().loaders[type].limit = limit; }
 
 void Resources::RegisterAny(std::type_index type, std::string_view pathView, std::shared_ptr<Asset> asset) {
     // Copy first: the view may point into the asset's own path, which SetPath replaces.
@@ -202,6 +227,7 @@ void Resources::RegisterProviderAny(std::type_index type, std::string_view path,
 }
 
 void Resources::SetRoots(std::vector<std::string> roots) { S().roots = std::move(roots); }
+void Resources::AddRootFirst(std::string root) { S().roots.insert(S().roots.begin(), std::move(root)); }
 const std::vector<std::string>& Resources::Roots() { return S().roots; }
 void Resources::ClearCache() { S().cache.clear(); }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Asset.h"
+#include "engine/core/FileUtil.h"
 
 namespace eng {
 
@@ -59,6 +60,9 @@ public:
         RegisterLoaderAny(typeid(T), std::move(extensions), std::move(fn));
     }
     static void RegisterLoaderAny(std::type_index type, std::vector<std::string> extensions, AssetLoaderFn fn);
+    // Files of T larger than this are refused unread, with a warning naming the limit.
+    template <class T> static void SetSizeLimit(FileSizeLimit limit) { SetSizeLimitAny(typeid(T), limit); }
+    static void SetSizeLimitAny(std::type_index type, FileSizeLimit limit);
     // Makes an asset built in code loadable by path (procedural meshes, materials).
     template <class T> static void Register(std::string_view path, std::shared_ptr<T> asset) {
         RegisterAny(typeid(T), path, std::move(asset));
@@ -75,6 +79,8 @@ public:
 
     // Search roots, first match wins. Defaults: the source assets/ and the build's generated-assets/.
     static void SetRoots(std::vector<std::string> roots);
+    // Puts a folder ahead of the current roots (content being tried out without a rebuild).
+    static void AddRootFirst(std::string root);
     static const std::vector<std::string>& Roots();
     // The file a resource path with this extension maps to, or empty if none exists.
     static std::string FindFile(std::string_view path, std::string_view extension);

@@ -4,6 +4,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/core/FileUtil.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -20,12 +21,17 @@ std::map<std::string, SceneManager::Builder>& Builders() {
 }
 
 std::string SceneFile(const std::string& name) { return Resources::FindFile("scenes/" + name, ".json"); }
+
+// Big enough for a scene of several hundred thousand objects; a file past it
+// is a mistake (or an attack) that would otherwise take the machine's memory.
+const FileSizeLimit SceneFileLimit{64u << 20, "a scene file"};
 } // namespace
 
 SceneOperation::FileRead SceneOperation::ReadFile(const std::string& file) {
     FileRead r;
     std::string text;
-    if (!Resources::ReadFile(file, text)) r.problems.push_back(file + ": cannot be read");
+    std::string why;
+    if (!ReadWholeFile(file, text, SceneFileLimit, &why)) r.problems.push_back(why);
     else r.ok = SceneLoader::Parse(text, file, r.doc, r.problems);
     return r;
 }

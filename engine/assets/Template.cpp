@@ -16,13 +16,45 @@ Template::~Template() {
         if (GameObject* r = m_Root.Get()) w->MarkDestroy(r);
 }
 
+namespace {
+
+// Templates whose hierarchies are being built, outermost first: a template
+// that names one of these (itself, or one that includes it) is a cycle.
+struct Building {
+    const Template* tpl;
+    bool inCycle;
+};
+std::vector<Building>& BuildStack() {
+    static std::vector<Building> stack;
+    return stack;
+}
+
+} // namespace
+
 GameObject* Template::Root() const {
     if (GameObject* r = m_Root.Get()) return r;
     if (m_Failed || !World::CurrentOrNull()) return nullptr;
+    std::vector<Building>& stack = BuildStack();
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        if (stack[i].tpl != this) continue;
+        // Every template on the loop fails: none of them can be built whole.
+        auto name = [](const Template* t) { return t->GetPath().empty() ? t->m_File : t->GetPath(); };
+        std::string chain;
+        for (std::size_t k = i; k < stack.size(); ++k) {
+            chain += name(stack[k].tpl) + " -> ";
+            stack[k].inCycle = true;
+        }
+        Log::Warn("template cycle: ", chain, name(this), " (", m_File,
+                  "); the objects that name these templates are not loaded");
+        return nullptr;
+    }
+    stack.push_back({this, false});
     std::vector<std::string> problems;
     std::unique_ptr<GameObject> root = SceneLoader::BuildRoot(m_Data, m_File, problems);
+    const bool inCycle = stack.back().inCycle;
+    stack.pop_back();
     SceneLoader::Report(problems);
-    if (!root) {
+    if (!root || inCycle) {
         m_Failed = true;
         return nullptr;
     }
@@ -43,6 +75,7 @@ GameObject* Template::Instantiate(Vec3 position, Quat rotation, Transform* paren
 }
 
 void Template::RegisterLoader() {
+    Resources::SetSizeLimit<Template>({64u << 20, "a template file"});
     Resources::RegisterLoader<Template>({".json"}, [](const AssetSource& src) -> std::shared_ptr<Asset> {
         Json doc;
         std::vector<std::string> problems;

@@ -78,6 +78,7 @@ private:
     bool m_Started = false;
     bool m_EnableCalled = false;   // OnEnable ran and OnDisable has not since
     bool m_DestroyMarked = false;
+    bool m_Freed = false;          // being freed by the destroy-flush under way
     std::uint64_t m_CreationOrder = 0;
 };
 

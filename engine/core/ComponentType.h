@@ -97,6 +97,25 @@ public:
         return *this;
     }
 
+    // The setting declared last must be above zero (a mass, a size: every
+    // number of a vector). A data file's value at or below zero, or not
+    // finite, is reported with its place and the value read before it is kept.
+    TypeBuilder& Positive() {
+        SettingDesc& d = m_Type.m_Settings.back();
+        d.read = [inner = d.read, write = d.write, name = d.name](Component& c, const Json& j,
+                                                                   SettingReadContext& ctx) {
+            const Json before = write(c);
+            inner(c, j, ctx);
+            if (detail::AllPositive(write(c))) return;
+            SettingReadContext quiet;
+            inner(c, before, quiet);
+            ctx.PushKey(name);
+            ctx.Problem("must be above 0, found " + j.Dump() + "; keeping " + before.Dump());
+            ctx.PopKey();
+        };
+        return *this;
+    }
+
     // A handler called by SendMessage(name [, arg]).
     TypeBuilder& Message(const char* name, void (T::*fn)()) {
         m_Type.m_Messages.push_back({name, [fn](Component& c, const MessageArg&) { (static_cast<T&>(c).*fn)(); }});

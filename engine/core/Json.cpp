@@ -1,9 +1,13 @@
 #include "engine/core/Json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace eng {
 
@@ -27,6 +31,66 @@ Json::Json(float v) : m_Type(Type::Number) {
     m_Number = std::isfinite(v) ? d : double(v);
 }
 
+Json::Json(std::string s) : m_Type(Type::String) { m_String = new std::string(std::move(s)); }
+
+Json Json::MakeArray() {
+    Json j;
+    j.m_Array = new Array();
+    j.m_Type = Type::Array;
+    return j;
+}
+
+Json Json::MakeObject() {
+    Json j;
+    j.m_Object = new Object();
+    j.m_Type = Type::Object;
+    return j;
+}
+
+Json::Json(const Json& o) : m_Type(o.m_Type), m_IsInt(o.m_IsInt), m_Bits(o.m_Bits) {
+    // Null first, so a throwing copy leaves nothing to free twice.
+    m_Type = Type::Null;
+    switch (o.m_Type) {
+    case Type::String: m_String = new std::string(*o.m_String); break;
+    case Type::Array: m_Array = new Array(*o.m_Array); break;
+    case Type::Object: m_Object = new Object(*o.m_Object); break;
+    default: break;
+    }
+    m_Type = o.m_Type;
+}
+
+Json& Json::operator=(const Json& o) {
+    if (this != &o) *this = Json(o);
+    return *this;
+}
+
+Json& Json::operator=(Json&& o) noexcept {
+    if (this == &o) return *this;
+    // o may live inside this value (j = std::move(j["a"])): take it out first.
+    Json taken;
+    taken.m_Type = o.m_Type;
+    taken.m_IsInt = o.m_IsInt;
+    taken.m_Bits = o.m_Bits;
+    o.m_Type = Type::Null;
+    if (m_Type >= Type::String) Release();
+    m_Type = taken.m_Type;
+    m_IsInt = taken.m_IsInt;
+    m_Bits = taken.m_Bits;
+    taken.m_Type = Type::Null;
+    return *this;
+}
+
+void Json::Release() {
+    switch (m_Type) {
+    case Type::String: delete m_String; break;
+    case Type::Array: delete m_Array; break;
+    case Type::Object: delete m_Object; break;
+    default: break;
+    }
+    m_Type = Type::Null;
+    m_Bits = 0;
+}
+
 std::int64_t Json::AsInt64(std::int64_t fallback) const {
     if (!IsNumber()) return fallback;
     if (m_IsInt) return m_Int;
@@ -36,38 +100,38 @@ std::int64_t Json::AsInt64(std::int64_t fallback) const {
 
 const std::string& Json::AsString() const {
     static const std::string empty;
-    return IsString() ? m_String : empty;
+    return IsString() ? *m_String : empty;
 }
 
 std::size_t Json::Size() const {
-    if (IsArray()) return m_Array.size();
-    if (IsObject()) return m_Object.size();
+    if (IsArray()) return m_Array->size();
+    if (IsObject()) return m_Object->size();
     return 0;
 }
 
 const Json& Json::operator[](std::size_t i) const {
     static const Json null;
-    return IsArray() && i < m_Array.size() ? m_Array[i] : null;
+    return IsArray() && i < m_Array->size() ? (*m_Array)[i] : null;
 }
 
 Json& Json::Push(Json v) {
     if (!IsArray()) { *this = MakeArray(); }
-    m_Array.push_back(std::move(v));
-    return m_Array.back();
+    m_Array->push_back(std::move(v));
+    return m_Array->back();
 }
 
 const Json::Array& Json::Items() const {
     static const Array empty;
-    return IsArray() ? m_Array : empty;
+    return IsArray() ? *m_Array : empty;
 }
 Json::Array& Json::Items() {
     if (!IsArray()) *this = MakeArray();
-    return m_Array;
+    return *m_Array;
 }
 
 const Json* Json::Find(std::string_view key) const {
     if (!IsObject()) return nullptr;
-    for (const Member& m : m_Object)
+    for (const Member& m : *m_Object)
         if (m.first == key) return &m.second;
     return nullptr;
 }
@@ -84,17 +148,17 @@ const Json& Json::operator[](std::string_view key) const {
 Json& Json::Set(std::string_view key, Json v) {
     if (!IsObject()) *this = MakeObject();
     if (Json* j = Find(key)) { *j = std::move(v); return *j; }
-    m_Object.emplace_back(std::string(key), std::move(v));
-    return m_Object.back().second;
+    m_Object->emplace_back(std::string(key), std::move(v));
+    return m_Object->back().second;
 }
 
 const Json::Object& Json::Members() const {
     static const Object empty;
-    return IsObject() ? m_Object : empty;
+    return IsObject() ? *m_Object : empty;
 }
 Json::Object& Json::Members() {
     if (!IsObject()) *this = MakeObject();
-    return m_Object;
+    return *m_Object;
 }
 
 bool Json::operator==(const Json& o) const {
@@ -102,10 +166,10 @@ bool Json::operator==(const Json& o) const {
     switch (m_Type) {
     case Type::Null: return true;
     case Type::Bool: return m_Bool == o.m_Bool;
-    case Type::Number: return m_IsInt && o.m_IsInt ? m_Int == o.m_Int : m_Number == o.m_Number;
-    case Type::String: return m_String == o.m_String;
-    case Type::Array: return m_Array == o.m_Array;
-    case Type::Object: return m_Object == o.m_Object;
+    case Type::Number: return m_IsInt && o.m_IsInt ? m_Int == o.m_Int : AsDouble() == o.AsDouble();
+    case Type::String: return *m_String == *o.m_String;
+    case Type::Array: return *m_Array == *o.m_Array;
+    case Type::Object: return *m_Object == *o.m_Object;
     }
     return false;
 }
@@ -156,29 +220,29 @@ void Json::DumpTo(std::string& out, int indent, int depth) const {
     switch (m_Type) {
     case Type::Null: out += "null"; break;
     case Type::Bool: out += m_Bool ? "true" : "false"; break;
-    case Type::Number: WriteNumber(out, m_Number, m_IsInt, m_Int); break;
-    case Type::String: WriteJsonString(out, m_String); break;
+    case Type::Number: WriteNumber(out, m_IsInt ? 0.0 : m_Number, m_IsInt, m_IsInt ? m_Int : 0); break;
+    case Type::String: WriteJsonString(out, *m_String); break;
     case Type::Array:
         out.push_back('[');
-        for (std::size_t i = 0; i < m_Array.size(); ++i) {
+        for (std::size_t i = 0; i < m_Array->size(); ++i) {
             if (i) out.push_back(',');
             newline(depth + 1);
-            m_Array[i].DumpTo(out, indent, depth + 1);
+            (*m_Array)[i].DumpTo(out, indent, depth + 1);
         }
-        if (!m_Array.empty()) newline(depth);
+        if (!m_Array->empty()) newline(depth);
         out.push_back(']');
         break;
     case Type::Object:
         out.push_back('{');
-        for (std::size_t i = 0; i < m_Object.size(); ++i) {
+        for (std::size_t i = 0; i < m_Object->size(); ++i) {
             if (i) out.push_back(',');
             newline(depth + 1);
-            WriteJsonString(out, m_Object[i].first);
+            WriteJsonString(out, (*m_Object)[i].first);
             out.push_back(':');
             if (indent > 0) out.push_back(' ');
-            m_Object[i].second.DumpTo(out, indent, depth + 1);
+            (*m_Object)[i].second.DumpTo(out, indent, depth + 1);
         }
-        if (!m_Object.empty()) newline(depth);
+        if (!m_Object->empty()) newline(depth);
         out.push_back('}');
         break;
     }
@@ -288,28 +352,40 @@ private:
             return Fail(std::string("unexpected character '") + c + "'");
         }
     }
+    // Arrays and objects collect their items in a scratch list kept per
+    // nesting level and reused, then take an exactly sized copy: a document
+    // holds no growth slack.
     bool ArrayValue(Json& out, int depth) {
         ++m_Pos;
         out = Json::MakeArray();
         SkipWs();
         if (m_Pos < m_Text.size() && m_Text[m_Pos] == ']') { ++m_Pos; return true; }
+        Scratch& scratch = ScratchAt(depth);
+        const std::size_t first = scratch.items.size();
         for (;;) {
             SkipWs();
-            Json item;
-            if (!Value(item, depth + 1)) return false;
-            out.Items().push_back(std::move(item));
+            scratch.items.emplace_back();
+            if (!Value(scratch.items.back(), depth + 1)) return false;
             SkipWs();
             if (m_Pos >= m_Text.size()) return Fail("unterminated array");
             if (m_Text[m_Pos] == ',') { ++m_Pos; continue; }
-            if (m_Text[m_Pos] == ']') { ++m_Pos; return true; }
+            if (m_Text[m_Pos] == ']') { ++m_Pos; break; }
             return Fail("expected ',' or ']'");
         }
+        Json::Array& items = out.Items();
+        items.reserve(scratch.items.size() - first);
+        for (std::size_t i = first; i < scratch.items.size(); ++i) items.push_back(std::move(scratch.items[i]));
+        scratch.items.resize(first);
+        return true;
     }
     bool ObjectValue(Json& out, int depth) {
         ++m_Pos;
         out = Json::MakeObject();
         SkipWs();
         if (m_Pos < m_Text.size() && m_Text[m_Pos] == '}') { ++m_Pos; return true; }
+        Scratch& scratch = ScratchAt(depth);
+        const std::size_t first = scratch.members.size();
+        KeyIndex index;
         for (;;) {
             SkipWs();
             if (m_Pos >= m_Text.size() || m_Text[m_Pos] != '"') return Fail("expected a member name");
@@ -322,14 +398,78 @@ private:
             Json v;
             if (!Value(v, depth + 1)) return false;
             // A repeated key keeps the last value, at the first position.
-            out.Set(key, std::move(v));
+            if (Json* seen = index.Find(scratch.members, first, key)) {
+                *seen = std::move(v);
+            } else {
+                scratch.members.emplace_back(std::move(key), std::move(v));
+                index.Added(scratch.members, first);
+            }
             SkipWs();
             if (m_Pos >= m_Text.size()) return Fail("unterminated object");
             if (m_Text[m_Pos] == ',') { ++m_Pos; continue; }
-            if (m_Text[m_Pos] == '}') { ++m_Pos; return true; }
+            if (m_Text[m_Pos] == '}') { ++m_Pos; break; }
             return Fail("expected ',' or '}'");
         }
+        Json::Object& members = out.Members();
+        members.reserve(scratch.members.size() - first);
+        for (std::size_t i = first; i < scratch.members.size(); ++i) members.push_back(std::move(scratch.members[i]));
+        scratch.members.resize(first);
+        return true;
     }
+
+    struct Scratch {
+        std::vector<Json> items;
+        std::vector<Json::Member> members;
+    };
+    // Nested values may add levels, so the level is looked up again after each
+    // value (the list of levels moves as it grows; each level's lists do not).
+    Scratch& ScratchAt(int depth) {
+        while (m_Scratch.size() <= std::size_t(depth)) m_Scratch.push_back(std::make_unique<Scratch>());
+        return *m_Scratch[std::size_t(depth)];
+    }
+
+    // The keys of the object being parsed (members [first, end) of a scratch
+    // list): a linear look at the first few, then an open-addressing table of
+    // member positions, so duplicate checks cost constant time per member.
+    class KeyIndex {
+    public:
+        Json* Find(std::vector<Json::Member>& members, std::size_t first, std::string_view key) const {
+            if (m_Slots.empty()) {
+                for (std::size_t i = first; i < members.size(); ++i)
+                    if (members[i].first == key) return &members[i].second;
+                return nullptr;
+            }
+            const std::size_t mask = m_Slots.size() - 1;
+            for (std::size_t s = Hash(key) & mask;; s = (s + 1) & mask) {
+                const std::uint32_t at = m_Slots[s];
+                if (at == Empty) return nullptr;
+                if (members[first + at].first == key) return &members[first + at].second;
+            }
+        }
+        void Added(const std::vector<Json::Member>& members, std::size_t first) {
+            const std::size_t count = members.size() - first;
+            if (count <= LinearLimit) return;
+            if (m_Slots.empty() || count * 2 > m_Slots.size()) {
+                m_Slots.assign(std::max<std::size_t>(64, m_Slots.size() * 2), Empty);
+                for (std::size_t i = 0; i < count; ++i) Insert(members[first + i].first, std::uint32_t(i));
+            } else {
+                Insert(members.back().first, std::uint32_t(count - 1));
+            }
+        }
+
+    private:
+        static constexpr std::size_t LinearLimit = 16;
+        static constexpr std::uint32_t Empty = 0xFFFFFFFFu;
+        static std::size_t Hash(std::string_view key) { return std::hash<std::string_view>{}(key); }
+        void Insert(std::string_view key, std::uint32_t at) {
+            const std::size_t mask = m_Slots.size() - 1;
+            std::size_t s = Hash(key) & mask;
+            while (m_Slots[s] != Empty) s = (s + 1) & mask;
+            m_Slots[s] = at;
+        }
+        std::vector<std::uint32_t> m_Slots;
+    };
+
     static void AppendUtf8(std::string& s, std::uint32_t cp) {
         if (cp < 0x80) s.push_back(char(cp));
         else if (cp < 0x800) { s.push_back(char(0xC0 | (cp >> 6))); s.push_back(char(0x80 | (cp & 0x3F))); }
@@ -446,6 +586,7 @@ private:
     std::size_t m_Pos = 0;
     bool m_Failed = false;
     JsonError m_Error;
+    std::vector<std::unique_ptr<Scratch>> m_Scratch;
 };
 
 } // namespace

@@ -2,6 +2,10 @@
 // A JSON value (null, bool, number, string, array, object with members kept in
 // file order), a strict parser that reports line and column, and a compact
 // writer. Values are plain data: copy them freely. Any thread.
+//
+// A value is 16 bytes: numbers and bools are held in place, strings, arrays and
+// objects in one block of their own, so a parsed document costs a small
+// multiple of its text.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -13,26 +17,32 @@ namespace eng {
 
 class Json {
 public:
-    enum class Type { Null, Bool, Number, String, Array, Object };
+    enum class Type : std::uint8_t { Null, Bool, Number, String, Array, Object };
     using Array = std::vector<Json>;
     using Member = std::pair<std::string, Json>;
     using Object = std::vector<Member>;
 
-    Json() = default;
+    Json() {}
     Json(std::nullptr_t) {}
-    Json(bool b) : m_Type(Type::Bool), m_Bool(b) {}
-    Json(int v) : m_Type(Type::Number), m_Number(v), m_IsInt(true), m_Int(v) {}
-    Json(std::int64_t v) : m_Type(Type::Number), m_Number(double(v)), m_IsInt(true), m_Int(v) {}
+    Json(bool b) : m_Type(Type::Bool) { m_Bool = b; }
+    Json(int v) : m_Type(Type::Number), m_IsInt(true) { m_Int = v; }
+    Json(std::int64_t v) : m_Type(Type::Number), m_IsInt(true) { m_Int = v; }
     Json(std::uint32_t v) : Json(std::int64_t(v)) {}
-    Json(double v) : m_Type(Type::Number), m_Number(v) {}
+    Json(double v) : m_Type(Type::Number) { m_Number = v; }
     // Kept as the double nearest the float's shortest text, so 0.1f writes "0.1".
     Json(float v);
-    Json(const char* s) : m_Type(Type::String), m_String(s) {}
-    Json(std::string s) : m_Type(Type::String), m_String(std::move(s)) {}
-    Json(std::string_view s) : m_Type(Type::String), m_String(s) {}
+    Json(const char* s) : Json(std::string(s)) {}
+    Json(std::string s);
+    Json(std::string_view s) : Json(std::string(s)) {}
 
-    static Json MakeArray() { Json j; j.m_Type = Type::Array; return j; }
-    static Json MakeObject() { Json j; j.m_Type = Type::Object; return j; }
+    Json(const Json& o);
+    Json(Json&& o) noexcept : m_Type(o.m_Type), m_IsInt(o.m_IsInt), m_Bits(o.m_Bits) { o.m_Type = Type::Null; }
+    Json& operator=(const Json& o);
+    Json& operator=(Json&& o) noexcept;
+    ~Json() { if (m_Type >= Type::String) Release(); }
+
+    static Json MakeArray();
+    static Json MakeObject();
 
     Type GetType() const { return m_Type; }
     bool IsNull() const { return m_Type == Type::Null; }
@@ -48,12 +58,14 @@ public:
 
     // Typed reads; the fallback is returned when the type does not match.
     bool AsBool(bool fallback = false) const { return IsBool() ? m_Bool : fallback; }
-    double AsDouble(double fallback = 0.0) const { return IsNumber() ? m_Number : fallback; }
-    float AsFloat(float fallback = 0.0f) const { return IsNumber() ? float(m_Number) : fallback; }
+    double AsDouble(double fallback = 0.0) const {
+        return IsNumber() ? (m_IsInt ? double(m_Int) : m_Number) : fallback;
+    }
+    float AsFloat(float fallback = 0.0f) const { return IsNumber() ? float(AsDouble()) : fallback; }
     std::int64_t AsInt64(std::int64_t fallback = 0) const;
     int AsInt(int fallback = 0) const { return int(AsInt64(fallback)); }
     const std::string& AsString() const;
-    std::string AsString(const std::string& fallback) const { return IsString() ? m_String : fallback; }
+    std::string AsString(const std::string& fallback) const { return IsString() ? *m_String : fallback; }
 
     // Arrays.
     std::size_t Size() const;
@@ -82,15 +94,19 @@ public:
 
 private:
     void DumpTo(std::string& out, int indent, int depth) const;
+    void Release();
 
     Type m_Type = Type::Null;
-    bool m_Bool = false;
-    double m_Number = 0.0;
-    bool m_IsInt = false;
-    std::int64_t m_Int = 0;
-    std::string m_String;
-    Array m_Array;
-    Object m_Object;
+    bool m_IsInt = false;   // a number held in m_Int
+    union {
+        bool m_Bool;
+        double m_Number;
+        std::int64_t m_Int;
+        std::string* m_String;
+        Array* m_Array;
+        Object* m_Object;
+        std::uint64_t m_Bits = 0;
+    };
 };
 
 // Where a parse failed: 1-based line and column, and the reason.

@@ -1,7 +1,9 @@
 #include "engine/core/Log.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 
 namespace eng {
@@ -11,6 +13,8 @@ struct LogState {
     LogLevel minLevel = LogLevel::Info;
     bool quiet = false;
     std::ofstream file;
+    std::string filePath;
+    bool fileFailed = false;   // a write or the close failed since SetFile
     Log::Sink sink;
     std::uint64_t warnings = 0;
     std::uint64_t errors = 0;
@@ -45,6 +49,13 @@ void Log::Write(LogLevel level, std::string_view text) {
     if (s.file.is_open()) {
         s.file << Prefix(level) << text << '\n';
         s.file.flush();
+        if (!s.file) {
+            // Said once, where it can still be read; the file is given up.
+            s.fileFailed = true;
+            std::fprintf(stderr, "[error] log file %s: writing failed (%s); the log goes on on stderr only\n",
+                         s.filePath.c_str(), std::strerror(errno));
+            s.file.close();
+        }
     }
 }
 
@@ -52,8 +63,17 @@ void Log::SetMinLevel(LogLevel level) { State().minLevel = level; }
 
 bool Log::SetFile(const std::string& path) {
     LogState& s = State();
-    if (s.file.is_open()) s.file.close();
-    if (path.empty()) return true;
+    bool ok = !s.fileFailed;
+    if (s.file.is_open()) {
+        s.file.close();
+        if (s.file.fail()) {
+            ok = false;
+            std::fprintf(stderr, "[error] log file %s: closing failed (%s)\n", s.filePath.c_str(), std::strerror(errno));
+        }
+    }
+    s.fileFailed = false;
+    s.filePath = path;
+    if (path.empty()) return ok;
     s.file.open(path, std::ios::app);
     return s.file.is_open();
 }

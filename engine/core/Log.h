@@ -24,7 +24,10 @@ public:
 
     // Lines below this level are dropped (stderr and file); counts still run.
     static void SetMinLevel(LogLevel level);
-    // Also appends every line to this file; empty path closes it.
+    // Also appends every line to this file; empty path closes it. A write
+    // that fails is said once on stderr and the file is given up. Returns
+    // false when the new file cannot be opened, or when closing: if any
+    // line of the file being closed was lost.
     static bool SetFile(const std::string& path);
     // Silences stderr (tests keep their output readable); file and sink still get lines.
     static void SetQuiet(bool quiet);

@@ -1,5 +1,6 @@
 #include "engine/core/SettingTraits.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/core/GameObject.h"
@@ -29,6 +30,18 @@ void SettingReadContext::Problem(const std::string& what) {
     if (problems) problems->push_back(msg);
     else Log::Warn(msg);
 }
+
+namespace detail {
+
+bool AllPositive(const Json& j) {
+    if (j.IsNumber()) return std::isfinite(j.AsDouble()) && j.AsDouble() > 0;
+    if (!j.IsArray() || j.Size() == 0) return false;
+    for (const Json& e : j.Items())
+        if (!AllPositive(e)) return false;
+    return true;
+}
+
+} // namespace detail
 
 namespace detail {
 

@@ -57,6 +57,8 @@ public:
 template <class F, class Enable = void> struct SettingTraits;
 
 namespace detail {
+// True when every number in j (a number, or an array of them) is finite and above zero.
+bool AllPositive(const Json& j);
 void ReadFloats(const Json& j, float* out, int n, SettingReadContext& ctx, const char* what);
 Json WriteFloats(const float* v, int n);
 Component* ResolveComponentRef(GameObject* obj, const std::function<bool(Component*)>& isType);

@@ -1,6 +1,8 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -263,7 +265,7 @@ void World::MarkDestroy(Object* target) {
     } else {
         return;
     }
-    m_DestroyQueue.push_back(target);
+    m_DestroyQueue.push_back(target->GetId());
 }
 
 void World::MarkDestroyDelayed(Object* target, float delaySeconds) {
@@ -289,16 +291,24 @@ void World::ProcessDelayedDestroys() {
     for (auto& d : due) MarkDestroy(Object::Lookup(d.target));
 }
 
+// Marks a component as leaving: its routines, and its places in the
+// per-frame lists, are cleared by SweepFreedComponents, in one pass for the
+// whole flush, after every hook and before its memory goes.
 void World::FreeComponentState(Component& c) {
-    m_Routines.StopOwnedBy(c.GetId());
+    c.m_Freed = true;
+    m_FreedIds.push_back(c.GetId());
+}
+
+void World::SweepFreedComponents() {
+    m_Routines.StopOwnedByAny(m_FreedIds);
+    m_FreedIds.clear();
     for (Component*& p : m_Behaviours)
-        if (p == &c) {
+        if (p && p->m_Freed) {
             p = nullptr;
             ++m_FreedBehaviours;
-            break;
         }
     for (Component*& p : m_PendingStart)
-        if (p == &c) p = nullptr;
+        if (p && p->m_Freed) p = nullptr;
 }
 
 void World::DestroyTreeCallbacks(GameObject& obj) {
@@ -310,13 +320,15 @@ void World::DestroyTreeCallbacks(GameObject& obj) {
     for (auto& ch : obj.m_Children) DestroyTreeCallbacks(*ch);
 }
 
-void World::DetachAndFree(GameObject& obj) { obj.DetachFromOwner().reset(); }
-
-void World::FreeComponent(Component& c) {
+void World::FreeComponentCallbacks(Component& c) {
     GameObject& g = *c.m_GameObject;
     if (g.m_ActiveInHierarchy) DisableComponent(c);
     if (c.m_Awoken) c.OnDestroy();
     FreeComponentState(c);
+}
+
+void World::FreeComponent(Component& c) {
+    GameObject& g = *c.m_GameObject;
     auto it = std::find_if(g.m_Components.begin(), g.m_Components.end(), [&](auto& p) { return p.get() == &c; });
     if (it != g.m_Components.end()) {
         std::unique_ptr<Component> owned = std::move(*it);
@@ -324,15 +336,40 @@ void World::FreeComponent(Component& c) {
     }
 }
 
+// Takes the objects out of their owner lists, one pass per list however many
+// leave it, then frees them in the order given.
+void World::DetachAndFree(const std::vector<GameObject*>& objects) {
+    std::unordered_set<const GameObject*> leaving(objects.begin(), objects.end());
+    std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> owned;
+    owned.reserve(objects.size());
+    std::unordered_set<std::vector<std::unique_ptr<GameObject>>*> lists;
+    for (GameObject* g : objects)
+        if (auto* list = g->OwnerList()) lists.insert(list);
+    for (auto* list : lists)
+        std::erase_if(*list, [&](std::unique_ptr<GameObject>& p) {
+            if (!leaving.count(p.get())) return false;
+            const GameObject* key = p.get();
+            owned.emplace(key, std::move(p));
+            return true;
+        });
+    for (GameObject* g : objects) {
+        auto it = owned.find(g);
+        if (it != owned.end()) it->second.reset();
+    }
+}
+
 void World::DestroyFlush() {
     for (int round = 0; round < 16 && !m_DestroyQueue.empty(); ++round) {
-        std::vector<Object*> queue;
+        std::vector<ObjectId> queue;
         queue.swap(m_DestroyQueue);
         // Hooks run for everything first, then memory is freed, so OnDestroy
         // may still look at other objects dying in the same flush.
         std::vector<Handle<GameObject>> objects;
         std::vector<Handle<Component>> comps;
-        for (Object* o : queue) {
+        for (ObjectId id : queue) {
+            // An object marked by a hook of the last round may have been freed with a dying ancestor since.
+            Object* o = Object::Lookup(id);
+            if (!o) continue;
             if (auto* g = dynamic_cast<GameObject*>(o)) {
                 // Skip objects whose ancestor is also dying: the ancestor covers them.
                 bool covered = false;
@@ -343,17 +380,26 @@ void World::DestroyFlush() {
                 comps.emplace_back(c);
             }
         }
+        std::vector<Component*> freedComps;
         for (auto& h : comps)
             if (Component* c = h.Get()) {
                 bool ownerDying = false;
                 for (GameObject* p = c->m_GameObject; p; p = p->m_Parent)
                     if (p->m_DestroyMarked) { ownerDying = true; break; }
-                if (!ownerDying) FreeComponent(*c);
+                if (!ownerDying) {
+                    FreeComponentCallbacks(*c);
+                    freedComps.push_back(c);
+                }
             }
         for (auto& h : objects)
             if (GameObject* g = h.Get()) DestroyTreeCallbacks(*g);
+        SweepFreedComponents();
+        for (Component* c : freedComps) FreeComponent(*c);
+        std::vector<GameObject*> dying;
+        dying.reserve(objects.size());
         for (auto& h : objects)
-            if (GameObject* g = h.Get()) DetachAndFree(*g);
+            if (GameObject* g = h.Get()) dying.push_back(g);
+        DetachAndFree(dying);
     }
     if (m_FreedBehaviours > 256 || m_FreedBehaviours * 4 > m_Behaviours.size()) {
         std::erase(m_Behaviours, nullptr);

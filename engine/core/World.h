@@ -99,8 +99,10 @@ private:
     void AwakeComponent(Component& c);
     void DisableComponent(Component& c);
     void FreeComponentState(Component& c);
+    void SweepFreedComponents();
     void DestroyTreeCallbacks(GameObject& obj);
-    void DetachAndFree(GameObject& obj);
+    void DetachAndFree(const std::vector<GameObject*>& objects);
+    void FreeComponentCallbacks(Component& c);
     void FreeComponent(Component& c);
     void RunPhase(void (Component::*hook)());
     void ProcessDelayedDestroys();
@@ -117,7 +119,8 @@ private:
     RoutineScheduler m_Routines;
     std::vector<Component*> m_Behaviours;     // awake components that take updates, creation order; nullptr: freed
     std::vector<Component*> m_PendingStart;   // awake, not yet started
-    std::vector<Object*> m_DestroyQueue;      // marked this frame
+    std::vector<ObjectId> m_DestroyQueue;     // marked this frame; ids, since a hook may free a marked object first
+    std::vector<ObjectId> m_FreedIds;         // components freed by the flush under way
     struct DelayedDestroy {
         ObjectId target;
         double due;

@@ -9,7 +9,7 @@ class BoxCollider : public Collider {
 public:
     static void Describe(TypeBuilder<BoxCollider>& t) {
         DescribeCollider(t);
-        t.Setting("m_Size", &BoxCollider::m_Size);
+        t.Setting("m_Size", &BoxCollider::m_Size).Positive();
     }
     ColliderShape GetShapeType() const override { return ColliderShape::Box; }
     Vec3 GetSize() const { return m_Size; }

@@ -12,8 +12,8 @@ class CapsuleCollider : public Collider {
 public:
     static void Describe(TypeBuilder<CapsuleCollider>& t) {
         DescribeCollider(t);
-        t.Setting("m_Radius", &CapsuleCollider::m_Radius);
-        t.Setting("m_Height", &CapsuleCollider::m_Height);
+        t.Setting("m_Radius", &CapsuleCollider::m_Radius).Positive();
+        t.Setting("m_Height", &CapsuleCollider::m_Height).Positive();
         t.Setting("m_Direction", &CapsuleCollider::m_Direction);
     }
     ColliderShape GetShapeType() const override { return ColliderShape::Capsule; }

@@ -46,7 +46,7 @@ class Rigidbody : public Component {
     ENG_COMPONENT(Rigidbody)
 public:
     static void Describe(TypeBuilder<Rigidbody>& t) {
-        t.Setting("m_Mass", &Rigidbody::m_Mass);
+        t.Setting("m_Mass", &Rigidbody::m_Mass).Positive();
         t.Setting("m_Drag", &Rigidbody::m_Drag);
         t.Setting("m_AngularDrag", &Rigidbody::m_AngularDrag);
         t.Setting("m_UseGravity", &Rigidbody::m_UseGravity);

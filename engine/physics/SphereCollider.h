@@ -9,7 +9,7 @@ class SphereCollider : public Collider {
 public:
     static void Describe(TypeBuilder<SphereCollider>& t) {
         DescribeCollider(t);
-        t.Setting("m_Radius", &SphereCollider::m_Radius);
+        t.Setting("m_Radius", &SphereCollider::m_Radius).Positive();
     }
     ColliderShape GetShapeType() const override { return ColliderShape::Sphere; }
     float GetRadius() const { return m_Radius; }

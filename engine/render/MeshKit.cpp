@@ -1,6 +1,8 @@
 #include "engine/render/MeshKit.h"
 
+#include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -379,6 +381,12 @@ bool ParseColor(const std::string& s, Color& out) {
     return true;
 }
 
+// Bounds of shape texts: a value's magnitude (metres), the numbers one key
+// may list (points of a lathe or extrusion), and segments, rings and sides.
+constexpr float MaxShapeValue = 100000.0f;
+constexpr std::size_t MaxShapeNumbers = 2048;
+constexpr int MaxShapeSegments = 256;
+
 bool ParseFloats(const std::string& s, std::vector<float>& out) {
     out.clear();
     std::stringstream ss(s);
@@ -424,6 +432,19 @@ std::shared_ptr<Mesh> MeshKit::FromText(const std::string& shape, const std::str
             Log::Warn(prefix, "\"", key, "\" needs numbers, found \"", val, "\"");
             continue;
         }
+        // Out-of-range text reads as infinity; "nan" and "inf" read as themselves.
+        if (!std::all_of(f.begin(), f.end(), [](float v) { return std::isfinite(v); })) {
+            Log::Warn(prefix, "\"", key, "\" needs finite numbers, found \"", val, "\"");
+            continue;
+        }
+        if (f.size() > MaxShapeNumbers) {
+            Log::Warn(prefix, "\"", key, "\" has ", f.size(), " numbers, more than ", MaxShapeNumbers, "; ignored");
+            continue;
+        }
+        if (std::any_of(f.begin(), f.end(), [](float v) { return std::fabs(v) > MaxShapeValue; })) {
+            Log::Warn(prefix, "\"", key, "\" holds a value beyond +-", MaxShapeValue, "; ignored");
+            continue;
+        }
         nums[key] = f;
     }
     std::vector<std::string> known;
@@ -455,22 +476,33 @@ std::shared_ptr<Mesh> MeshKit::FromText(const std::string& shape, const std::str
         for (std::size_t i = 0; i + 1 < it->second.size(); i += 2) p.push_back({it->second[i], it->second[i + 1]});
         return p;
     };
-    auto segs = [&](int def) { return std::max(3, int(num("segments", float(def)))); };
+    // A count read in range before it becomes an integer; outside it, the
+    // nearest bound with a warning (a mesh must not take the machine's memory).
+    auto count = [&](const char* key, int def, int lo, int hi) {
+        float v = num(key, float(def));
+        if (v < float(lo) || v > float(hi)) {
+            const int used = v < float(lo) ? lo : hi;
+            Log::Warn(prefix, "\"", key, "\" must be from ", lo, " to ", hi, ", found ", v, "; using ", used);
+            return used;
+        }
+        return int(v);
+    };
+    auto segs = [&](int def) { return count("segments", def, 3, MaxShapeSegments); };
 
     std::shared_ptr<Mesh> m;
     if (name == "box") m = Box(vec("size", {1, 1, 1}, 3), color);
     else if (name == "roundedbox") {
         Vec3 size = vec("size", {1, 1, 1}, 3);
         float radius = num("radius", 0.1f);
-        m = RoundedBox(size, radius, std::max(1, int(num("segments", 4))), color);
+        m = RoundedBox(size, radius, count("segments", 4, 1, 64), color);
     } else if (name == "sphere") {
         float radius = num("radius", 0.5f);
         int s = segs(24);
-        m = Sphere(radius, s, std::max(2, int(num("rings", 16))), color);
+        m = Sphere(radius, s, count("rings", 16, 2, MaxShapeSegments), color);
     } else if (name == "capsule") {
         float radius = num("radius", 0.5f), height = num("height", 2);
         int s = segs(24);
-        m = Capsule(radius, height, s, std::max(2, int(num("rings", 8))), color);
+        m = Capsule(radius, height, s, count("rings", 8, 2, MaxShapeSegments), color);
     } else if (name == "cylinder") {
         float radius = num("radius", 0.5f), height = num("height", 1);
         m = Cylinder(radius, height, segs(24), color);
@@ -480,13 +512,13 @@ std::shared_ptr<Mesh> MeshKit::FromText(const std::string& shape, const std::str
     } else if (name == "torus") {
         float radius = num("radius", 1), tube = num("tube", 0.25f);
         int s = segs(32);
-        m = Torus(radius, tube, s, std::max(3, int(num("sides", 12))), color);
+        m = Torus(radius, tube, s, count("sides", 12, 3, MaxShapeSegments), color);
     } else if (name == "lathe") {
         auto p = points("points");
         m = p.size() >= 2 ? Lathe(p, segs(24), color) : Box({1, 1, 1}, color);
     } else if (name == "tube") {
         float radius = num("radius", 0.4f), height = num("height", 2);
-        int bones = int(num("bones", 2));
+        int bones = count("bones", 2, 1, 64);
         float swell = num("swell", 0);
         m = Tube(radius, height, bones, swell, segs(24), color);
     } else if (name == "quad") {

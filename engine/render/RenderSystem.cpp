@@ -140,6 +140,8 @@ struct RenderSystem::Impl {
     RenderStats stats;
 
     void InitGl(int w, int h, int msaa);
+    bool MakeFrameBuffers(int w, int h, int samples);
+    void DeleteFrameBuffers();
     void ReleaseGl();
     GpuMesh* Upload(const Mesh& m, std::int64_t frame);
     void Prepare(std::int64_t frame, int w, int h);
@@ -195,6 +197,7 @@ private:
 };
 
 RenderSystem* g_Current = nullptr;
+int g_RefuseSamplesAbove = -1;   // tests: a driver that cannot multisample this much
 
 } // namespace
 
@@ -221,33 +224,60 @@ void RenderSystem::Impl::InitGl(int w, int h, int msaa) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     samples = msaa > 1 ? std::min(msaa, int(maxSamples)) : 0;
 
+    // A frame the driver cannot make (too large with that many samples)
+    // falls back to fewer samples, then to none; if even that fails nothing
+    // is drawn and Ready() says so.
+    while (!MakeFrameBuffers(w, h, samples)) {
+        const int fewer = samples > 2 ? samples / 2 : 0;
+        if (samples == 0) {
+            Log::Error("renderer: a ", w, "x", h, " frame buffer cannot be made, even without multisampling; nothing will be drawn");
+            return;
+        }
+        Log::Warn("renderer: a ", w, "x", h, " frame buffer with ", samples, " samples cannot be made; using ",
+                  fewer ? std::to_string(fewer) + " samples" : std::string("no multisampling"));
+        samples = fewer;
+    }
+    glReady = true;
+}
+
+bool RenderSystem::Impl::MakeFrameBuffers(int w, int h, int count) {
+    while (glGetError() != GL_NO_ERROR) {}
+    frameDepth = drawColor = drawDepth = 0;
     glGenFramebuffers(1, &frameFbo);
     glGenRenderbuffers(1, &frameColor);
     glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
-    if (samples > 1) {
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (count > 1) {
         glGenFramebuffers(1, &drawFbo);
         glGenRenderbuffers(1, &drawColor);
         glGenRenderbuffers(1, &drawDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, drawColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_RGBA8, w, h);
         glBindRenderbuffer(GL_RENDERBUFFER, drawDepth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, w, h);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_DEPTH_COMPONENT24, w, h);
         glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, drawColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, drawDepth);
+        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (g_RefuseSamplesAbove >= 0 && count > g_RefuseSamplesAbove) ok = false;
     } else {
         glGenRenderbuffers(1, &frameDepth);
         glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
         glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
         drawFbo = frameFbo;
+        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-        Log::Error("renderer: the frame buffer is incomplete (", w, "x", h, ", ", samples, " samples)");
-    glReady = true;
+    // Storage the driver could not allocate shows as an error, not always as incompleteness.
+    if (glGetError() != GL_NO_ERROR) ok = false;
+    if (ok) return true;
+    DeleteFrameBuffers();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    while (glGetError() != GL_NO_ERROR) {}
+    return false;
 }
 
 void RenderSystem::Impl::ReleaseGl() {
@@ -269,6 +299,11 @@ void RenderSystem::Impl::ReleaseGl() {
     glDeleteBuffers(1, &instanceVbo);
     glDeleteBuffers(1, &dynVbo);
     glDeleteVertexArrays(1, &dynVao);
+    DeleteFrameBuffers();
+    glReady = false;
+}
+
+void RenderSystem::Impl::DeleteFrameBuffers() {
     if (drawFbo != frameFbo) {
         glDeleteFramebuffers(1, &drawFbo);
         glDeleteRenderbuffers(1, &drawColor);
@@ -277,7 +312,7 @@ void RenderSystem::Impl::ReleaseGl() {
     glDeleteFramebuffers(1, &frameFbo);
     glDeleteRenderbuffers(1, &frameColor);
     if (frameDepth) glDeleteRenderbuffers(1, &frameDepth);
-    glReady = false;
+    frameFbo = frameColor = frameDepth = drawFbo = drawColor = drawDepth = 0;
 }
 
 GpuMesh* RenderSystem::Impl::Upload(const Mesh& m, std::int64_t frame) {
@@ -747,6 +782,9 @@ RenderSystem::~RenderSystem() {
 
 RenderSystem* RenderSystem::Current() { return g_Current; }
 bool RenderSystem::HasGl() const { return m_Impl->gl; }
+bool RenderSystem::Ready() const { return m_Impl->gl && m_Impl->glReady; }
+int RenderSystem::Samples() const { return m_Impl->samples; }
+void RenderSystem::RefuseSamplesAboveForTesting(int samples) { g_RefuseSamplesAbove = samples; }
 
 void RenderSystem::Render() {
     if (Input::GetKeyDown(Key::F3)) SetDebugOverlay(!m_DebugOverlay);
@@ -756,7 +794,7 @@ void RenderSystem::Render() {
     m_Impl->Prepare(m_Frame, m_Platform.FrameWidth(), m_Platform.FrameHeight());
     double prepMs = MsSince(t0);
     double glMs = 0;
-    if (m_Impl->gl) {
+    if (m_Impl->gl && m_Impl->glReady) {
         auto t1 = Clock::now();
         m_Impl->Execute(m_Frame);
         glMs = MsSince(t1);

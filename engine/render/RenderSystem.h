@@ -45,6 +45,12 @@ public:
     static RenderSystem* Current();
 
     bool HasGl() const;
+    // GL is there and the frame buffers were made: frames are drawn.
+    bool Ready() const;
+    // Samples per pixel of the frame (0: no multisampling), after any fallback.
+    int Samples() const;
+    // Tests: frame buffers with more samples than this fail as a driver's would (-1: off).
+    static void RefuseSamplesAboveForTesting(int samples);
     const RenderStats& LastStats() const { return m_Stats; }
     // Frames drawn so far.
     std::int64_t RenderedFrames() const { return m_Frame; }

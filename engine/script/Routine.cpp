@@ -1,6 +1,7 @@
 #include "engine/script/Routine.h"
 
 #include <exception>
+#include <unordered_set>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -162,6 +163,54 @@ void RoutineScheduler::StopOwnedBy(ObjectId owner) {
         if (e && e->owner == owner) mine.push_back(e);
     for (RoutineEntry* e : mine)
         if (e->live && e->owner == owner) Cancel(*e);
+}
+
+namespace {
+std::uint64_t KeyOf(std::uint32_t slot, std::uint32_t gen) { return (std::uint64_t(slot) << 32) | gen; }
+} // namespace
+
+void RoutineScheduler::StopOwnedByAny(const std::vector<ObjectId>& owners) {
+    if (owners.empty()) return;
+    std::unordered_set<std::uint64_t> keys;
+    keys.reserve(owners.size());
+    for (const ObjectId& o : owners)
+        if (!o.IsNull()) keys.insert(KeyOf(o.slot, o.gen));
+    std::vector<RoutineEntry*> doomed;
+    for (RoutineEntry* e : m_Order)
+        if (e && e->live && keys.count(KeyOf(e->owner.slot, e->owner.gen))) doomed.push_back(e);
+    CancelMany(std::move(doomed));
+}
+
+// Cancel for a batch: the routines are freed together, then one pass over the
+// order drops them and finds their waiters, which are cancelled the same way.
+void RoutineScheduler::CancelMany(std::vector<RoutineEntry*> batch) {
+    while (!batch.empty()) {
+        std::unordered_set<std::uint64_t> freed;
+        for (RoutineEntry* e : batch) {
+            if (!e->live) continue;
+            if (e->running) {
+                e->cancelPending = true;
+                continue;
+            }
+            freed.insert(KeyOf(e->slot, e->gen));
+            if (e->co) e->co.destroy();
+            e->co = {};
+            e->live = false;
+            m_Free.push_back(e->slot);
+            --m_Live;
+        }
+        batch.clear();
+        if (freed.empty()) return;
+        for (RoutineEntry*& p : m_Order) {
+            if (!p) continue;
+            if (!p->live) {
+                p = nullptr;   // freed just now
+                continue;
+            }
+            if (p->wait.kind == WaitKind::Routine && freed.count(KeyOf(p->wait.target.Slot(), p->wait.target.Gen())))
+                batch.push_back(p);
+        }
+    }
 }
 
 void RoutineScheduler::StopAll() {

@@ -111,6 +111,9 @@ public:
     RoutineHandle Start(ObjectId owner, Routine routine);
     void Stop(const RoutineHandle& h);
     void StopOwnedBy(ObjectId owner);
+    // The same for many owners at once, in one pass over the routines (the
+    // destroy-flush of many objects).
+    void StopOwnedByAny(const std::vector<ObjectId>& owners);
     void StopAll();
     bool IsRunning(const RoutineHandle& h) const;
     std::size_t ActiveCount() const;
@@ -130,6 +133,7 @@ private:
     void Resume(RoutineEntry& e);
     void Finish(RoutineEntry& e);
     void Cancel(RoutineEntry& e);
+    void CancelMany(std::vector<RoutineEntry*> batch);
     void Free(RoutineEntry& e);
     void Compact();
     template <class Pred> void ResumeWhere(Pred ready);

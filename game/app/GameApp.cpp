@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/assets/AssetsModule.h"
+#include "engine/assets/Resources.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,6 +20,7 @@
 #include "game/app/EngineSetup.h"
 #include "game/app/Options.h"
 #include "game/app/RunReport.h"
+#include "game/app/RunSignals.h"
 #include "tools/charactergen/CharacterShowcasePose.h"
 
 namespace game {
@@ -43,8 +45,11 @@ int RunGame(const std::vector<std::string>& args) {
         std::fputs(Usage().c_str(), stdout);
         return 0;
     }
-    if (!opt.logFile.empty() && !eng::Log::SetFile(opt.logFile))
-        eng::Log::Warn("log file ", opt.logFile, " cannot be opened");
+    InstallRunSignals();
+    if (!opt.logFile.empty() && !eng::Log::SetFile(opt.logFile)) {
+        std::fprintf(stderr, "fitrun: cannot open the log file %s\n", opt.logFile.c_str());
+        return 2;
+    }
     // The trace is written at exit; a path that cannot be written is refused now.
     if (!opt.profileFile.empty() && !eng::Profiler::WriteTrace(opt.profileFile)) {
         std::fprintf(stderr, "fitrun: --profile: cannot write %s\n", opt.profileFile.c_str());
@@ -57,6 +62,10 @@ int RunGame(const std::vector<std::string>& args) {
     eng::Log::Info("random seed ", seed);
     if (!opt.dataDir.empty()) eng::DataPath::SetPersistent(opt.dataDir);
     eng::Log::Info("persistent data folder ", eng::DataPath::Persistent());
+    if (!opt.assetsDir.empty()) {
+        eng::Resources::AddRootFirst(opt.assetsDir);
+        eng::Log::Info("content from ", opt.assetsDir, " ahead of the built-in folder");
+    }
 
     eng::World world;
     RegisterEngineModules();
@@ -75,6 +84,10 @@ int RunGame(const std::vector<std::string>& args) {
     std::int64_t shotFrame = opt.screenshotFrame;
     if (!opt.screenshotPath.empty() && shotFrame < 0) shotFrame = opt.frames > 0 ? opt.frames : 60;
     EngineSystems systems = AddEngineSystems(world, popt, opt.debugPhysics, opt.headless);
+    if (systems.renderer && systems.renderer->HasGl() && !systems.renderer->Ready()) {
+        std::fprintf(stderr, "fitrun: rendering cannot start at %dx%d (see the log)\n", opt.width, opt.height);
+        return 1;
+    }
     if (!opt.screenshotPath.empty() && (!systems.renderer || !systems.renderer->HasGl()))
         eng::Log::Warn("--screenshot needs rendering; no screenshot will be written");
 
@@ -83,7 +96,8 @@ int RunGame(const std::vector<std::string>& args) {
         std::fprintf(stderr, "fitrun: no scene named \"%s\"\n", scene.c_str());
         return 2;
     }
-    eng::SceneManager::LoadScene(scene);
+    std::shared_ptr<eng::SceneOperation> startLoad = eng::SceneManager::LoadScene(scene);
+    int exitCode = 0;
     eng::Time::SetTargetFrameRate(int(opt.fps + 0.5));
 
     RunReport report;
@@ -93,7 +107,7 @@ int RunGame(const std::vector<std::string>& args) {
     auto last = wallStart;
     std::int64_t frames = 0;
     while (opt.frames < 0 || frames < opt.frames) {
-        if (systems.platform->QuitRequested()) break;
+        if (systems.platform->QuitRequested() || HangupRequested()) break;
         if (frames + 1 == shotFrame && systems.renderer) systems.renderer->RequestScreenshot(opt.screenshotPath);
         double dt = frameTime;
         if (!opt.headless) {
@@ -110,6 +124,16 @@ int RunGame(const std::vector<std::string>& args) {
         world.Frame(dt);
         report.AddFrame(world.LastFrameStats());
         ++frames;
+        if (startLoad && startLoad->IsDone()) {
+            // A headless run without its start scene tests nothing: fail it.
+            if (startLoad->Failed() && opt.headless) {
+                std::fprintf(stderr, "fitrun: the start scene \"%s\" could not be loaded\n", scene.c_str());
+                exitCode = 1;
+                startLoad.reset();
+                break;
+            }
+            startLoad.reset();
+        }
     }
 
     bool profileWritten = true;
@@ -133,12 +157,18 @@ int RunGame(const std::vector<std::string>& args) {
         totals.triangles = systems.renderer->LastStats().triangles;
     }
     if (eng::Scene* s = world.GetActiveScene()) totals.scene = s->GetName();
-    if (!opt.reportFile.empty() && !report.WriteFile(opt.reportFile, totals)) {
-        std::fprintf(stderr, "fitrun: cannot write the report to %s\n", opt.reportFile.c_str());
-        return 1;
+    std::string why;
+    if (!opt.reportFile.empty() && !report.WriteFile(opt.reportFile, totals, &why)) {
+        std::fprintf(stderr, "fitrun: the report was not written: %s\n", why.c_str());
+        exitCode = 1;
     }
     if (opt.headless) std::printf("%s\n", report.Summary(totals).c_str());
-    return profileWritten ? 0 : 1;
+    if (!opt.logFile.empty() && !eng::Log::SetFile("")) {
+        std::fprintf(stderr, "fitrun: the log file %s is incomplete\n", opt.logFile.c_str());
+        exitCode = 1;
+    }
+    if (!profileWritten) exitCode = 1;
+    return exitCode;
 }
 
 } // namespace game

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace game {
 namespace {
@@ -33,6 +35,7 @@ std::string Usage() {
            "  --fullscreen          fill the display\n"
            "  --data-dir DIR        persistent data folder (default: the per-user data folder)\n"
            "  --scene NAME          start in this scene\n"
+           "  --assets DIR          read content from DIR ahead of the built-in content folder\n"
            "  --report FILE         write a JSON run report at exit\n"
            "  --screenshot PATH[@N] write a PNG of frame N (default: the last frame)\n"
            "  --log FILE            also write the log to FILE\n"
@@ -102,6 +105,17 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.dataDir)) return r;
         } else if (a == "--scene") {
             if (!value(o.scene)) return r;
+            if (o.scene.empty()) {
+                r.error = "--scene needs a scene name";
+                return r;
+            }
+        } else if (a == "--assets") {
+            if (!value(o.assetsDir)) return r;
+            std::error_code ec;
+            if (o.assetsDir.empty() || !std::filesystem::is_directory(o.assetsDir, ec)) {
+                r.error = "--assets wants a folder, and \"" + o.assetsDir + "\" is not one";
+                return r;
+            }
         } else if (a == "--report") {
             if (!value(o.reportFile)) return r;
         } else if (a == "--log") {

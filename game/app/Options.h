@@ -21,6 +21,7 @@ struct Options {
     int width = 1080, height = 2340;
     std::string dataDir;
     std::string scene;
+    std::string assetsDir;               // --assets: content read ahead of the built-in folder
     std::string reportFile;
     std::string logFile;
     std::string profileFile;             // --profile: Chrome trace of the run's profile scopes

@@ -2,20 +2,19 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 
+#include "engine/core/FileUtil.h"
 #include "engine/core/Json.h"
 #include "engine/core/World.h"
 
 namespace game {
 
 void RunReport::AddFrame(const eng::FrameStats& s) {
-    m_Frame.push_back(s.frameMs);
-    m_Update.push_back(s.updateMs);
-    m_Physics.push_back(s.physicsMs);
-    m_Render.push_back(s.renderMs);
-    m_Phases.resize(eng::FramePhaseCount);
-    for (int p = 0; p < eng::FramePhaseCount; ++p) m_Phases[std::size_t(p)].push_back(s.phaseMs[p]);
+    m_Frame.Add(s.frameMs);
+    m_Update.Add(s.updateMs);
+    m_Physics.Add(s.physicsMs);
+    m_Render.Add(s.renderMs);
+    for (int p = 0; p < eng::FramePhaseCount; ++p) m_Phases[std::size_t(p)].Add(s.phaseMs[p]);
 }
 
 double RunReport::Median(std::vector<double> v) {
@@ -33,16 +32,15 @@ std::string RunReport::ToJson(const RunTotals& t) const {
     j.Set("sim_seconds", eng::Json(Round3(t.simSeconds)));
     j.Set("wall_seconds", eng::Json(Round3(t.wallSeconds)));
     eng::Json f = eng::Json::MakeObject();
-    f.Set("median", eng::Json(Round3(Median(m_Frame))));
-    f.Set("worst", eng::Json(Round3(m_Frame.empty() ? 0.0 : *std::max_element(m_Frame.begin(), m_Frame.end()))));
-    f.Set("update_median", eng::Json(Round3(Median(m_Update))));
-    f.Set("physics_median", eng::Json(Round3(Median(m_Physics))));
-    f.Set("render_median", eng::Json(Round3(Median(m_Render))));
+    f.Set("median", eng::Json(Round3(m_Frame.Median())));
+    f.Set("worst", eng::Json(Round3(m_Frame.Worst())));
+    f.Set("update_median", eng::Json(Round3(m_Update.Median())));
+    f.Set("physics_median", eng::Json(Round3(m_Physics.Median())));
+    f.Set("render_median", eng::Json(Round3(m_Render.Median())));
     // Each phase of the frame, in frame order: its median.
     eng::Json phases = eng::Json::MakeObject();
     for (int p = 0; p < eng::FramePhaseCount; ++p)
-        phases.Set(eng::FramePhaseName(eng::FramePhase(p)),
-                   eng::Json(Round3(std::size_t(p) < m_Phases.size() ? Median(m_Phases[std::size_t(p)]) : 0.0)));
+        phases.Set(eng::FramePhaseName(eng::FramePhase(p)), eng::Json(Round3(m_Phases[std::size_t(p)].Median())));
     f.Set("phases", std::move(phases));
     j.Set("frame_ms", std::move(f));
     j.Set("objects", eng::Json(std::int64_t(t.objects)));
@@ -55,11 +53,8 @@ std::string RunReport::ToJson(const RunTotals& t) const {
     return j.DumpPretty(2) + "\n";
 }
 
-bool RunReport::WriteFile(const std::string& path, const RunTotals& t) const {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << ToJson(t);
-    return bool(out);
+bool RunReport::WriteFile(const std::string& path, const RunTotals& t, std::string* why) const {
+    return eng::WriteWholeFile(path, ToJson(t), why);
 }
 
 std::string RunReport::Summary(const RunTotals& t) const {
@@ -67,8 +62,8 @@ std::string RunReport::Summary(const RunTotals& t) const {
     std::snprintf(buf, sizeof buf,
                   "fitrun: %lld frames (%.2f s of game time) in %.2f s; scene %s; %zu objects; median frame %.3f ms, "
                   "worst %.3f ms; %lld draw calls; %llu warnings, %llu errors; seed %llu",
-                  (long long)t.frames, t.simSeconds, t.wallSeconds, t.scene.c_str(), t.objects, Median(m_Frame),
-                  m_Frame.empty() ? 0.0 : *std::max_element(m_Frame.begin(), m_Frame.end()), (long long)t.drawCalls,
+                  (long long)t.frames, t.simSeconds, t.wallSeconds, t.scene.c_str(), t.objects, m_Frame.Median(),
+                  m_Frame.Worst(), (long long)t.drawCalls,
                   (unsigned long long)t.warnings, (unsigned long long)t.errors, (unsigned long long)t.seed);
     return buf;
 }

@@ -1,9 +1,14 @@
 #pragma once
-// Collects per-frame timings while the game runs and writes the JSON run
-// report (--report) and the one-line summary printed at exit.
+// Collects per-frame timings while the game runs (constant memory however
+// long it runs) and writes the JSON run report (--report) and the one-line
+// summary printed at exit.
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "engine/core/World.h"
+#include "game/app/FrameTimeStats.h"
 
 namespace eng {
 struct FrameStats;
@@ -29,14 +34,15 @@ public:
     void AddFrame(const eng::FrameStats& stats);
     // The report document, snake_case keys.
     std::string ToJson(const RunTotals& totals) const;
-    bool WriteFile(const std::string& path, const RunTotals& totals) const;
+    // Every write and the close are checked; false with why on failure.
+    bool WriteFile(const std::string& path, const RunTotals& totals, std::string* why = nullptr) const;
     std::string Summary(const RunTotals& totals) const;
 
     static double Median(std::vector<double> v);
 
 private:
-    std::vector<double> m_Frame, m_Update, m_Physics, m_Render;
-    std::vector<std::vector<double>> m_Phases;   // by eng::FramePhase
+    FrameTimeStats m_Frame, m_Update, m_Physics, m_Render;
+    std::array<FrameTimeStats, eng::FramePhaseCount> m_Phases;   // by eng::FramePhase
 };
 
 } // namespace game

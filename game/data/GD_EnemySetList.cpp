@@ -12,7 +12,11 @@ void GD_EnemySetList::AddMasterDatas(const GDM_EnemySetListData& asset) {
         record->m_StageZSize = sheet.list.at(0).ZSize;
         std::map<int, EnemySetId> rows[RowNum];
         for (int y = 0; y < RowNum; ++y)
-            for (int x = 0; x < LaneNum; ++x) EnemySetIdListData(rows[y], sheet.list.at(std::size_t(y)).Lane(x), x);
+            for (int x = 0; x < LaneNum; ++x) {
+                const std::string& code = sheet.list.at(std::size_t(y)).Lane(x);
+                CheckCode(sheet.name, std::size_t(y), x, code, DecodeEnemyCode);
+                EnemySetIdListData(rows[y], code, x);
+            }
         std::vector<SetEnemyData> cells;
         for (int y = 0; y < RowNum; ++y)
             for (int x = 0; x < LaneNum; ++x)

@@ -44,7 +44,11 @@ void GD_FoodSetList::AddMasterDatas(const GDM_FoodSetListData& asset) {
         record->m_StageZSize = sheet.list.at(0).ZSize;
         std::map<int, FoodSetId> rows[RowNum];
         for (int y = 0; y < RowNum; ++y)
-            for (int x = 0; x < LaneNum; ++x) FoodSetIdListData(rows[y], sheet.list.at(std::size_t(y)).Lane(x), x);
+            for (int x = 0; x < LaneNum; ++x) {
+                const std::string& code = sheet.list.at(std::size_t(y)).Lane(x);
+                CheckCode(sheet.name, std::size_t(y), x, code, DecodeFoodCode);
+                FoodSetIdListData(rows[y], code, x);
+            }
         std::vector<SetFoodData> cells;
         for (int y = 0; y < RowNum; ++y)
             for (int x = 0; x < LaneNum; ++x)

@@ -12,8 +12,11 @@ void GD_GoalSetList::AddMasterDatas(const GDM_GoalSetData& asset) {
         record->m_StageZSize = sheet.list.at(0).ZSize;
         std::map<int, PinColorId> rows[RowNum];
         for (int y = 0; y < RowNum; ++y)
-            for (int x = 0; x < ColumnNum; ++x)
-                GoalSetIdListData(rows[y], sheet.list.at(std::size_t(y)).Lane(x), x);
+            for (int x = 0; x < ColumnNum; ++x) {
+                const std::string& code = sheet.list.at(std::size_t(y)).Lane(x);
+                CheckCode(sheet.name, std::size_t(y), x, code, DecodeGoalCode);
+                GoalSetIdListData(rows[y], code, x);
+            }
         std::vector<SetGoalData> cells;
         for (int y = 0; y < RowNum; ++y)
             for (int x = 0; x < ColumnNum; ++x)

@@ -18,7 +18,10 @@ void GD_Stage::AddMasterDatas(const GDM_StageData& asset) {
             // The first row without a comment lies just below floor 0. In row 0
             // that gives -1, so the search goes on.
             if (row.Cmt_3.empty() && record->m_FloorNum < 0) record->m_FloorNum = int(r) - 1;
-            for (int c = 0; c < MassNum; ++c) SetIdListData(rows[r], row.Cell(c), c);
+            for (int c = 0; c < MassNum; ++c) {
+                CheckCode(sheet.name, r, c, row.Cell(c), DecodeStageCode);
+                SetIdListData(rows[r], row.Cell(c), c);
+            }
         }
         std::vector<SetObjData> cells;
         for (int f = 0; f <= record->m_FloorNum; ++f) {

@@ -99,6 +99,15 @@ public:
         return true;
     }
 
+    // A cell that is neither empty nor a code decode knows is reported with
+    // its place; the conversion leaves that cell empty.
+    template <class Decode>
+    static void CheckCode(const std::string& sheet, std::size_t row, int column, const std::string& code, Decode decode) {
+        if (!code.empty() && !decode(code))
+            eng::Log::Warn(Derived::DataPath, ", sheet '", sheet, "', row ", row, ", column ", column,
+                           ": unknown code \"", code, "\"; the cell is left empty");
+    }
+
     // The background load and conversion of Load (GD_Audio runs it too).
     static eng::Routine LoadAsset() {
         RegisterSheetAssetLoaders();

@@ -17,6 +17,8 @@
 namespace {
 
 template <class T> void Register(const char* tableName) {
+    // The largest shipped table is well under 1 MiB.
+    eng::Resources::SetSizeLimit<T>({16u << 20, "a game-data asset"});
     eng::Resources::RegisterLoader<T>({".json"}, [tableName](const eng::AssetSource& src) -> std::shared_ptr<eng::Asset> {
         eng::Json json;
         eng::JsonError err;

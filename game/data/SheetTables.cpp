@@ -1,5 +1,9 @@
 #include "game/data/SheetTables.h"
 
+#include <set>
+
+#include "engine/core/Log.h"
+
 #include "game/data/GDM_AudioData.h"
 #include "game/data/GDM_EnemyPos.h"
 #include "game/data/GDM_EnemySetListData.h"
@@ -82,11 +86,14 @@ std::vector<std::string> CheckSheetAsset(const eng::Json& asset, const SheetTabl
         problems.push_back(path + ": not a sheet asset (no \"sheets\" list)");
         return problems;
     }
+    std::set<std::string> names;
     for (std::size_t s = 0; s < sheets->Size(); ++s) {
         const eng::Json& sheet = (*sheets)[s];
         const eng::Json* list = sheet.IsObject() ? sheet.Find("list") : nullptr;
         const std::string name = sheet.IsObject() ? sheet["name"].AsString(std::string()) : std::string();
         const std::string where = path + ", sheet " + std::to_string(s) + " '" + name + "'";
+        // Harmless to the conversion, but a sign of a copied sheet left unrenamed.
+        if (!names.insert(name).second) eng::Log::Warn(where, ": a second sheet of that name");
         if (!list || !list->IsArray()) {
             problems.push_back(where + ": no \"list\" of rows");
             continue;
@@ -106,6 +113,9 @@ std::vector<std::string> CheckSheetAsset(const eng::Json& asset, const SheetTabl
                                        (v ? " has the wrong type" : " is missing"));
                     break;   // one line per row is enough to find it
                 }
+                // A length along the course: a negative one lays the pattern backwards.
+                if (col.m_Name == "ZSize" && v->AsInt64() < 0)
+                    eng::Log::Warn(where, ", row ", r, ": ZSize is negative (", v->AsInt64(), ")");
             }
         }
     }

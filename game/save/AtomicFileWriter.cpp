@@ -6,12 +6,26 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/FileUtil.h"
 
 namespace {
 
 AtomicFileWriter::Step& InjectedFault() {
     static AtomicFileWriter::Step step = AtomicFileWriter::Step::None;
     return step;
+}
+
+std::function<void()>& BeforeRename() {
+    static std::function<void()> fn;
+    return fn;
+}
+
+std::function<void(const std::string&)>& SyncWatcher() {
+    static std::function<void(const std::string&)> fn;
+    return fn;
 }
 
 // Consumes the injected fault if it is for this step.
@@ -32,29 +46,62 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Makes the rename itself durable; a failure here loses nothing already
-// written, so it is not reported.
-void SyncFolder(const std::string& folder) {
-    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// A temporary of this write's own, created exclusively: a name taken by
+// anything (another writer's temporary, a planted link) is skipped.
+int CreateTemp(const std::string& path, std::string& temp) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = AtomicFileWriter::TempPathFor(path) + "." + std::to_string(::getpid()) + "." + std::to_string(++counter);
+        int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd >= 0 || errno != EEXIST) return fd;
+    }
+    return -1;
 }
 
 } // namespace
 
 void AtomicFileWriter::FailNextWriteAt(Step step) { InjectedFault() = step; }
+void AtomicFileWriter::RunBeforeNextRename(std::function<void()> fn) { BeforeRename() = std::move(fn); }
+void AtomicFileWriter::WatchFolderSyncs(std::function<void(const std::string&)> fn) { SyncWatcher() = std::move(fn); }
+
+bool AtomicFileWriter::SyncFolder(const std::string& folder) {
+    if (SyncWatcher()) SyncWatcher()(folder);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+bool AtomicFileWriter::CreateFolders(const std::string& folder, std::error_code& ec) {
+    namespace fs = std::filesystem;
+    std::vector<std::string> madeIn;   // innermost first
+    fs::path start = fs::path(folder);
+    if (!start.has_filename()) start = start.parent_path();   // "a/b/" names "a/b"
+    for (fs::path p = start; !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        std::error_code e;
+        if (fs::exists(p, e)) break;
+        madeIn.push_back(p.parent_path().empty() ? "." : p.parent_path().string());
+    }
+    ec.clear();
+    fs::create_directories(folder, ec);
+    if (ec) return false;
+    for (const std::string& parent : madeIn) SyncFolder(parent);
+    return true;
+}
 
 AtomicFileWriter::Result AtomicFileWriter::Write(const std::string& path, std::string_view bytes) {
+    // Past a file size limit the write fails (EFBIG) instead of killing the game.
+    eng::IgnoreFileSizeSignal();
     Result res;
-    const std::string temp = TempPathFor(path);
+    std::string temp = TempPathFor(path);
     auto fail = [&](Step step, const char* what, const std::string& where) {
         res.failedAt = step;
         res.error = Reason(what, where);
         return res;
     };
 
-    int fd = Injected(Step::Open) ? -1 : ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    int fd = Injected(Step::Open) ? -1 : CreateTemp(path, temp);
     if (fd < 0) return fail(Step::Open, "could not create", temp);
 
     std::size_t done = 0;
@@ -88,11 +135,18 @@ AtomicFileWriter::Result AtomicFileWriter::Write(const std::string& path, std::s
         ::unlink(temp.c_str());
         return res;
     }
+    if (BeforeRename()) {
+        std::function<void()> fn = std::move(BeforeRename());
+        BeforeRename() = nullptr;
+        fn();
+    }
     if (Injected(Step::Rename) || std::rename(temp.c_str(), path.c_str()) != 0) {
         fail(Step::Rename, "could not rename the new file over", path);
         ::unlink(temp.c_str());
         return res;
     }
+    // Makes the rename itself durable; a failure here loses nothing already
+    // written, so it is not reported.
     SyncFolder(FolderOf(path));
     return res;
 }

@@ -1,10 +1,14 @@
 #pragma once
 // Replaces a file's contents so that a reader sees either the old file or the
-// new one, never a cut or empty one: the bytes go to "<path>.tmp" in the same
-// folder, are flushed to the device, and the temporary is renamed over the
-// target. Blocking; main thread (one writer per path at a time).
+// new one, never a cut or empty one: the bytes go to a temporary file of this
+// write's own ("<path>.tmp.<pid>.<n>", created exclusively, so two writers
+// never share one and nothing planted at that name is followed), are flushed
+// to the device, and the temporary is renamed over the target. Blocking; main
+// thread.
+#include <functional>
 #include <string>
 #include <string_view>
+#include <system_error>
 
 class AtomicFileWriter {
 public:
@@ -17,13 +21,25 @@ public:
         bool Ok() const { return failedAt == Step::None; }
     };
 
-    // The folder must exist. On failure the target is untouched and the
-    // temporary is removed.
+    // The folder must exist. On failure the temporary is removed; the target
+    // is not touched by this write.
     static Result Write(const std::string& path, std::string_view bytes);
 
+    // What every temporary name of path starts with.
     static std::string TempPathFor(const std::string& path) { return path + ".tmp"; }
+
+    // Flushes a folder's entries to the device (after a rename, or after
+    // creating a folder in it); false when it cannot be opened or flushed.
+    static bool SyncFolder(const std::string& folder);
+    // Creates folder and any missing parents, flushing the parent of each
+    // folder it makes so the new entries survive a power cut.
+    static bool CreateFolders(const std::string& folder, std::error_code& ec);
 
     // Tests: makes the next Write fail at this step as if the system had
     // refused it (Step::None clears it).
     static void FailNextWriteAt(Step step);
+    // Tests: runs fn once, just before the next rename (another writer at work).
+    static void RunBeforeNextRename(std::function<void()> fn);
+    // Tests: sees every folder SyncFolder flushes (empty to stop).
+    static void WatchFolderSyncs(std::function<void(const std::string&)> fn);
 };

@@ -5,16 +5,19 @@
 #include <iterator>
 #include <system_error>
 
+#include "engine/core/FileUtil.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataPath.h"
 #include "game/save/AtomicFileWriter.h"
+#include "game/save/DataFolderLock.h"
 #include "game/save/SaveFileFormat.h"
 
 namespace fs = std::filesystem;
 
 SaveFileStore::SaveFileStore(std::string_view recordName)
-    : m_FolderPath(eng::DataPath::Persistent() + "/Database/"),
+    : m_DataFolder(eng::DataPath::Persistent()),
+      m_FolderPath(m_DataFolder + "/Database/"),
       m_FilePath(m_FolderPath + std::string(recordName) + ".json") {}
 
 bool SaveFileStore::IsExist() const {
@@ -23,20 +26,20 @@ bool SaveFileStore::IsExist() const {
 }
 
 SaveFileStore::ReadOutcome SaveFileStore::ReadText(std::string& text) const {
+    // The first use of the folder decides whether this game may save in it.
+    DataFolderLock::Own(m_DataFolder);
     if (!IsExist()) {
         eng::Log::Info("セーブデータファイルが存在しません");
+        const std::string what = eng::DescribeFileAt(m_FilePath);
+        if (what != "missing")
+            eng::Log::Warn(m_FilePath, " is ", what, ", not a save file; starting from a fresh record (it is left as it is)");
         return ReadOutcome::Missing;
     }
     eng::Log::Info("セーブデータファイルは存在します：", m_FilePath);
 
-    std::ifstream in(m_FilePath, std::ios::binary);
-    if (!in) {
-        ReportBad("it could not be opened for reading");
-        return ReadOutcome::Bad;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        ReportBad("reading it failed");
+    std::string bytes, why;
+    if (!eng::ReadWholeFile(m_FilePath, bytes, eng::FileSizeLimit{MaxFileBytes, "a save file"}, &why)) {
+        ReportBad(why.substr(std::min(why.size(), m_FilePath.size() + 1)));
         return ReadOutcome::Bad;
     }
 
@@ -68,17 +71,47 @@ void SaveFileStore::ReportBad(std::string_view reason) const {
                        RejectedPath());
 }
 
-bool SaveFileStore::WriteText(std::string_view text) const {
+namespace {
+
+// Enough of a file's identity to tell whether a failed save left it alone.
+struct FileState {
+    bool exists = false;
+    std::uintmax_t size = 0;
+    fs::file_time_type modified{};
+    bool operator==(const FileState&) const = default;
+};
+
+FileState StateOf(const std::string& path) {
+    FileState st;
     std::error_code ec;
-    fs::create_directories(m_FolderPath, ec);
-    if (ec) {
+    if (!fs::is_regular_file(path, ec)) return st;
+    st.exists = true;
+    st.size = fs::file_size(path, ec);
+    st.modified = fs::last_write_time(path, ec);
+    return st;
+}
+
+} // namespace
+
+bool SaveFileStore::WriteText(std::string_view text) const {
+    if (!DataFolderLock::Own(m_DataFolder)) {
+        eng::Log::Info("not saved: another running game owns ", m_DataFolder, "; the record is kept in memory");
+        return false;
+    }
+    std::error_code ec;
+    if (!AtomicFileWriter::CreateFolders(m_FolderPath, ec)) {
         eng::Log::Error("save failed: could not create the folder ", m_FolderPath, ": ", ec.message(),
                         "; the record is kept in memory");
         return false;
     }
+    const FileState before = StateOf(m_FilePath);
     AtomicFileWriter::Result r = AtomicFileWriter::Write(m_FilePath, SaveFileFormat::Encode(text));
     if (!r.Ok()) {
-        eng::Log::Error("save failed: ", r.error, "; the previous file is unchanged and the record is kept in memory");
+        const FileState after = StateOf(m_FilePath);
+        const char* previous = !before.exists && !after.exists ? "there is no previous save file"
+                               : before == after               ? "the previous file is unchanged"
+                                                               : "the file was replaced by another writer meanwhile";
+        eng::Log::Error("save failed: ", r.error, "; ", previous, " and the record is kept in memory");
         return false;
     }
     eng::Log::Info("セーブデータファイルを保存しました：", m_FilePath);

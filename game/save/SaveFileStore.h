@@ -2,7 +2,9 @@
 // The file behind one record type: "<persistent data>/Database/<Name>.json".
 // Reads and writes whole files in the length-prefixed format, writes safely
 // (old file or new file, never a cut one) and logs every outcome with the
-// path. Owned by ZeltSaveLoad<T>; main thread.
+// path. Only the game that owns the data folder (DataFolderLock) writes.
+// Owned by ZeltSaveLoad<T>; main thread.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -28,13 +30,17 @@ public:
     void ReportBad(std::string_view reason) const;
 
     // Creates the folder if needed and replaces the file with text. On
-    // failure logs the reason and leaves the previous file as it was.
+    // failure logs the reason and what became of the previous file.
     bool WriteText(std::string_view text) const;
+
+    // Save files past this are refused unread (a record is a few hundred bytes).
+    static constexpr std::uintmax_t MaxFileBytes = 4u << 20;
 
     // Removes the file (logged either way); the folder stays.
     void Delete() const;
 
 private:
+    std::string m_DataFolder;
     std::string m_FolderPath;
     std::string m_FilePath;
 };

@@ -206,4 +206,67 @@ TEST_F(DataFixture, MissingResourcesGiveEmptyResultsWithOneWarning) {
     }
 }
 
+TEST_F(DataFixture, TemplatesThatIncludeThemselvesAreRefusedNamingTheChain) {
+    struct Row {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> files;   // template path, text
+        const char* chain;                                        // in the warning, in order
+    };
+    const Row rows[] = {
+        {"itself", {{"Loop/A", R"({"name": "A", "children": [{"template": "Loop/A"}]})"}}, "cycle: Loop/A -> Loop/A ("},
+        {"through another",
+         {{"Loop/A", R"({"name": "A", "children": [{"template": "Loop/B"}]})"},
+          {"Loop/B", R"({"name": "B", "children": [{"name": "Deep", "children": [{"template": "Loop/A"}]}]})"}},
+         "cycle: Loop/A -> Loop/B -> Loop/A ("},
+        {"root instance",
+         {{"Loop/A", R"({"template": "Loop/B", "name": "A"})"}, {"Loop/B", R"({"template": "Loop/A"})"}}, "cycle: Loop/A -> Loop/B -> Loop/A ("},
+    };
+    for (const Row& r : rows) {
+        Resources::ClearCache();
+        for (const auto& [path, text] : r.files) Write(std::string(path) + ".json", text);
+        Write("scenes/Cycle.json", R"({"objects": [{"template": "Loop/A"}, {"name": "Kept"}]})");
+        LogCapture cap;
+        SceneManager::LoadScene("Cycle");
+        world.Frame(1.0 / 60);
+        EXPECT_TRUE(cap.Contains("template cycle: ")) << r.name << "\n" << cap.Text();
+        EXPECT_TRUE(cap.Contains(r.chain)) << r.name << "\n" << cap.Text();
+        EXPECT_FALSE(GameObject::Find("A")) << r.name << ": nothing of the object that names the cycle";
+        EXPECT_FALSE(GameObject::Find("B")) << r.name;
+        EXPECT_TRUE(GameObject::Find("Kept")) << r.name << ": the rest of the scene loads";
+    }
+}
+
+TEST_F(DataFixture, FilesPastTheirKindsLimitAreRefusedUnreadNamingTheLimit) {
+    // 64 MiB and a byte: sparse, so the test writes nothing of it.
+    const std::uintmax_t tooBig = (64u << 20) + 1;
+    Write("scenes/Huge.json", "");
+    std::filesystem::resize_file(m_Root / "scenes/Huge.json", tooBig);
+    Write("Prefab/Huge.json", "");
+    std::filesystem::resize_file(m_Root / "Prefab/Huge.json", tooBig);
+    {
+        LogCapture cap;
+        SceneManager::LoadScene("Huge");
+        world.Frame(1.0 / 60);
+        EXPECT_TRUE(cap.Contains("is 67108865 bytes, past the 64 MiB limit for a scene file")) << cap.Text();
+    }
+    {
+        LogCapture cap;
+        EXPECT_FALSE(LoadTemplate("Prefab/Huge"));
+        EXPECT_TRUE(cap.Contains("past the 64 MiB limit for a template file")) << cap.Text();
+    }
+}
+
+TEST_F(DataFixture, ARootAddedFirstShadowsTheContentFolderFileByFile) {
+    Write("Prefab/Hero.json", CharacterTemplate);
+    Write("Prefab/Other.json", R"({"name": "FromContent"})");
+    const std::filesystem::path tryout = m_Root / "tryout";
+    std::filesystem::create_directories(tryout / "Prefab");
+    std::ofstream(tryout / "Prefab/Other.json") << R"({"name": "FromTryout"})";
+    Resources::AddRootFirst(tryout.string());
+    EXPECT_EQ(Resources::Roots().front(), tryout.string());
+    ASSERT_TRUE(LoadTemplate("Prefab/Other"));
+    EXPECT_EQ(LoadTemplate("Prefab/Other")->Root()->GetName(), "FromTryout");
+    ASSERT_TRUE(LoadTemplate("Prefab/Hero")) << "files the first root lacks come from the next";
+}
+
 } // namespace

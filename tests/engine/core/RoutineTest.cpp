@@ -225,6 +225,31 @@ TEST_F(RoutineTest, CancellingAnAwaitedRoutineCancelsTheWaiter) {
     EXPECT_FALSE(waiterResumed);
 }
 
+TEST_F(RoutineTest, DestroyingManyOwnersAtOnceEndsTheirRoutinesAndTheirWaiters) {
+    // Owners destroyed in one flush: their routines end together, a survivor
+    // waiting on one of them is cancelled with it (a chain, two deep), the rest run on.
+    std::vector<GameObject*> owners;
+    std::vector<RoutineHandle> theirs;
+    for (int i = 0; i < 50; ++i) {
+        Runner& r = GameObject::Create("owner" + std::to_string(i)).AddComponent<Runner>();
+        owners.push_back(&r.GetGameObject());
+        theirs.push_back(r.StartRoutine([]() -> Routine { co_await WaitSeconds(100); }()));
+    }
+    RoutineHandle target = theirs[17];
+    RoutineHandle waiter = runner->StartRoutine([target]() -> Routine { co_await target; }());
+    RoutineHandle second = runner->StartRoutine([waiter]() -> Routine { co_await waiter; }());
+    RoutineHandle other = runner->StartRoutine([]() -> Routine { co_await WaitSeconds(100); }());
+    for (GameObject* g : owners) GameObject::Destroy(g);
+    world.DestroyFlush();
+    for (const RoutineHandle& h : theirs) EXPECT_FALSE(h.IsRunning());
+    EXPECT_FALSE(waiter.IsRunning());
+    EXPECT_FALSE(second.IsRunning());
+    EXPECT_TRUE(other.IsRunning());
+    EXPECT_EQ(world.Routines().ActiveCount(), 1u);
+    test::Frames(world, 2);
+    EXPECT_TRUE(other.IsRunning());
+}
+
 TEST_F(RoutineTest, AnOwnerThatDeactivatesItselfInsideItsRoutineStopsCleanly) {
     int steps = 0;
     auto body = [&]() -> Routine {

@@ -302,3 +302,61 @@ TEST_F(WorldTest, ReparentingKeepsWorldPlacementOrLocalValues) {
 }
 
 } // namespace
+
+namespace {
+
+// Many roots leave in one flush (a scene unload): the one-pass removal must
+// keep the survivors in order, skip nothing, free behaviours that never
+// started, and let components destroyed alone in the same flush go too.
+TEST_F(WorldTest, ManyRootsDestroyedInOneFlushLeaveTheRestInOrder) {
+    struct Row {
+        const char* name;
+        int roots;
+        int every;          // destroy roots i with i % every == 0
+        bool singleComps;   // also destroy the components of roots i % every == 1 on their own
+        bool startFirst;    // run a frame (Start) before destroying
+    };
+    const Row rows[] = {
+        {"all, started", 300, 1, false, true},
+        {"every other, started", 300, 2, true, true},
+        {"every third, never started", 300, 3, true, false},
+    };
+    for (const Row& r : rows) {
+        World w;
+        std::vector<Handle<GameObject>> objs;
+        std::vector<Handle<Component>> comps;
+        for (int i = 0; i < r.roots; ++i) {
+            Probe& p = MakeProbe("r" + std::to_string(i));
+            objs.emplace_back(&p.GetGameObject());
+            comps.emplace_back(&p);
+        }
+        if (r.startFirst) w.Frame(Tiny);
+        for (int i = 0; i < r.roots; ++i) {
+            if (i % r.every == 0) GameObject::Destroy(objs[std::size_t(i)].Get());
+            else if (r.singleComps && i % r.every == 1) GameObject::Destroy(comps[std::size_t(i)].Get());
+        }
+        ProbeLog().clear();
+        w.DestroyFlush();
+        std::vector<std::string> survivors;
+        for (GameObject* g : w.GetActiveScene()->GetRootGameObjects()) survivors.push_back(g->GetName());
+        std::vector<std::string> expected;
+        for (int i = 0; i < r.roots; ++i) {
+            const bool gone = i % r.every == 0;
+            EXPECT_EQ(bool(objs[std::size_t(i)]), !gone) << r.name << " r" << i;
+            const bool compGone = gone || (r.singleComps && i % r.every == 1);
+            EXPECT_EQ(bool(comps[std::size_t(i)]), !compGone) << r.name << " r" << i;
+            if (!gone) expected.push_back("r" + std::to_string(i));
+        }
+        EXPECT_EQ(survivors, expected) << r.name;
+        // Only survivors with their component update, each once.
+        ProbeLog().clear();
+        w.Frame(Tiny);
+        int updates = int(std::count_if(ProbeLog().begin(), ProbeLog().end(),
+                                        [](const std::string& s) { return s.ends_with(".Update"); }));
+        int live = 0;
+        for (auto& c : comps) live += bool(c);
+        EXPECT_EQ(updates, live) << r.name;
+    }
+}
+
+} // namespace

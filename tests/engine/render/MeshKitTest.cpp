@@ -105,6 +105,19 @@ TEST(MeshKit, BadShapeTextsWarnWithThePlaceAndGiveASafeMesh) {
         {"quad top=#12", "top must be"},
         {"lathe points=1,2,3", "even list"},
         {"capsule 0.5", "expected key=value"},
+        // Counts and sizes that would build meshes until memory runs out, or
+        // overflow when made integers, are bounded or refused.
+        {"sphere segments=100000", "\"segments\" must be from 3 to 256, found 100000; using 256"},
+        {"sphere segments=1e30 rings=-5", "\"segments\" holds a value beyond +-100000; ignored"},
+        {"sphere rings=-5", "\"rings\" must be from 2 to 256, found -5; using 2"},
+        {"torus sides=4e9", "\"sides\" holds a value beyond"},
+        {"torus sides=9999", "\"sides\" must be from 3 to 256"},
+        {"tube bones=100", "\"bones\" must be from 1 to 64"},
+        {"roundedbox segments=1000", "\"segments\" must be from 1 to 64"},
+        {"box size=1e30,1,1", "\"size\" holds a value beyond"},
+        {"cylinder radius=1e39", "\"radius\" needs finite numbers"},
+        {"cylinder height=nan", "\"height\" needs finite numbers"},
+        {"cone radius=inf", "\"radius\" needs finite numbers"},
     };
     for (const Row& r : rows) {
         LogCapture log;
@@ -114,6 +127,16 @@ TEST(MeshKit, BadShapeTextsWarnWithThePlaceAndGiveASafeMesh) {
         EXPECT_TRUE(log.Contains(r.warning)) << r.shape << ": " << log.Text();
         EXPECT_TRUE(log.Contains("Scenes/Test.json objects[2]")) << r.shape << ": " << log.Text();
     }
+}
+
+TEST(MeshKit, AnOutlineOfTooManyPointsIsRefused) {
+    std::string shape = "lathe points=";
+    for (int i = 0; i < 1100; ++i) shape += (i ? ",0.5," : "0.5,") + std::to_string(i);
+    LogCapture log;
+    auto m = MeshKit::FromText(shape);
+    ASSERT_NE(m, nullptr);
+    EXPECT_TRUE(log.Contains("\"points\" has 2200 numbers, more than 2048; ignored")) << log.Text();
+    EXPECT_LT(m->TriangleCount(), 100u) << "the fallback box, not a lathe of 1100 rows";
 }
 
 TEST(Mesh, NormalsAndBoundsAreRecomputedFromTheTriangles) {

@@ -418,6 +418,39 @@ TEST_F(RenderFrameTest, DepthTextureIsKeptOnlyForCamerasThatAskForIt) {
     EXPECT_NE(render.CameraDepthTexture(cam), 0u);
 }
 
+TEST_F(RenderFrameTest, AFrameBufferTheDriverCannotMultisampleFallsBackToFewerSamples) {
+    struct Row {
+        int asked, driverMax, used;
+        std::vector<const char*> warnings;
+        bool ready;
+    };
+    const Row rows[] = {
+        {4, -1, 4, {}, true},
+        {4, 2, 2, {"with 4 samples cannot be made; using 2 samples"}, true},
+        {4, 1, 0, {"with 4 samples cannot be made; using 2 samples", "with 2 samples cannot be made; using no multisampling"}, true},
+    };
+    for (const Row& r : rows) {
+        RenderSystem::RefuseSamplesAboveForTesting(r.driverMax);
+        LogCapture log;
+        World w;
+        PlatformOptions o = m_Options;
+        o.msaa = r.asked;
+        auto& render = w.AddSystem(std::make_unique<RenderSystem>(*s_Platform, o));
+        RenderSystem::RefuseSamplesAboveForTesting(-1);
+        EXPECT_EQ(render.Ready(), r.ready) << r.asked;
+        EXPECT_EQ(render.Samples(), std::min(r.used, r.asked)) << r.asked << " " << log.Text();
+        for (const char* warning : r.warnings) EXPECT_TRUE(log.Contains(warning)) << warning << "\n" << log.Text();
+        EXPECT_EQ(log.Errors(), 0) << log.Text();
+        // It draws: a red quad over a black background.
+        MakeCamera();
+        Quad({0, 0, 0}, {1, 1}, Unlit(Color::Bytes(255, 0, 0)));
+        w.Frame(1.0 / 60);
+        std::uint8_t px[4] = {0, 0, 0, 0};
+        ASSERT_TRUE(render.ReadPixel(Size / 2, Size / 2, px)) << r.asked;
+        EXPECT_GT(px[0], 200) << r.asked;
+    }
+}
+
 TEST_F(RenderFrameTest, LitFaceTowardsTheLightIsBrighterThanAwayFromIt) {
     MakeCamera();
     GameObject& g = GameObject::Create("Ball");

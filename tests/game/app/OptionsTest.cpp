@@ -45,6 +45,9 @@ TEST(Options, RefusedForms) {
         {"--screenshot", "x.png@0"},
         {"--screenshot", "@5"},
         {"--no-render"},             // only with --headless
+        {"--scene", ""},             // an empty name is no scene
+        {"--assets", "/no/such/folder"},
+        {"--assets", ""},
     };
     for (const auto& args : bad) EXPECT_NE(ParseOptions(args).error, "") << args[0] << " " << (args.size() > 1 ? args[1] : "");
 }

@@ -159,4 +159,40 @@ TEST_F(TableLoad, AudioLoadedTwiceKeepsItsRecordsAndLoadsOnlyMissingClips) {
     EXPECT_TRUE(GD_Audio::GetAudioClip("SE_B"));
 }
 
+TEST_F(TableLoad, OddContentLoadsButWarnsWithThePlace) {
+    struct Case {
+        const char* oddity;
+        std::vector<fixture::SheetRows> sheets;
+        const char* warning;
+    };
+    const std::vector<Case> cases = {
+        {"unknown cell code", {LaneSheet("A", 15, FiveLanes, Rows(10, {{"", "", "食", "肉"}}))},
+         "_GameData/FoodSetListData, sheet 'A', row 0, column 3: unknown code \"肉\"; the cell is left empty"},
+        {"negative ZSize", {LaneSheet("A", -15, FiveLanes, Rows(10, {{"食"}}))},
+         "_GameData/FoodSetListData, sheet 0 'A', row 0: ZSize is negative (-15)"},
+        // Workbooks cannot hold two sheets of one name; an asset written by hand can.
+        {"duplicate sheet names", {FoodSheet("A"), FoodSheet("B"), FoodSheet("A")},
+         "_GameData/FoodSetListData, sheet 2 'A': a second sheet of that name"},
+    };
+    for (const auto& c : cases) {
+        GD_FoodSetList::ResetForTest();
+        eng::Resources::ClearCache();
+        eng::Json asset = fixture::ImportOk({c.sheets[0]}, "FoodSetListData");
+        for (std::size_t i = 1; i < c.sheets.size(); ++i)
+            asset.Find("sheets")->Push(fixture::ImportOk({c.sheets[i]}, "FoodSetListData")["sheets"][0]);
+        WriteAsset("FoodSetListData", asset.Dump());
+        eng::LogCapture log;
+        RunToEnd(GD_FoodSetList::Load());
+        EXPECT_TRUE(log.Contains(c.warning)) << c.oddity << ": " << log.Text();
+        EXPECT_EQ(GD_FoodSetList::GetDataLists().size(), c.sheets.size()) << c.oddity << ": it still loads";
+    }
+    // The cell with the unknown code is left empty; the known one is kept.
+    GD_FoodSetList::ResetForTest();
+    eng::Resources::ClearCache();
+    WriteAsset("FoodSetListData", {LaneSheet("A", 15, FiveLanes, Rows(10, {{"", "", "食", "肉"}}))});
+    RunToEnd(GD_FoodSetList::Load());
+    ASSERT_EQ(GD_FoodSetList::GetDataLists().size(), 1u);
+    EXPECT_EQ(GD_FoodSetList::GetDataList(0)->m_SetFoodDateList.size(), 1u);
+}
+
 } // namespace

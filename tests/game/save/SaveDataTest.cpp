@@ -1,16 +1,23 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/DataPath.h"
 #include "game/save/AtomicFileWriter.h"
+#include "game/save/DataFolderLock.h"
 #include "game/save/SaveData.h"
 #include "game/save/SaveDataManager.h"
 #include "game/save/SaveFileFormat.h"
@@ -43,6 +50,15 @@ std::string ReadAll(const fs::path& p) {
 void WriteAll(const fs::path& p, const std::string& bytes) {
     fs::create_directories(p.parent_path());
     std::ofstream(p, std::ios::binary) << bytes;
+}
+
+// Temporaries of the save file left in its folder.
+int TempFilesIn(const fs::path& folder) {
+    int n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        if (e.path().filename().string().starts_with("SaveData.json.tmp")) ++n;
+    return n;
 }
 
 // Each test runs as a new process would: its own persistent data folder, no
@@ -93,7 +109,7 @@ TEST_F(SaveDataTest, FirstStartSavesTheFreshRecordByteForByte) {
     ASSERT_EQ(FreshText.size(), 235u);
     EXPECT_EQ(ReadAll(File()), std::string("\xEB\x01") + FreshText);
     EXPECT_TRUE(m_Log.Contains("セーブデータファイルを保存しました：" + FilePath()));
-    EXPECT_FALSE(fs::exists(AtomicFileWriter::TempPathFor(FilePath())));
+    EXPECT_EQ(TempFilesIn(Folder()), 0);
 }
 
 TEST_F(SaveDataTest, EveryFieldRoundTrips) {
@@ -307,47 +323,150 @@ TEST_F(SaveDataTest, LoadDiscardsUnsavedChanges) {
     EXPECT_EQ(SaveData::Instance(), SaveData());
 }
 
+// Lowers the process's file size limit for one scope (a write past it fails
+// with EFBIG, as on a full disk, once SIGXFSZ no longer kills the process).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &m_Saved);
+        rlimit low = m_Saved;
+        low.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &low);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_Saved); }
+
+private:
+    rlimit m_Saved{};
+};
+
 TEST_F(SaveDataTest, AFailedSaveKeepsThePreviousFileAndTheRecord) {
     using Step = AtomicFileWriter::Step;
-    const std::string tempPath = AtomicFileWriter::TempPathFor(FilePath());
     struct Row {
         const char* failure;
         std::function<void()> arrange;
         const char* reason;
+        const char* previous;   // what the message says of the file already there
     };
+    std::unique_ptr<FileSizeLimit> limit;
     const Row rows[] = {
-        {"temporary file cannot be created", [] { AtomicFileWriter::FailNextWriteAt(Step::Open); }, "could not create"},
-        {"write refused", [] { AtomicFileWriter::FailNextWriteAt(Step::Write); }, "could not write"},
-        {"flush refused", [] { AtomicFileWriter::FailNextWriteAt(Step::Flush); }, "could not flush"},
-        {"rename refused", [] { AtomicFileWriter::FailNextWriteAt(Step::Rename); }, "could not rename"},
-        // The same paths, reached through the system itself.
-        {"disk full", [&] { fs::create_symlink("/dev/full", tempPath); }, "No space left on device"},
-        {"a folder where the temporary goes", [&] { fs::create_directory(tempPath); }, "could not create"},
+        {"temporary file cannot be created", [] { AtomicFileWriter::FailNextWriteAt(Step::Open); }, "could not create",
+         "the previous file is unchanged"},
+        {"write refused", [] { AtomicFileWriter::FailNextWriteAt(Step::Write); }, "could not write",
+         "the previous file is unchanged"},
+        {"flush refused", [] { AtomicFileWriter::FailNextWriteAt(Step::Flush); }, "could not flush",
+         "the previous file is unchanged"},
+        {"rename refused", [] { AtomicFileWriter::FailNextWriteAt(Step::Rename); }, "could not rename",
+         "the previous file is unchanged"},
+        // The write path reached through the system itself: a file size limit
+        // (which by default kills the process with SIGXFSZ) fails like a full disk.
+        {"file size limit", [&] { limit = std::make_unique<FileSizeLimit>(64); }, "File too large",
+         "the previous file is unchanged"},
+        {"rename refused after another writer replaced the file",
+         [&] {
+             AtomicFileWriter::RunBeforeNextRename([&] { WriteAll(File(), "someone else's bytes"); });
+             AtomicFileWriter::FailNextWriteAt(Step::Rename);
+         },
+         "could not rename", "the file was replaced by another writer meanwhile"},
     };
     for (const Row& r : rows) {
         SaveData::ResetForTesting();
         SaveDataManager::SetVersionId("0.0.1");
         SaveDataManager::SetHaveCoin(10);
         ASSERT_TRUE(SaveDataManager::Save()) << r.failure;
-        const std::string before = ReadAll(File());
+        std::string before = ReadAll(File());
 
         SaveDataManager::SetHaveCoin(20);
         r.arrange();
         m_Log.Clear();
         EXPECT_FALSE(SaveDataManager::Save()) << r.failure;
+        limit.reset();
+        if (std::string(r.previous).find("another writer") != std::string::npos) before = "someone else's bytes";
         EXPECT_EQ(ReadAll(File()), before) << r.failure;
-        EXPECT_FALSE(fs::is_regular_file(fs::symlink_status(tempPath))) << r.failure << ": temporary left behind";
+        EXPECT_EQ(TempFilesIn(Folder()), 0) << r.failure << ": temporary left behind";
         EXPECT_TRUE(m_Log.Contains("save failed")) << r.failure;
         EXPECT_TRUE(m_Log.Contains(r.reason)) << r.failure << "\n" << m_Log.Text();
+        EXPECT_TRUE(m_Log.Contains(r.previous)) << r.failure << "\n" << m_Log.Text();
         EXPECT_FALSE(m_Log.Contains("セーブデータファイルを保存しました")) << r.failure;
         EXPECT_EQ(SaveDataManager::HaveCoin(), 20) << r.failure;
 
         // Once the cause is gone the next save point writes the record.
-        fs::remove(tempPath);
         EXPECT_TRUE(SaveDataManager::Save()) << r.failure;
         SaveData::ResetForTesting();
         EXPECT_EQ(SaveDataManager::HaveCoin(), 20) << r.failure;
     }
+}
+
+TEST_F(SaveDataTest, AFailedFirstSaveSaysThereIsNoPreviousFile) {
+    AtomicFileWriter::FailNextWriteAt(AtomicFileWriter::Step::Rename);
+    EXPECT_FALSE(SaveDataManager::Save());
+    EXPECT_TRUE(m_Log.Contains("there is no previous save file")) << m_Log.Text();
+    EXPECT_FALSE(m_Log.Contains("unchanged")) << m_Log.Text();
+    EXPECT_FALSE(fs::exists(File()));
+}
+
+TEST_F(SaveDataTest, NamesPlantedWhereTemporariesGoAreNeitherFollowedNorTouched) {
+    // Every write makes its own temporary exclusively: a link to a full disk
+    // or a folder at the names a writer might pick is skipped, not used.
+    fs::create_directories(Folder());
+    const std::string base = AtomicFileWriter::TempPathFor(FilePath());
+    fs::create_symlink("/dev/full", base);
+    fs::create_directory(base + "." + std::to_string(::getpid()) + ".1");
+    for (int i = 2; i <= 4; ++i) fs::create_symlink("/dev/full", base + "." + std::to_string(::getpid()) + "." + std::to_string(i));
+    SaveDataManager::SetVersionId("0.0.1");
+    SaveDataManager::SetHaveCoin(7);
+    EXPECT_TRUE(SaveDataManager::Save()) << m_Log.Text();
+    SaveData::ResetForTesting();
+    EXPECT_EQ(SaveDataManager::HaveCoin(), 7);
+    EXPECT_TRUE(fs::is_symlink(base));
+    EXPECT_TRUE(fs::is_directory(base + "." + std::to_string(::getpid()) + ".1"));
+}
+
+TEST_F(SaveDataTest, FoldersMadeForTheFirstSaveAreFlushedInTheirParents) {
+    fs::remove_all(m_Root);
+    std::vector<std::string> synced;
+    AtomicFileWriter::WatchFolderSyncs([&](const std::string& f) { synced.push_back(fs::path(f).lexically_normal().string()); });
+    SaveDataManager::SetVersionId("0.0.1");
+    const bool saved = SaveDataManager::Save();
+    AtomicFileWriter::WatchFolderSyncs(nullptr);
+    ASSERT_TRUE(saved);
+    auto has = [&](const fs::path& f) {
+        return std::find(synced.begin(), synced.end(), f.lexically_normal().string()) != synced.end();
+    };
+    EXPECT_TRUE(has(m_Root.parent_path())) << "the data folder's entry";
+    EXPECT_TRUE(has(m_Root)) << "the Database folder's entry";
+    EXPECT_TRUE(has(Folder())) << "the file's entry";
+}
+
+TEST_F(SaveDataTest, OnlyTheGameThatOwnsTheDataFolderSaves) {
+    // Another game holding the folder's lock (a second open file is a second
+    // holder for flock, as another process would be).
+    fs::create_directories(m_Root);
+    const std::string lockPath = DataFolderLock::LockPathFor(m_Root.string());
+    int other = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    ASSERT_EQ(::pwrite(other, "4242\n", 5, 0), 5);
+    WriteAll(File(), SaveFileFormat::Encode(Replace(FreshText, "\"m_HaveCoin\":0", "\"m_HaveCoin\":50")));
+    const std::string before = ReadAll(File());
+
+    EXPECT_EQ(SaveDataManager::HaveCoin(), 50) << "reading still works";
+    EXPECT_TRUE(m_Log.Contains("is in use by another running game (pid 4242); this run does not save")) << m_Log.Text();
+    SaveDataManager::SetHaveCoin(51);
+    EXPECT_FALSE(SaveDataManager::Save());
+    EXPECT_EQ(ReadAll(File()), before);
+    // The refusal holds for the whole run, even once the other game has gone:
+    // this run's record may be older than what the other one saved.
+    ::close(other);
+    EXPECT_FALSE(SaveDataManager::Save());
+    EXPECT_EQ(ReadAll(File()), before);
+}
+
+TEST_F(SaveDataTest, ASaveFilePastItsLimitIsRefusedUnreadNamingTheLimit) {
+    WriteAll(File(), "");
+    fs::resize_file(File(), SaveFileStore::MaxFileBytes + 1);
+    EXPECT_EQ(SaveData::Instance(), SaveData());
+    EXPECT_TRUE(m_Log.Contains("past the 4 MiB limit for a save file")) << m_Log.Text();
+    EXPECT_TRUE(fs::exists(FilePath() + ".bad"));
 }
 
 TEST_F(SaveDataTest, SaveFailsCleanlyWhenTheFolderCannotBeMade) {
@@ -392,6 +511,7 @@ TEST_F(SaveDataTest, AFolderInPlaceOfTheFileIsNoSaveFile) {
     EXPECT_FALSE(SaveDataManager::IsExist());
     EXPECT_EQ(SaveData::Instance(), SaveData());
     EXPECT_TRUE(m_Log.Contains("セーブデータファイルが存在しません"));
+    EXPECT_TRUE(m_Log.Contains(FilePath() + " is a directory, not a save file")) << m_Log.Text();
     EXPECT_FALSE(SaveDataManager::Save());
     EXPECT_TRUE(fs::is_directory(File()));
 }

@@ -1,0 +1,118 @@
+// JSON at the sizes content reaches: parsing objects with very many members,
+// and the heap a big scene of numbers costs while it is parsed and held.
+// This program counts its own heap (operator new/delete below), so the peak
+// figures are the parser's and the document's, not the process's.
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+#include <string>
+
+#include "engine/core/Json.h"
+
+namespace {
+
+std::atomic<std::size_t> g_Live{0};
+std::atomic<std::size_t> g_Peak{0};
+
+void Count(std::size_t n) {
+    std::size_t now = g_Live.fetch_add(n) + n;
+    std::size_t peak = g_Peak.load();
+    while (now > peak && !g_Peak.compare_exchange_weak(peak, now)) {}
+}
+
+// Each block carries its size in front, so delete knows what to take off.
+constexpr std::size_t Header = alignof(std::max_align_t);
+
+void* Allocate(std::size_t n) {
+    void* p = std::malloc(n + Header);
+    if (!p) throw std::bad_alloc();
+    *static_cast<std::size_t*>(p) = n;
+    Count(n);
+    return static_cast<char*>(p) + Header;
+}
+
+void Free(void* p) {
+    if (!p) return;
+    void* base = static_cast<char*>(p) - Header;
+    g_Live.fetch_sub(*static_cast<std::size_t*>(base));
+    std::free(base);
+}
+
+} // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void operator delete(void* p) noexcept { Free(p); }
+void operator delete[](void* p) noexcept { Free(p); }
+void operator delete(void* p, std::size_t) noexcept { Free(p); }
+void operator delete[](void* p, std::size_t) noexcept { Free(p); }
+
+namespace {
+
+// {"member0":0,"member1":1,...}
+std::string ObjectOfMembers(int count) {
+    std::string s = "{";
+    for (int i = 0; i < count; ++i) {
+        if (i) s += ',';
+        s += "\"member" + std::to_string(i) + "\":" + std::to_string(i);
+    }
+    return s + "}";
+}
+
+void BM_ParseObjectMembers(benchmark::State& state) {
+    const std::string text = ObjectOfMembers(int(state.range(0)));
+    for (auto _ : state) {
+        eng::Json doc;
+        if (!eng::ParseJson(text, doc)) state.SkipWithError("parse failed");
+        benchmark::DoNotOptimize(doc);
+    }
+    state.counters["members"] = double(state.range(0));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+BENCHMARK(BM_ParseObjectMembers)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// A scene of about `bytes` bytes whose objects carry long lists of numbers
+// (vertex-like data: small integers and short decimals).
+std::string SceneOfNumbers(std::size_t bytes) {
+    std::string s = "{\"objects\": [";
+    std::uint32_t r = 12345;
+    int object = 0;
+    while (s.size() < bytes) {
+        if (object) s += ',';
+        s += "{\"name\": \"Points" + std::to_string(object++) +
+             "\", \"components\": [{\"type\": \"PointList\", \"m_Values\": [";
+        for (int i = 0; i < 4096; ++i) {
+            r = r * 1664525u + 1013904223u;
+            if (i) s += ',';
+            if (r % 3) s += std::to_string((r >> 8) % 100);
+            else s += std::to_string((r >> 8) % 10) + "." + std::to_string((r >> 12) % 100);
+        }
+        s += "]}]}";
+    }
+    return s + "]}";
+}
+
+void BM_ParseSceneOfNumbers50MB(benchmark::State& state) {
+    const std::string text = SceneOfNumbers(50u << 20);
+    std::size_t peakAbove = 0;
+    for (auto _ : state) {
+        const std::size_t base = g_Live.load();
+        g_Peak.store(base);
+        {
+            eng::Json doc;
+            if (!eng::ParseJson(text, doc)) state.SkipWithError("parse failed");
+            benchmark::DoNotOptimize(doc);
+        }
+        peakAbove = g_Peak.load() - base;
+    }
+    state.counters["text_MB"] = double(text.size()) / (1 << 20);
+    state.counters["peak_MB"] = double(peakAbove) / (1 << 20);
+    state.counters["peak_per_text_byte"] = double(peakAbove) / double(text.size());
+}
+BENCHMARK(BM_ParseSceneOfNumbers50MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,127 @@
+// The fitrun program as scripts drive it: exit codes and messages for bad
+// options and lost output, content from --assets, and a hang-up that still
+// gets its report. Runs the real binary headless without rendering.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/core/Json.h"
+
+namespace fs = std::filesystem;
+extern char** environ;
+
+namespace {
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_Dir = fs::path(::testing::TempDir()) /
+                ("fitrun-program-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(m_Dir);
+        fs::create_directories(m_Dir / "content/scenes");
+        fs::create_directories(m_Dir / "data");
+    }
+    void TearDown() override { fs::remove_all(m_Dir); }
+
+    void Content(const std::string& rel, const std::string& text) {
+        fs::create_directories((m_Dir / "content" / rel).parent_path());
+        std::ofstream(m_Dir / "content" / rel) << text;
+    }
+
+    // Starts fitrun with args (paths may use {dir}); stdout and stderr go to files.
+    pid_t Start(std::vector<std::string> args) {
+        std::vector<std::string> all{FITRUN_BINARY, "--headless", "--no-render", "--seed", "1", "--data-dir",
+                                     (m_Dir / "data").string()};
+        for (std::string& a : args) {
+            for (std::size_t at; (at = a.find("{dir}")) != std::string::npos;) a.replace(at, 5, m_Dir.string());
+            all.push_back(a);
+        }
+        std::vector<char*> argv;
+        for (std::string& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addopen(&fa, 1, (m_Dir / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&fa, 2, (m_Dir / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&fa);
+        return pid;
+    }
+    // The exit status, or -signal when killed.
+    static int Wait(pid_t pid) {
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid) return -1000;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+    }
+    std::string Err() const { return ReadAll(m_Dir / "stderr"); }
+
+    fs::path m_Dir;
+};
+
+TEST_F(ProgramTest, ExitCodesAndMessages) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> args;
+        int exit;
+        const char* message;   // in stderr
+    };
+    const Row rows[] = {
+        {"empty scene name", {"--scene", ""}, 2, "--scene needs a scene name"},
+        {"assets folder missing", {"--assets", "{dir}/nothing"}, 2, "--assets wants a folder"},
+        {"report on a full disk", {"--frames", "3", "--report", "/dev/full"}, 1,
+         "the report was not written: could not write /dev/full: No space left on device"},
+        {"log on a full disk", {"--frames", "3", "--log", "/dev/full"}, 1, "log file /dev/full: writing failed"},
+        {"start scene that cannot be parsed", {"--frames", "30", "--assets", "{dir}/content", "--scene", "Broken"}, 1,
+         "the start scene \"Broken\" could not be loaded"},
+        {"start scene from --assets", {"--frames", "3", "--assets", "{dir}/content", "--scene", "Tiny"}, 0, ""},
+    };
+    Content("scenes/Broken.json", "{\"objects\": [");
+    Content("scenes/Tiny.json", R"({"objects": [{"name": "Only"}]})");
+    for (const Row& r : rows) {
+        EXPECT_EQ(Wait(Start(r.args)), r.exit) << r.name << "\n" << Err();
+        EXPECT_NE(Err().find(r.message), std::string::npos) << r.name << "\n" << Err();
+    }
+}
+
+TEST_F(ProgramTest, AssetsShadowBuiltInContentFileByFile) {
+    // The default start scene replaced by one object; everything else still built in.
+    Content("scenes/EngineShowcase.json", R"({"objects": [{"name": "Only"}]})");
+    ASSERT_EQ(Wait(Start({"--frames", "3", "--assets", "{dir}/content", "--report", "{dir}/report.json"})), 0) << Err();
+    eng::Json report;
+    ASSERT_TRUE(eng::ParseJson(ReadAll(m_Dir / "report.json"), report));
+    EXPECT_EQ(report["scene"].AsString(), "EngineShowcase");
+    EXPECT_EQ(report["objects"].AsInt(), 1);
+}
+
+TEST_F(ProgramTest, AHangUpEndsTheRunWithItsReport) {
+    const fs::path log = m_Dir / "run.log";
+    pid_t pid = Start({"--frames", "100000000", "--report", "{dir}/report.json", "--log", log.string()});
+    // Wait until the run is under way (its first lines are logged), then hang up.
+    for (int i = 0; i < 500 && ReadAll(log).find("persistent data folder") == std::string::npos; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_EQ(kill(pid, SIGHUP), 0);
+    EXPECT_EQ(Wait(pid), 0) << Err();
+    eng::Json report;
+    ASSERT_TRUE(eng::ParseJson(ReadAll(m_Dir / "report.json"), report)) << "the report of the hung-up run";
+    EXPECT_TRUE(report.Has("frames"));
+}
+
+} // namespace
