@@ -16,19 +16,14 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderSystem.h"
 #include "game/app/EngineSetup.h"
+#include "game/app/EventLog.h"
 #include "game/app/Options.h"
 #include "game/app/RunReport.h"
-#include "tools/charactergen/CharacterShowcasePose.h"
 
 namespace game {
 
 namespace {
 const char* const FirstScene = "EngineShowcase";
-}
-
-void RegisterGameComponents() {
-    // The characters' meshes are built in code and registered under their resource paths.
-    chargen::RegisterCharacterContent();
 }
 
 int RunGame(const std::vector<std::string>& args) {
@@ -44,6 +39,10 @@ int RunGame(const std::vector<std::string>& args) {
     }
     if (!opt.logFile.empty() && !eng::Log::SetFile(opt.logFile))
         eng::Log::Warn("log file ", opt.logFile, " cannot be opened");
+    if (!opt.eventsFile.empty() && !EventLog::Open(opt.eventsFile)) {
+        std::fprintf(stderr, "fitrun: --events: cannot write %s\n", opt.eventsFile.c_str());
+        return 2;
+    }
 
     const std::uint64_t seed =
         opt.seed ? *opt.seed : std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
@@ -123,6 +122,7 @@ int RunGame(const std::vector<std::string>& args) {
         return 1;
     }
     if (opt.headless) std::printf("%s\n", report.Summary(totals).c_str());
+    EventLog::Close();
     return 0;
 }
 

@@ -36,6 +36,7 @@ std::string Usage() {
            "  --report FILE         write a JSON run report at exit\n"
            "  --screenshot PATH[@N] write a PNG of frame N (default: the last frame)\n"
            "  --log FILE            also write the log to FILE\n"
+           "  --events FILE         write the game's event log to FILE (one JSON line per event)\n"
            "  --debug-physics       draw colliders and triggers\n"
            "  --debug-overlay       show frame time and draw calls (F3 toggles it)\n"
            "  --msaa N              multisampling samples per pixel (default 4; 0: off)\n"
@@ -105,6 +106,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.reportFile)) return r;
         } else if (a == "--log") {
             if (!value(o.logFile)) return r;
+        } else if (a == "--events") {
+            if (!value(o.eventsFile)) return r;
         } else if (a == "--screenshot") {
             if (!value(v)) return r;
             std::size_t at = v.rfind('@');

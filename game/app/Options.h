@@ -23,6 +23,7 @@ struct Options {
     std::string scene;
     std::string reportFile;
     std::string logFile;
+    std::string eventsFile;              // --events: the game's event log
     std::string screenshotPath;
     std::int64_t screenshotFrame = -1;   // -1: the last frame
     bool help = false;
