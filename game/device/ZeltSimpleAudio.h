@@ -70,9 +70,9 @@ public:
     const AudioInfo& GetSeInfo(int index) const { return m_SeInfo[static_cast<std::size_t>(index)]; }
 
     void Awake() override;
+    void OnEnable() override;
     void Start() override;
     void Update() override;
-    void OnEnable() override;
 
 private:
     void CreateChannels();
@@ -89,6 +89,7 @@ private:
     float m_TargetTimer = 1;
     State m_State = Idle;
     bool m_ChannelsMade = false;
+    eng::RoutineHandle m_EndOfFrame;
 };
 
 } // namespace game
