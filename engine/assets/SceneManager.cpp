@@ -19,6 +19,11 @@ std::map<std::string, SceneManager::Builder>& Builders() {
     return b;
 }
 
+SceneManager::LoadListener& Listener() {
+    static SceneManager::LoadListener l;
+    return l;
+}
+
 std::string SceneFile(const std::string& name) { return Resources::FindFile("scenes/" + name, ".json"); }
 } // namespace
 
@@ -42,6 +47,8 @@ SceneManager::~SceneManager() {
     if (g_Instance == this) g_Instance = nullptr;
 }
 SceneManager* SceneManager::Instance() { return g_Instance; }
+
+void SceneManager::SetLoadListener(LoadListener listener) { Listener() = std::move(listener); }
 
 void SceneManager::RegisterBuilder(const std::string& name, Builder builder) { Builders()[name] = std::move(builder); }
 
@@ -68,10 +75,12 @@ std::shared_ptr<SceneOperation> SceneManager::LoadScene(const std::string& name,
     return Enqueue(op);
 }
 
-std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode,
+                                                            bool rootsInactive) {
     auto op = std::make_shared<SceneOperation>();
     op->m_Name = name;
     op->m_Mode = mode;
+    op->m_RootsInactive = rootsInactive;
     // Start reading now; the worker only touches the file and the parser.
     if (!Builders().count(name) && Resources::IsValidPath(name)) {
         std::string file = SceneFile(name);
@@ -181,10 +190,15 @@ void SceneManager::Advance(SceneOperation& op) {
         w.SetActiveScene(scene);
         builder->second(scene);
         if (prev && prev != &scene && op.m_Mode == LoadSceneMode::Additive) w.SetActiveScene(*prev);
+        if (op.m_RootsInactive)
+            for (GameObject* root : scene.GetRootGameObjects()) root->SetActive(false);
     } else {
+        if (op.m_RootsInactive)
+            for (auto& root : op.m_Built) root->SetActiveSelfSilently(false);
         SceneLoader::Attach(scene, op.m_Built);
     }
     Finish(op, &scene);
+    if (Listener()) Listener()(scene, op.m_Mode);
 }
 
 } // namespace eng

@@ -12,6 +12,8 @@ namespace {
 
 // The left mouse button's touch; SDL finger ids are never negative.
 constexpr std::int64_t MouseFingerId = -1;
+// The finger of a touch script.
+constexpr std::int64_t ScriptFingerId = -2;
 
 struct TouchRec {
     std::int64_t id = 0;
@@ -156,6 +158,16 @@ void Input::HandleEvent(const SDL_Event& e, const InputMapping& map) {
         break;
     default:
         break;
+    }
+}
+
+void Input::HandleScripted(ScriptPhase phase, Vec2 p) {
+    switch (phase) {
+    case ScriptPhase::Down:
+        if (!FindTouch(ScriptFingerId)) Down(ScriptFingerId, p);
+        break;
+    case ScriptPhase::Move: Move(ScriptFingerId, p); break;
+    case ScriptPhase::Up: Up(ScriptFingerId, p); break;
     }
 }
 
