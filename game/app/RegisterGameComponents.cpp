@@ -12,7 +12,13 @@ void RegisterGameComponents() {
     // The characters' meshes are built in code and registered under their resource paths.
     chargen::RegisterCharacterContent();
     RegisterAppComponents();
-    // Each game folder adds its line here: RegisterStageComponents(); ...
+    // One line per game folder.
+    RegisterDeviceComponents();
+    RegisterUiComponents();
+    RegisterActorsComponents();
+    RegisterCameraComponents();
+    RegisterStageComponents();
+    RegisterMenusComponents();
 }
 
 } // namespace game
