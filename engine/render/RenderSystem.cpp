@@ -644,7 +644,7 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
                 }
                 bool blended = m.IsBlended();
                 st.Blend(blended ? (m.IsAdditive() ? 2 : 1) : 0);
-                st.Depth(true, !blended);
+                st.Depth(true, !blended || m.GetDepthWrite());
                 st.Cull(!m.IsDoubleSided());
                 if (c.boneN) glUniformMatrix4fv(p->bones, GLsizei(c.boneN), GL_FALSE, bones[c.bone0].m);
                 glBindVertexArray(g->vao);

@@ -1,5 +1,6 @@
 #include "engine/core/ComponentType.h"
 #include "game/app/GameComponents.h"
+#include "game/device/DeviceToolComponents.h"
 #include "game/device/ZeltSimpleAudio.h"
 
 namespace game {
@@ -9,6 +10,7 @@ void RegisterDeviceComponents() {
     if (done) return;
     done = true;
     eng::RegisterComponent<ZeltSimpleAudio>();
+    RegisterDeviceToolComponents();
 }
 
 } // namespace game

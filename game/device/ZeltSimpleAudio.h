@@ -15,12 +15,12 @@
 #include "engine/core/Handle.h"
 #include "engine/script/Routine.h"
 
+#include "game/data/AudioData.h"
+
 namespace eng {
 class AudioSource;
 class AudioClip;
 } // namespace eng
-
-class AudioData;
 
 namespace game {
 
