@@ -33,12 +33,4 @@ bool VibrationAndroid::Vibrate(std::int64_t milliseconds) {
     return true;
 }
 
-bool GameVibration::SetVibrationLarge(bool isEnableVibration) {
-    return isEnableVibration && VibrationAndroid::Vibrate(VibrateAndroidLargeMilliSeconds);
-}
-
-bool GameVibration::SetVibrationSmall(bool isEnableVibration) {
-    return isEnableVibration && VibrationAndroid::Vibrate(VibrateAndroidSmallMilliSeconds);
-}
-
 } // namespace game

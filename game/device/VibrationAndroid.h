@@ -2,7 +2,9 @@
 // Drives the device's vibrator (on Android the "vibrator" system service of
 // the current activity, through the engine's platform layer; on the desktop
 // a log line and any gamepad's rumble) and records every vibration given in
-// the event log ("vibrate", ms). Static; main thread only.
+// the event log ("vibrate", ms). AppCommon::SetVibrationLarge/Small check the
+// player's setting and come here (installed by RegisterDeviceComponents).
+// Static; main thread only.
 #include <cstdint>
 #include <optional>
 
@@ -19,17 +21,6 @@ public:
     // Tests: pretend the device has (or lacks) a vibrator; reset with ClearVibratorOverride.
     static void SetVibratorOverride(bool hasVibrator);
     static void ClearVibratorOverride();
-};
-
-// The game's two vibrations, honouring the player's vibration setting.
-class GameVibration {
-public:
-    static constexpr std::int64_t VibrateAndroidLargeMilliSeconds = 400;
-    static constexpr std::int64_t VibrateAndroidSmallMilliSeconds = 40;
-
-    // With the setting on: VibrationAndroid::Vibrate of the length. True when given.
-    static bool SetVibrationLarge(bool isEnableVibration);
-    static bool SetVibrationSmall(bool isEnableVibration);
 };
 
 } // namespace game

@@ -10,7 +10,9 @@
 #include <SDL2/SDL.h>
 
 #include "engine/platform/Input.h"
+#include "game/app/AppCommon.h"
 #include "game/app/EventLog.h"
+#include "game/app/GameComponents.h"
 #include "game/device/InputController.h"
 #include "game/device/VibrationAndroid.h"
 
@@ -132,7 +134,8 @@ protected:
 };
 
 TEST_F(VibrationTest, GivenOnlyWithTheSettingOnAndAVibrator) {
-    using game::GameVibration;
+    using game::AppCommon;
+    game::RegisterDeviceComponents();   // installs the vibrator behind AppCommon
     struct Case {
         const char* fault;
         bool setting, vibrator, large;
@@ -145,13 +148,15 @@ TEST_F(VibrationTest, GivenOnlyWithTheSettingOnAndAVibrator) {
         {"setting off, short", false, true, false, nullptr},
         {"no vibrator: nothing given and nothing logged", true, false, true, nullptr},
     };
+    const bool before = AppCommon::IsEnableVibration();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
         ASSERT_TRUE(game::EventLog::Open(m_Path));
         game::VibrationAndroid::SetVibratorOverride(c.vibrator);
-        bool given = c.large ? GameVibration::SetVibrationLarge(c.setting) : GameVibration::SetVibrationSmall(c.setting);
+        AppCommon::SetIsEnableVibration(c.setting);
+        if (c.large) AppCommon::SetVibrationLarge();
+        else AppCommon::SetVibrationSmall();
         auto lines = Lines();
-        EXPECT_EQ(given, c.expectedMs != nullptr);
         if (c.expectedMs) {
             ASSERT_EQ(lines.size(), 1u);
             EXPECT_NE(lines[0].find("\"event\":\"vibrate\""), std::string::npos) << lines[0];
@@ -160,6 +165,11 @@ TEST_F(VibrationTest, GivenOnlyWithTheSettingOnAndAVibrator) {
             EXPECT_TRUE(lines.empty());
         }
     }
+    AppCommon::SetIsEnableVibration(before);
+    // The device layer itself refuses lengths that are no vibration.
+    game::VibrationAndroid::SetVibratorOverride(true);
+    EXPECT_FALSE(game::VibrationAndroid::Vibrate(0));
+    EXPECT_TRUE(game::VibrationAndroid::Vibrate(5));
 }
 
 } // namespace
