@@ -10,6 +10,8 @@
 #include "game/stage/MainGameTestOpe.h"
 #include "game/stage/MainGameTestStaticInfo.h"
 
+namespace game {
+
 namespace {
 constexpr float Deg = 3.14159265358979f / 180.0f;
 } // namespace
@@ -262,3 +264,5 @@ void GameCameraController::SetTutorial2() {
 }
 
 GameCameraMoveCtrl* GameCameraController::GetMoveCtrl() const { return m_MoveCtrl.Get(); }
+
+} // namespace game

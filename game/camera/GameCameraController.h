@@ -18,6 +18,8 @@ class GameObject;
 class Text;
 class Tween;
 } // namespace eng
+
+namespace game {
 class GameCameraMoveCtrl;
 
 class GameCameraController : public eng::Component {
@@ -103,3 +105,5 @@ private:
     // The running tween of each orbit value (empty when none).
     eng::Handle<eng::Tween> m_DistTween, m_RotXTween, m_HorizontalTween, m_RotYTween, m_HeightTween;
 };
+
+} // namespace game

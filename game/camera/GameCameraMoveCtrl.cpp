@@ -5,6 +5,8 @@
 #include "game/stage/GameParticleGenerator.h"
 #include "game/stage/StageActorLink.h"
 
+namespace game {
+
 void GameCameraMoveCtrl::SetInfo(eng::GameObject* player) {
     m_Player = player;
     const eng::Vec3 here = GetTransform().GetPosition();
@@ -129,3 +131,5 @@ void GameCameraMoveCtrl::SetCameraPopUp(eng::Vec3 pos) {
         m_IsUpdate = false;
     }
 }
+
+} // namespace game

@@ -16,6 +16,7 @@ class GameObject;
 class Tween;
 } // namespace eng
 
+namespace game {
 class GameCameraMoveCtrl : public eng::Component {
     ENG_COMPONENT(GameCameraMoveCtrl)
 public:
@@ -65,3 +66,5 @@ private:
     // The wind streak objects carried along (their GameParticleEndMoveAndRePlay drives them).
     std::vector<eng::Handle<eng::GameObject>> m_ParticleList;
 };
+
+} // namespace game

@@ -15,6 +15,8 @@ namespace eng {
 class GameObject;
 class Text;
 } // namespace eng
+
+namespace game {
 class MainGameTestOpe;
 
 class MenuTitleOverRay : public eng::Component {
@@ -69,3 +71,5 @@ private:
     eng::Handle<eng::GameObject> m_AppCanvas;
     eng::Handle<MainGameTestOpe> m_Ope;
 };
+
+} // namespace game

@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "game/stage/StageActorLink.h"
 
+namespace game {
+
 void GameParticleGenerator::Setup() {
     if (m_IsSetup) return;
     m_IsSetup = true;
@@ -56,3 +58,5 @@ void GameParticleGenerator::ResetForTest() {
     m_IsSetup = false;
     m_goRoot.Reset();
 }
+
+} // namespace game

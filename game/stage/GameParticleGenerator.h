@@ -17,6 +17,7 @@ class GameObject;
 class Template;
 } // namespace eng
 
+namespace game {
 class GameParticleGenerator {
 public:
     enum PtNo { Clash = 0, Smoke1, Confetti, Glitter, Landing, Wind_001, Wind_002, Glass, GoalRoll, Confetti_Loop, PtNoMax };
@@ -45,3 +46,5 @@ private:
     static inline bool m_IsSetup = false;
     static inline eng::Handle<eng::GameObject> m_goRoot;
 };
+
+} // namespace game

@@ -9,6 +9,8 @@
 #include "game/stage/MainGameTestStaticInfo.h"
 #include "game/stage/StageShell.h"
 
+namespace game {
+
 void GameStageProgressCtrl::FindParts() {
     if (!m_StageProgressSlider) m_StageProgressSlider = GetGameObject().GetComponentInChildren<eng::Slider>(true);
     if (!m_LevelText) m_LevelText = GetGameObject().GetComponentInChildren<eng::Text>(true);
@@ -37,3 +39,5 @@ void GameStageProgressCtrl::Update() {
     if (eng::Slider* s = m_StageProgressSlider.Get(); s && m_GoalPosZ != 0) s->SetValueWithoutNotify(z / m_GoalPosZ);
     if (z >= m_UIEnablePosZ) GetGameObject().SetActive(false);
 }
+
+} // namespace game

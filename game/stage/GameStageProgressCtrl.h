@@ -11,6 +11,7 @@ class Slider;
 class Text;
 } // namespace eng
 
+namespace game {
 class GameStageProgressCtrl : public eng::Component {
     ENG_COMPONENT(GameStageProgressCtrl)
 public:
@@ -30,3 +31,5 @@ private:
     float m_GoalPosZ = 0;
     float m_UIEnablePosZ = 0;
 };
+
+} // namespace game

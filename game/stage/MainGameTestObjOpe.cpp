@@ -28,6 +28,8 @@
 #include "game/stage/MainGameTestStaticInfo.h"
 #include "game/stage/StageActorLink.h"
 
+namespace game {
+
 namespace {
 
 eng::GameObject* FindChild(eng::GameObject* root, std::string_view path) {
@@ -219,7 +221,7 @@ void MainGameTestObjOpe::CreateGoal() {
         pin->GetTransform().SetLocalScale(eng::Vec3::One() * (0.25f * cell.m_Scale));
         if (auto* body = pin->GetComponent<eng::Rigidbody>()) body->SetMass(1.5f * cell.m_Scale);
         GamePinCtrl* pc = &pin->AddComponent<GamePinCtrl>();
-        pc->SetInfo(*all, cell.m_Scale, int(cell.m_ColId));
+        pc->SetInfo(*all, cell.m_Scale, cell.m_ColId);
         all->AddPinCtrl(*pc);
     }
 }
@@ -530,3 +532,5 @@ std::vector<eng::GameObject*> MainGameTestObjOpe::CreatedObjects() const {
     if (eng::GameObject* p = m_Player.Get()) out.push_back(p);
     return out;
 }
+
+} // namespace game

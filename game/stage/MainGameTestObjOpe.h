@@ -22,12 +22,15 @@ class Material;
 class Sprite;
 class Template;
 } // namespace eng
+
+class FoodPatternData;
+
+namespace game {
 class MainGameTestOpe;
 class GamePlayerCtrl;
 class GameEnemyCtrl;
 class GamePinAllCtrl;
 class GameBuildingMoveCtrl;
-struct FoodPatternData;
 
 class MainGameTestObjOpe : public eng::Component {
     ENG_COMPONENT(MainGameTestObjOpe)
@@ -143,3 +146,5 @@ private:
     eng::Handle<eng::GameObject> m_Goal;
     eng::RoutineHandle m_ActiveNextStageRoutine;
 };
+
+} // namespace game

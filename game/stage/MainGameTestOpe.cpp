@@ -30,6 +30,8 @@
 #include "game/stage/StageActorLink.h"
 #include "game/stage/StageShell.h"
 
+namespace game {
+
 namespace {
 
 const char* const OverlaySceneName = "MenuTitle_OverRay";
@@ -624,3 +626,5 @@ void MainGameTestOpe::DebugChangeThrowProc() {
 }
 
 MainGameTestObjOpe* MainGameTestOpe::GetObjOperator() const { return m_ObjOperator.Get(); }
+
+} // namespace game

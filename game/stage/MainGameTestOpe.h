@@ -24,6 +24,8 @@ class Material;
 class Sprite;
 class Camera;
 } // namespace eng
+
+namespace game {
 class MainGameTestObjOpe;
 class GameCameraController;
 
@@ -171,3 +173,5 @@ private:
     int m_StageSerial = 0;
     eng::Color m_StageCameraBackground;
 };
+
+} // namespace game

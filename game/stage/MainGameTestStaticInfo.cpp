@@ -8,6 +8,8 @@
 #include "game/menus/MenuTitleOverRay.h"
 #include "game/stage/MainGameTestOpe.h"
 
+namespace game {
+
 namespace {
 // The player's controller, found by type name so that the registry needs
 // nothing of the actors' library.
@@ -78,3 +80,5 @@ void MainGameTestStaticInfo::ClearForTest() {
     m_PlayerCtrl.Reset();
     m_Title.Reset();
 }
+
+} // namespace game

@@ -16,6 +16,8 @@ class Camera;
 class GameObject;
 class Template;
 } // namespace eng
+
+namespace game {
 class MainGameTestOpe;
 class GameCameraController;
 class GamePlayerCtrl;
@@ -74,3 +76,5 @@ private:
     static inline eng::Handle<GamePlayerCtrl> m_PlayerCtrl;
     static inline eng::Handle<MenuTitleOverRay> m_Title;
 };
+
+} // namespace game

@@ -7,9 +7,9 @@ namespace eng {
 class Component;
 class GameObject;
 } // namespace eng
-class MainGameTestOpe;
-
 namespace game {
+
+class MainGameTestOpe;
 
 class StageActorLink {
 public:
