@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentType.h"
 #include "game/ui/GradationController.h"
+#include "game/ui/LoadingBarCtrl.h"
 #include "game/ui/TestLoadingImage.h"
 #include "game/ui/TestLoadingText.h"
 #include "game/ui/TextVertexController.h"
@@ -13,6 +14,7 @@ void RegisterUiEffectComponents() {
     eng::RegisterComponent<TextVertexController>();
     eng::RegisterComponent<TestLoadingImage>();
     eng::RegisterComponent<TestLoadingText>();
+    eng::RegisterComponent<LoadingBarCtrl>();
 }
 
 } // namespace game

@@ -6,8 +6,10 @@
 #include <cmath>
 
 #include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/ui/GradationController.h"
+#include "game/ui/LoadingBarCtrl.h"
 #include "game/ui/TestLoadingImage.h"
 #include "game/ui/TestLoadingText.h"
 #include "game/ui/TextVertexController.h"
@@ -16,6 +18,7 @@
 using namespace eng;
 using game::GlyphGradientEffect;
 using game::GradationController;
+using game::LoadingBarCtrl;
 using game::TestLoadingImage;
 using game::TestLoadingText;
 using game::TextVertexController;
@@ -228,4 +231,31 @@ TEST(TestLoadingText, RebuildsItsTextTenTimesASecondAndMovesTheWave) {
         built = text.RebuildCount();
     }
     EXPECT_EQ(wave.GetVertexIdx(), 1) << "three more rebuilds of 7 glyphs: -2 + 21 steps around the 9-step cycle";
+}
+
+TEST(LoadingBarCtrl, FillsOnlyWhileTheLoadHasStartedAndStaysFull) {
+    UiTestWorld ui;
+    GameObject& g = ui.AddBox("Slider_LoadingBar", *ui.canvasObj, {0, 0}, {600, 40});
+    Slider& slider = g.AddComponent<Slider>();
+    slider.SetValue(0.7f);
+    auto& bar = g.AddComponent<LoadingBarCtrl>();
+    ui.world.Frame(0);
+    EXPECT_EQ(slider.GetValue(), 0.0f) << "set to 0 before the first frame";
+    struct Row {
+        bool loadStarted;
+        float want;   // after a step of 0.25 s
+    };
+    const Row rows[] = {
+        {false, 0},                                                    // the transition has not reached the load
+        {true, 0.25f / 1.5f}, {true, 0.5f / 1.5f}, {true, 0.75f / 1.5f},
+        {true, 1.0f / 1.5f},  {true, 1.25f / 1.5f}, {true, 1},         // full 1.5 s after the load started
+        {true, 1},                                                     // clamped at the maximum
+        {false, 1},                                                    // never goes back by itself
+    };
+    int step = 0;
+    for (const Row& r : rows) {
+        bar.Step(0.25f, r.loadStarted);
+        ++step;
+        EXPECT_FLOAT_EQ(slider.GetValue(), r.want) << "step " << step;
+    }
 }
