@@ -73,6 +73,14 @@ GameObject* ActorStageLink::GetRootObject() {
     Missing("GetRootObject");
     return nullptr;
 }
+GameObject* ActorStageLink::GetPlayer() {
+    Missing("GetPlayer");
+    return nullptr;
+}
+bool ActorStageLink::IsGame() {
+    Missing("IsGame");
+    return false;
+}
 GameObject* ActorStageLink::GetNextStage(int) {
     Missing("GetNextStage");
     return nullptr;

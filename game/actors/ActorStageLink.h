@@ -48,6 +48,9 @@ public:
     virtual eng::Color GetFitColor(int index);                     // FitTextColors[index], 0..6
     virtual std::shared_ptr<eng::Material> GetEnemyMaterial(int index);   // 0..5
     virtual eng::GameObject* GetRootObject();
+    // The registry's player character (nullptr when none) and the operator's m_IsGame (a run is on).
+    virtual eng::GameObject* GetPlayer();
+    virtual bool IsGame();
     virtual eng::GameObject* GetNextStage(int no);
     virtual std::shared_ptr<eng::Sprite> GetFaceIcon(int faceType);      // 0..6
     virtual void ActiveNextStage();
