@@ -15,6 +15,7 @@
 #include "game/app/ZeltFade.h"
 #include "game/app/ZeltFadeScript.h"
 #include "game/app/ZeltSys.h"
+#include "game/save/SaveDataManager.h"
 
 namespace game {
 
@@ -38,6 +39,7 @@ void RegisterAppComponents() {
     eng::SceneManager::SetLoadListener([](eng::Scene& scene, eng::LoadSceneMode mode) {
         if (mode == eng::LoadSceneMode::Single) EventLog::Write("scene", {{"name", scene.GetName()}});
     });
+    SaveDataManager::SetSavedListener([](bool ok) { EventLog::Write("save", {{"ok", ok}}); });
 }
 
 } // namespace game

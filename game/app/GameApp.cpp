@@ -14,6 +14,8 @@
 #include "engine/core/World.h"
 #include "engine/platform/DataPath.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/TouchScript.h"
+#include "engine/core/FileUtil.h"
 #include "engine/render/RenderSystem.h"
 #include "game/app/EngineSetup.h"
 #include "game/app/EventLog.h"
@@ -23,7 +25,7 @@
 namespace game {
 
 namespace {
-const char* const FirstScene = "EngineShowcase";
+const char* const FirstScene = "Boot";
 }
 
 int RunGame(const std::vector<std::string>& args) {
@@ -39,6 +41,22 @@ int RunGame(const std::vector<std::string>& args) {
     }
     if (!opt.logFile.empty() && !eng::Log::SetFile(opt.logFile))
         eng::Log::Warn("log file ", opt.logFile, " cannot be opened");
+    // A malformed touch script is refused before anything starts.
+    std::vector<eng::ScriptedTouch> script;
+    if (!opt.inputFile.empty()) {
+        std::string text;
+        if (!eng::ReadWholeFile(opt.inputFile, text)) {
+            std::fprintf(stderr, "fitrun: --input: cannot read %s\n", opt.inputFile.c_str());
+            return 2;
+        }
+        eng::TouchScriptResult parsed = eng::ParseTouchScript(text);
+        if (!parsed.error.empty()) {
+            std::fprintf(stderr, "fitrun: --input %s: %s\n", opt.inputFile.c_str(), parsed.error.c_str());
+            return 2;
+        }
+        for (const std::string& w : parsed.warnings) eng::Log::Warn("--input ", opt.inputFile, ": ", w);
+        script = std::move(parsed.touches);
+    }
     if (!opt.eventsFile.empty() && !EventLog::Open(opt.eventsFile)) {
         std::fprintf(stderr, "fitrun: --events: cannot write %s\n", opt.eventsFile.c_str());
         return 2;
@@ -68,6 +86,11 @@ int RunGame(const std::vector<std::string>& args) {
     std::int64_t shotFrame = opt.screenshotFrame;
     if (!opt.screenshotPath.empty() && shotFrame < 0) shotFrame = opt.frames > 0 ? opt.frames : 60;
     EngineSystems systems = AddEngineSystems(world, popt, opt.debugPhysics, opt.headless);
+    if (!script.empty()) systems.platform->SetTouchScript(std::move(script));
+    if (!opt.recordFile.empty() && !systems.platform->StartRecording(opt.recordFile)) {
+        std::fprintf(stderr, "fitrun: --record: cannot write %s\n", opt.recordFile.c_str());
+        return 2;
+    }
     if (!opt.screenshotPath.empty() && (!systems.renderer || !systems.renderer->HasGl()))
         eng::Log::Warn("--screenshot needs rendering; no screenshot will be written");
 
@@ -122,6 +145,7 @@ int RunGame(const std::vector<std::string>& args) {
         return 1;
     }
     if (opt.headless) std::printf("%s\n", report.Summary(totals).c_str());
+    systems.platform->StopRecording();
     EventLog::Close();
     return 0;
 }

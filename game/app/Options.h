@@ -24,6 +24,8 @@ struct Options {
     std::string reportFile;
     std::string logFile;
     std::string eventsFile;              // --events: the game's event log
+    std::string inputFile;               // --input: touches to feed, by frame
+    std::string recordFile;              // --record: where to write this run's touches
     std::string screenshotPath;
     std::int64_t screenshotFrame = -1;   // -1: the last frame
     bool help = false;

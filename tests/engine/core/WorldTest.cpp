@@ -301,4 +301,35 @@ TEST_F(WorldTest, ReparentingKeepsWorldPlacementOrLocalValues) {
     EXPECT_NEAR(dw.z, -2, 1e-4);
 }
 
+// Pause and resume reach every awake component on an active object, in the
+// persistent scene too; disabled, inactive and not-yet-awake ones hear nothing.
+class PauseProbe : public Component {
+    ENG_COMPONENT(PauseProbe)
+public:
+    std::string m_Label;
+    void OnApplicationPause(bool paused) override { ProbeLog().push_back(m_Label + (paused ? ".pause" : ".resume")); }
+};
+
+TEST_F(WorldTest, ApplicationPauseReachesAwakeEnabledComponentsOnActiveObjects) {
+    World& w = world;
+    auto make = [](const char* label, GameObject& g) -> PauseProbe& {
+        PauseProbe& p = g.AddComponent<PauseProbe>();
+        p.m_Label = label;
+        return p;
+    };
+    make("scene", GameObject::Create("A"));
+    GameObject& persistent = GameObject::Create("P");
+    make("persistent", persistent);
+    GameObject::DontDestroyOnLoad(persistent);
+    make("disabled", GameObject::Create("D")).SetEnabled(false);
+    GameObject& inactive = GameObject::Create("I");
+    inactive.SetActive(false);
+    make("inactive", inactive);
+    w.Frame(1.0 / 60);
+    ProbeLog().clear();
+    w.SendApplicationPause(true);
+    w.SendApplicationPause(false);
+    EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"scene.pause", "persistent.pause", "scene.resume", "persistent.resume"}));
+}
+
 } // namespace
