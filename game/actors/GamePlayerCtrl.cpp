@@ -1199,6 +1199,11 @@ void GamePlayerCtrl::SetVelocity(Vec3 v) {
     if (m_Rigid) m_Rigid->SetVelocity(v);
 }
 
-void GamePlayerCtrl::OnDestroy() { DestroyGoalEffect(); }
+void GamePlayerCtrl::OnDestroy() {
+    // An effect attached under her dies with her; only one left elsewhere needs destroying.
+    GameObject* fx = m_GoalEffect.Get();
+    if (fx && !fx->GetTransform().IsChildOf(GetTransform())) GameObject::Destroy(fx);
+    m_GoalEffect.Reset();
+}
 
 } // namespace game
