@@ -19,6 +19,7 @@ void RegisterGameComponents() {
     RegisterCameraComponents();
     RegisterStageComponents();
     RegisterMenusComponents();
+    RegisterDebugComponents();
 }
 
 } // namespace game
