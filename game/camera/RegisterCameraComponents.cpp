@@ -6,6 +6,9 @@
 namespace game {
 
 void RegisterCameraComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
     eng::RegisterComponent<GameCameraController>();
     eng::RegisterComponent<GameCameraMoveCtrl>();
 }

@@ -381,22 +381,18 @@ void MainGameTestOpe::SetNextStage() {
 
 eng::Routine MainGameTestOpe::ProcNextStageStart() {
     m_IsRebuilding = true;
-    // A request made while another transition runs would be dropped, and the
-    // run would start on a stage never rebuilt: wait for the other one, and
-    // rebuild uncovered if the cover still refuses.
+    // A request made while another transition runs is refused, and the run
+    // would then start on a stage never rebuilt: wait for the other one, and
+    // rebuild uncovered if the rebuild still did not start.
     co_await eng::WaitUntil([] { return game::stageshell::IsTransitionEnd(); });
-    const int serial = m_StageSerial;
-    bool rebuilt = false;
-    if (game::stageshell::SetTransition(0.4f, *this, "ProcNextStage")) {
-        co_await eng::NextFrame();
-        co_await eng::WaitUntil([] { return game::stageshell::IsTransitionEnd(); });
-        rebuilt = !m_IsRebuilding;
-    }
-    if (!rebuilt) {
-        eng::Log::Warn("MainGameTestOpe: the transition did not rebuild the stage; rebuilding without the cover");
+    const int startsBefore = m_ProcNextStageStarts;
+    game::stageshell::SetTransition(0.4f, *this, "ProcNextStage");
+    if (m_ProcNextStageStarts == startsBefore) {
+        eng::Log::Warn("MainGameTestOpe: the transition did not start the rebuild; rebuilding without the cover");
         co_await ProcNextStage();
     }
-    (void)serial;
+    co_await eng::WaitUntil([this] { return !m_IsRebuilding; });
+    co_await eng::WaitUntil([] { return game::stageshell::IsTransitionEnd(); });
     if (m_IsReturnSceneTransition) {
         m_IsReturnSceneTransition = false;
         co_await TitleWait();
@@ -406,6 +402,8 @@ eng::Routine MainGameTestOpe::ProcNextStageStart() {
 }
 
 eng::Routine MainGameTestOpe::ProcNextStage() {
+    ++m_ProcNextStageStarts;
+    m_IsRebuilding = true;
     if (MainGameTestObjOpe* builder = m_ObjOperator.Get()) {
         builder->SetAllReset();
         co_await eng::NextFrame();
@@ -430,7 +428,9 @@ void MainGameTestOpe::SetAllReset(bool isTitle) {
     m_IsGameOver = false;
     m_IsGame = false;
     if (isTitle) {
-        if (!game::stageshell::SetTransition(0.4f, *this, "ProcAllResetCoroutine")) StartRoutine(ProcAllResetCoroutine());
+        const int startsBefore = m_ProcAllResetStarts;
+        game::stageshell::SetTransition(0.4f, *this, "ProcAllResetCoroutine");
+        if (m_ProcAllResetStarts == startsBefore) StartRoutine(ProcAllResetCoroutine());
     } else {
         if (MainGameTestObjOpe* builder = m_ObjOperator.Get()) builder->ResetSetting();
         ProcResetStart(false);
@@ -438,6 +438,7 @@ void MainGameTestOpe::SetAllReset(bool isTitle) {
 }
 
 eng::Routine MainGameTestOpe::ProcAllResetCoroutine() {
+    ++m_ProcAllResetStarts;
     if (MainGameTestObjOpe* builder = m_ObjOperator.Get()) builder->SetAllReset();
     co_await eng::NextFrame();
     ProcResetStart(true);

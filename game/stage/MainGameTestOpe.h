@@ -171,6 +171,9 @@ private:
     bool m_IsRebuilding = false;
     // Bumped by every run start, so an ending's delayed overlay never lands on a later stage.
     int m_StageSerial = 0;
+    // How often the rebuild routines began (to tell whether a transition ran them).
+    int m_ProcNextStageStarts = 0;
+    int m_ProcAllResetStarts = 0;
     eng::Color m_StageCameraBackground;
 };
 

@@ -22,7 +22,9 @@ eng::Color MaskColor();
 bool IsPlayTutorial();
 
 // Covers the screen for coverTime, runs caller's named routine while covered,
-// uncovers. False when the request was not taken (another transition runs).
+// uncovers. False when there was no cover: either another transition runs
+// (the routine was not started) or there is no transition layer (the routine
+// was started uncovered).
 bool SetTransition(float coverTime, eng::Component& caller, const std::string& routineName);
 // No transition is running.
 bool IsTransitionEnd();
