@@ -10,6 +10,12 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Sprite.h"
+#include "game/actors/GameFoodCtrl.h"
+#include "game/actors/GameRainbowCtrl.h"
+#include "game/app/AppCommon.h"
+#include "game/ui/CmnDestroyTimer.h"
+#include "game/ui/CmnThrowMove.h"
+#include "game/ui/CmnTimertoActive.h"
 
 using namespace eng;
 
@@ -122,15 +128,36 @@ GameObject* ActorStageLink::CreateParticle(ParticleKind kind, Vec3 position, flo
     return fx;
 }
 
-void ActorStageLink::VibrateSmall() {}
-void ActorStageLink::AddThrowMove(GameObject&, Vec3, float, float) { Missing("AddThrowMove"); }
-void ActorStageLink::AddThrowMoveDir(GameObject&, Vec3, float, float, float) { Missing("AddThrowMoveDir"); }
-void ActorStageLink::AddTimerToActive(GameObject&, float, GameObject&, bool) { Missing("AddTimerToActive"); }
-void ActorStageLink::AddDestroyTimer(GameObject& obj, float seconds) { GameObject::Destroy(&obj, seconds); }
-void ActorStageLink::SetRainbow(GameObject&, float) { Missing("SetRainbow"); }
-int ActorStageLink::EatFood(GameObject&) {
-    Missing("EatFood");
-    return -1;
+void ActorStageLink::VibrateSmall() { AppCommon::SetVibrationSmall(); }
+
+void ActorStageLink::AddThrowMove(GameObject& obj, Vec3 endPos, float flightTime, float speedRate) {
+    obj.AddComponent<CmnThrowMove>().SetParam(endPos, flightTime, speedRate);
+}
+
+void ActorStageLink::AddThrowMoveDir(GameObject& obj, Vec3 dir, float distance, float flightTime, float speedRate) {
+    obj.AddComponent<CmnThrowMove>().SetParam(dir, distance, flightTime, speedRate);
+}
+
+void ActorStageLink::AddTimerToActive(GameObject& holder, float seconds, GameObject& target, bool isActive) {
+    holder.AddComponent<CmnTimertoActive>().SetActiveTime(seconds, &target, isActive);
+}
+
+void ActorStageLink::AddDestroyTimer(GameObject& obj, float seconds) {
+    obj.AddComponent<CmnDestroyTimer>().SetDestroyTime(seconds);
+}
+
+void ActorStageLink::SetRainbow(GameObject& obj, float speed) {
+    if (auto* rainbow = obj.GetComponent<GameRainbowCtrl>()) rainbow->SetInfo(speed);
+    else Log::Warn("actors: ", obj.GetPath(), " has no GameRainbowCtrl for the rainbow text");
+}
+
+int ActorStageLink::EatFood(GameObject& food) {
+    GameFoodCtrl* ctrl = food.GetComponent<GameFoodCtrl>();
+    // A food already eaten (hidden, its trigger still passing) gives nothing.
+    if (!ctrl || !ctrl->IsEatable()) return -1;
+    const int add = ctrl->GetAddFitPoint();
+    ctrl->SetProcEnd();
+    return add;
 }
 
 const char* FaceTypeName(int faceType) {

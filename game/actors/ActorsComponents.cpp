@@ -8,6 +8,7 @@
 #include "game/actors/GamePlayerCtrl.h"
 #include "game/actors/GamePlayerTriggerCtrl.h"
 #include "game/actors/GameSlopeInfo.h"
+#include "game/actors/SceneryComponents.h"
 #include "game/app/GameComponents.h"
 
 namespace game {
@@ -23,7 +24,7 @@ void RegisterActorsComponents() {
     eng::RegisterComponent<GamePinCtrl>();
     eng::RegisterComponent<GamePinAllCtrl>();
     eng::RegisterComponent<GameSlopeInfo>();
-    // Food and scenery actors register here too (one line each).
+    RegisterSceneryComponents();
 }
 
 } // namespace game
