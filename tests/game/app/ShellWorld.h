@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "engine/assets/AssetsModule.h"
 #include "engine/assets/Resources.h"
@@ -53,7 +54,6 @@ protected:
         std::vector<std::string> roots = {m_Dir.string()};
         roots.insert(roots.end(), m_SavedRoots.begin(), m_SavedRoots.end());
         eng::Resources::SetRoots(roots);
-        eng::Resources::ClearCache();
         eng::Screen::Set(1080, 2340);
         eng::SceneManager::RegisterBuilder("MenuTitle", [](eng::Scene&) { MakeCanvas("AppCanvas"); });
         game::AppCommon::ResetStatics();
@@ -63,10 +63,7 @@ protected:
         m_World.AddSystem(std::make_unique<eng::SceneManager>());
         m_World.AddSystem(std::make_unique<eng::UiSystem>());
     }
-    void TearDown() override {
-        eng::Resources::SetRoots(m_SavedRoots);
-        eng::Resources::ClearCache();
-    }
+    void TearDown() override { eng::Resources::SetRoots(m_SavedRoots); }
 
     static eng::GameObject& MakeCanvas(const std::string& name, eng::Transform* parent = nullptr) {
         eng::GameObject& g = eng::GameObject::Create(name, parent);
@@ -90,6 +87,14 @@ protected:
             ++n;
         }
         return n;
+    }
+    // Frames with a little real time between them (scene files are read on a
+    // worker) until pred holds, at most about two seconds.
+    template <class F> void LoadFramesUntil(F pred) {
+        for (int i = 0; i < 2000 && !pred(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            m_World.Frame(1.0 / 60);
+        }
     }
     static std::string ActiveScene() {
         eng::Scene* s = eng::World::Current().GetActiveScene();

@@ -152,7 +152,7 @@ TEST_F(Transitions, SceneResetOfSlots) {
     using No = AppCommon::LoadSceneNo;
     // An empty slot: no unload, one load; ends when the slot is filled.
     TransitionSys::SetSceneReset(No::MenuResult);
-    FramesUntil([&] { return !app->IsEndUnloadScenes(No::MenuResult); });
+    LoadFramesUntil([&] { return !app->IsEndUnloadScenes(No::MenuResult); });
     eng::GameObject* first = app->GetRootCanvasSlot(No::MenuResult);
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->ActiveSelf());
@@ -160,7 +160,7 @@ TEST_F(Transitions, SceneResetOfSlots) {
     // A filled slot: unloaded, then loaded again (a new canvas).
     TransitionSys::SetSceneReset(No::MenuResult);
     Frames(1);
-    FramesUntil([&] { return !app->IsEndUnloadScenes(No::MenuResult); });
+    LoadFramesUntil([&] { return !app->IsEndUnloadScenes(No::MenuResult); });
     EXPECT_FALSE(firstHandle);
     EXPECT_TRUE(app->GetRootCanvasSlot(No::MenuResult));
     int loaded = 0;
@@ -168,7 +168,8 @@ TEST_F(Transitions, SceneResetOfSlots) {
     EXPECT_EQ(loaded, 1);
     // A scene that cannot fill its slot: it stays empty, logged, and nobody waits for ever.
     TransitionSys::SetSceneReset(No::MenuSkin);
-    Frames(20);
+    LoadFramesUntil([&] { return app->IsSlotLoadFailed(No::MenuSkin); });
+    Frames(2);
     EXPECT_TRUE(app->IsEndUnloadScenes(No::MenuSkin));
     EXPECT_TRUE(app->IsSlotLoadFailed(No::MenuSkin));
     EXPECT_TRUE(m_Log.Contains("slot 2 stays empty")) << m_Log.Text();
