@@ -17,6 +17,7 @@
 #include "game/data/GD_EnemySetList.h"
 #include "game/data/GD_FoodSetList.h"
 #include "game/data/GD_GoalSetList.h"
+#include "game/device/ZeltLocalNotification.h"
 #include "game/save/SaveDataManager.h"
 
 namespace game {
@@ -98,6 +99,13 @@ void AppCommon::SaveGameData() {
     SaveDataManager::SetIsEnableVibration(m_IsEnableVibration);
     SaveDataManager::SetIsViewReview(m_IsViewReview);
     SaveDataManager::SetReviewCount(m_ReviewCount);
+}
+
+void AppCommon::SetNotification() {
+    ZeltLocalNotification::CancelAllDisplayedNotifications();
+    ZeltLocalNotification::CancelAllScheduledNotifications();
+    ZeltLocalNotification::ReserveNotification(NotificationTitle, NotificationBody, NotificationTimer);
+    m_NotificationTimer = NotificationCheckTimer;
 }
 
 void AppCommon::ResetStatics() {

@@ -134,6 +134,15 @@ public:
     static bool IsInternetReachable(bool isLogOff = false);
     static bool IsiOSReviewInApplication() { return false; }
 
+    // The daily reminder (nothing in the game schedules it): shade and
+    // schedule cleared, then one notification NotificationTimer seconds ahead.
+    static constexpr int NotificationTimer = 86400;
+    static constexpr float NotificationCheckTimer = 60;
+    static inline const std::string NotificationTitle = "Let's enjoy shopping!!";
+    static inline const std::string NotificationBody = "We only accept piggy bank.";
+    static inline float m_NotificationTimer = 0;
+    static void SetNotification();
+
     // The sprite-sheet cache.
     static bool IsMultiTexLoadEnd() { return m_IsMultiTexLoadEnd; }
     static void LoadMultiTexSprite(const std::string& fileName);

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
+#include "game/app/AppCommon.h"
 #include "game/device/ZeltLocalNotification.h"
 
 using game::ZeltLocalNotification;
@@ -32,4 +33,17 @@ TEST(ZeltLocalNotification, RegistersItsChannelOnceThenSchedulesOnIt) {
 
     ZeltLocalNotification::CancelAllScheduledNotifications();
     EXPECT_EQ(eng::Notifications::PendingCount(), 0);
+}
+
+TEST(ZeltLocalNotification, TheDailyReminderReplacesEveryEarlierOne) {
+    eng::Notifications::CancelAll();
+    ZeltLocalNotification::ReserveNotification("old", "one", 30);
+    ZeltLocalNotification::ReserveNotification("old", "two", 60);
+    eng::LogCapture log;
+    game::AppCommon::SetNotification();
+    EXPECT_EQ(eng::Notifications::PendingCount(), 1) << "the earlier ones are cancelled first";
+    EXPECT_TRUE(log.Contains("in 86400 s")) << "one day ahead: " << log.Text();
+    EXPECT_TRUE(log.Contains("Let's enjoy shopping!! / We only accept piggy bank.")) << log.Text();
+    EXPECT_EQ(game::AppCommon::m_NotificationTimer, game::AppCommon::NotificationCheckTimer);
+    eng::Notifications::CancelAll();
 }
