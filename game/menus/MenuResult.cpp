@@ -75,6 +75,7 @@ eng::Routine MenuResult::SetUp() {
     if (canvas)
         if (eng::Transform* t = canvas->GetTransform().Find("Text_Score")) m_ScoreText = t->GetGameObject().GetComponent<eng::Text>();
     if (m_IsOpenedAlone) AppCommon::m_GameScore = m_OpenedAloneScore;
+    HidePopUps();   // the canvas may be shown while the table still loads
 
     // The experience table is read here first: wait for its load (nothing else loads it).
     co_await GD_Exp::Load();
@@ -103,6 +104,11 @@ void MenuResult::Initialize() {
     m_ProcTimer = 0;
     m_WaitTimer = 0;
     m_SelectNo = SelectNo::None;
+    HidePopUps();
+    m_MenuPhase = MenuPhase::Start;
+}
+
+void MenuResult::HidePopUps() {
     MenuScreen::SetActive(m_PopUpBack, false);
     if (eng::GameObject* back = m_PopUpBack.Get())
         if (auto* im = back->GetComponent<eng::Image>()) im->SetColor(AppCommon::MasKColor);
@@ -110,7 +116,6 @@ void MenuResult::Initialize() {
     MenuScreen::SetActive(m_RankUp_PopUp, false);
     MenuScreen::SetActive(m_ConnectionError, false);
     MenuScreen::SetActive(m_ReviewPopUp, false);
-    m_MenuPhase = MenuPhase::Start;
 }
 
 void MenuResult::GaugeUpdate(double v) {

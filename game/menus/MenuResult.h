@@ -74,6 +74,7 @@ private:
     void StartTitleButtonTimer();
     void AdvanceInterstitial();
     void ShowRankUpPopUp();
+    void HidePopUps();
 
     SelectNo m_SelectNo = SelectNo::None;
     MenuPhase m_MenuPhase = MenuPhase::None;

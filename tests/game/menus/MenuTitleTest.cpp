@@ -1,0 +1,176 @@
+// The title scene from its data file over the real system root: the
+// hand-over to the main game, the timed game holding it back, the debug
+// button's way out while a slot is still loading, and the options panel's
+// saves. The slot scenes are stand-ins made in code.
+#include "game/menus/MenuTitle.h"
+
+#include "game/app/ZeltFade.h"
+#include "game/menus/GameOperator.h"
+#include "tests/game/menus/MenusWorld.h"
+
+using namespace game;
+using menustest::SlotProbe;
+using Slot = AppCommon::LoadSceneNo;
+
+namespace {
+
+class MenuTitleTest : public menustest::MenusWorld {
+protected:
+    MenuTitle* Title() {
+        eng::GameObject* g = eng::GameObject::Find("AppControl");
+        return g ? g->GetComponent<MenuTitle>() : nullptr;
+    }
+    // Loads the title and runs until its start-up is over.
+    MenuTitle& StartTitle() {
+        eng::SceneManager::LoadScene("MenuTitle");
+        FramesUntil([this] { return Title() && Title()->GetMenuPhase() != MenuTitle::MenuPhase::None; });
+        return *Title();
+    }
+    static int Initialized(Slot no) {
+        eng::GameObject* c = SlotOf(no);
+        SlotProbe* p = c ? c->GetComponent<SlotProbe>() : nullptr;
+        return p ? p->m_Initialized : -1;
+    }
+    static bool TitleShown() { return ZeltSys::GetGoZeltSysAppCanvas() && ZeltSys::GetGoZeltSysAppCanvas()->ActiveSelf(); }
+};
+
+TEST_F(MenuTitleTest, HandsOverOnceInTheFrameTheMainGameArrives) {
+    StandIn("MainGameTest");
+    NoSlotScene("MainGame");
+    NoSlotScene("MenuResult");
+    MenuTitle& title = StartTitle();
+    const int frames = FramesUntil([] { return SlotOf(Slot::MainGameTest) != nullptr; });
+    ASSERT_LT(frames, 600);
+    // The hand-over runs in the title's update of the frame the slot fills (or the next, when
+    // the slot fills after the title's update).
+    if (!title.IsMainGameTestTransition()) Frames(1);
+    EXPECT_TRUE(title.IsMainGameTestTransition());
+    EXPECT_EQ(Initialized(Slot::MainGameTest), 1);
+    EXPECT_TRUE(SlotOf(Slot::MainGameTest)->ActiveSelf());
+    EXPECT_FALSE(TitleShown()) << "the title's canvas is hidden";
+    EXPECT_FALSE(eng::GameObject::Find("Root")) << "and its 3D root";
+    Frames(30);
+    EXPECT_EQ(Initialized(Slot::MainGameTest), 1) << "once only";
+    EXPECT_EQ(m_Log.Text().find("MenuTitle: "), std::string::npos) << "every object of the scene was found\n" << m_Log.Text();
+}
+
+TEST_F(MenuTitleTest, TheTimedGameHoldsTheHandOverUntilTheTitleIsBack) {
+    StandIn("MainGame");
+    NoSlotScene("MainGameTest");
+    NoSlotScene("MenuResult");
+    MenuTitle& title = StartTitle();
+    FramesUntil([] { return SlotOf(Slot::MainGame) != nullptr; });
+    ASSERT_NE(SlotOf(Slot::MainGame), nullptr);
+    struct Row {
+        const char* step;
+        bool gameShown, mainGameTestShown, titleShown;
+    };
+    const Row rows[] = {
+        {"start pressed before the main game has loaded", true, false, false},
+        {"the main game arrives while the timed game is shown", true, false, false},
+        {"the timed game hands the display back", false, true, false},
+    };
+    for (const Row& r : rows) {
+        const std::string step = r.step;
+        if (step.rfind("start", 0) == 0) {
+            Click("Button_Start");
+            Frames(1);
+        } else if (step.rfind("the main game", 0) == 0) {
+            StandInAfterFailure("MainGameTest");
+            Common().LoadScenes(Slot::MainGameTest);
+            FramesUntil([] { return SlotOf(Slot::MainGameTest) != nullptr; });
+            Frames(2);
+        } else {
+            SlotOf(Slot::MainGame)->SetActive(false);
+            ZeltSys::GetGoZeltSysAppCanvas()->SetActive(true);
+            title.Initialize();
+            Frames(2);
+        }
+        EXPECT_EQ(SlotOf(Slot::MainGame)->ActiveSelf(), r.gameShown) << r.step;
+        eng::GameObject* mgt = SlotOf(Slot::MainGameTest);
+        EXPECT_EQ(mgt && mgt->ActiveSelf(), r.mainGameTestShown) << r.step;
+        EXPECT_EQ(TitleShown(), r.titleShown) << r.step;
+    }
+    EXPECT_EQ(Initialized(Slot::MainGame), 1);
+    EXPECT_EQ(Initialized(Slot::MainGameTest), 1);
+}
+
+TEST_F(MenuTitleTest, DebugLeavesForTheDebugMenuEvenWhenASlotLandsLate) {
+    StandIn("MenuResult");
+    NoSlotScene("MainGame");       // its first load fails; a second one lands late
+    NoSlotScene("MainGameTest");
+    MenuTitle& title = StartTitle();
+    FramesUntil([] { return SlotOf(Slot::MenuResult) && Common().IsSlotLoadFailed(Slot::MainGame); });
+    StandInAfterFailure("MainGame");
+    eng::SceneManager::RegisterBuilder("DbgMainMenu", [](eng::Scene&) { eng::GameObject::Create("DebugMenuStandIn"); });
+    Click("Button_Debug");
+    EXPECT_EQ(title.GetSelectNo(), MenuTitle::SelectNo::Debug);
+    // Under the cover the title has asked for the unloads; a load started now lands while it waits.
+    FramesUntil([] { return TransitionSys::IsLoadStart(); });
+    Common().LoadScenes(Slot::MainGame);
+    bool landed = false;
+    const int frames = FramesUntil([&] {
+        if (ActiveScene() == "MenuTitle" && SlotOf(Slot::MainGame)) landed = true;
+        return ActiveScene() == "DbgMainMenu" && TransitionSys::IsTransitionEnd();
+    }, 900);
+    EXPECT_TRUE(landed) << "the late load did land under the cover";
+    EXPECT_LT(frames, 900) << "the cover comes off over the debug menu";
+    EXPECT_EQ(ActiveScene(), "DbgMainMenu");
+    EXPECT_TRUE(Common().IsEndUnloadScenes()) << "no slot is left behind";
+    EXPECT_EQ(ZeltSys::GetGoZeltSysAppCtrl(), nullptr);
+    EXPECT_TRUE(m_Log.Contains("\"event\":\"game_end\",\"seq\"")) << "the game end goes to the analytics";
+}
+
+TEST_F(MenuTitleTest, OptionsBackSavesTheVibrationOnlyWhenItChanged) {
+    for (const char* s : {"MainGame", "MainGameTest", "MenuResult"}) NoSlotScene(s);
+    struct Row {
+        const char* what;
+        int toggles;
+        bool viaCredits;
+        bool saved;
+    };
+    const Row rows[] = {
+        {"no change", 0, false, false},
+        {"switched off", 1, false, true},
+        {"switched twice: back where the record is", 2, false, false},
+        {"changed, then the credits: this press only closes them", 1, true, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::remove_all(m_Dir / "data");
+        std::filesystem::create_directories(m_Dir / "data");
+        AppCommon::ResetStatics();
+        SaveDataManager::Load();
+        StartTitle();
+        Click("Button_Option");
+        for (int i = 0; i < r.toggles; ++i) Click("Button_VibrationOn");
+        EXPECT_EQ(Shown("Image_VibrationOff"), r.toggles % 2 == 1);
+        if (r.viaCredits) Click("Button_Credit");
+        Click("Button_OptionBack");
+        EXPECT_EQ(SaveDataManager::IsExist(), r.saved);
+        EXPECT_FALSE(Shown("Option"));
+        EXPECT_FALSE(Shown("Button_OptionBack"));
+        EXPECT_FALSE(Shown("Daialog_Credit"));
+    }
+}
+
+TEST_F(MenuTitleTest, AMissingObjectIsReportedAndTheTitleGoesOn) {
+    StandIn("MainGameTest");
+    NoSlotScene("MainGame");
+    NoSlotScene("MenuResult");
+    // A title scene that lacks most of its named objects.
+    eng::SceneManager::RegisterBuilder("MenuTitle", [](eng::Scene&) {
+        eng::GameObject& app = eng::GameObject::Create("AppCanvas");
+        app.AddComponent<eng::RectTransform>();
+        app.AddComponent<eng::Canvas>();
+        eng::GameObject::Create("AppControl").AddComponent<MenuTitle>();
+    });
+    eng::SceneManager::LoadScene("MenuTitle");
+    FramesUntil([this] { return Title() && Title()->IsMainGameTestTransition(); });
+    ASSERT_NE(Title(), nullptr);
+    EXPECT_TRUE(m_Log.Contains("MenuTitle: no active object \"Daialog_Credit\""));
+    EXPECT_TRUE(m_Log.Contains("MenuTitle: no active object \"Root\""));
+    EXPECT_TRUE(Title()->IsMainGameTestTransition()) << "the hand-over still happens";
+}
+
+} // namespace
