@@ -268,7 +268,9 @@ eng::Routine MainGameTestOpe::TitleWait() {
         co_await eng::WaitUntil([] { return eng::Input::TouchCount() > 0 && eng::Input::GetTouch(0).phase == eng::TouchPhase::Began; });
         m_IsTitleSceneActive = false;
     }
+    m_IsTitleWaiting = true;
     co_await eng::WaitUntil([this] { return !m_IsTitleSceneActive; });
+    m_IsTitleWaiting = false;
     if (hud) hud->SetEnabled(true);
 }
 

@@ -93,6 +93,8 @@ public:
     bool IsGameClear() const { return m_IsGameClear; }
     bool IsGameOver() const { return m_IsGameOver; }
     bool IsTitleSceneActive() const { return m_IsTitleSceneActive; }
+    // The title is shown and waits for the player (a stage is built behind it).
+    bool IsTitleWaiting() const { return m_IsTitleWaiting; }
     // A stage is being rebuilt under the transition cover.
     bool IsRebuilding() const { return m_IsRebuilding; }
 
@@ -169,6 +171,7 @@ private:
     // One ending per stage: set by the first clear or game over, cleared when a run starts.
     bool m_IsStageEnded = false;
     bool m_IsRebuilding = false;
+    bool m_IsTitleWaiting = false;
     // Bumped by every run start, so an ending's delayed overlay never lands on a later stage.
     int m_StageSerial = 0;
     // How often the rebuild routines began (to tell whether a transition ran them).

@@ -76,6 +76,11 @@ public:
     void SetClearGradeTextRainbow() override {
         if (MainGameTestOpe* ope = g_Installed.Get()) ope->SetClearGradeTextRainbow();
     }
+    eng::GameObject* GetPlayer() override { return MainGameTestStaticInfo::GetPlayer(); }
+    bool IsGame() override {
+        MainGameTestOpe* ope = g_Installed.Get();
+        return ope && ope->IsGame();
+    }
     void SetGameClear() override {
         if (MainGameTestOpe* ope = g_Installed.Get()) ope->SetGameClear();
     }

@@ -288,7 +288,7 @@ def hud_canvas():
                                  "m_Interactable": False, "m_Value": 0}],
            [ui("Fill Area", rect((0, 0), (1, 1), size=(-10, -10)), [], [
                ui("Fill", rect((0, 0), (1, 1), size=(0, 0)), [image("#FF5C8A", raycast=False)])])]),
-        ui("Goal", rect((1, 0.5), pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)),
+        ui("GoalMark", rect((1, 0.5), pivot=(0.5, 0.5), pos=(0, 0), size=(100, 100)),
            [image("#FFD23F", "UI/Builtin/Circle", sliced=False, raycast=False)],
            [ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("GOAL", 26, "#5A3A00")])]),
     ])
