@@ -5,7 +5,13 @@
 
 #include <algorithm>
 #include "game/actors/ActorStageLink.h"
+#include "game/actors/GameBuildingFogCtrl.h"
+#include "game/actors/GameBuildingMoveCtrl.h"
+#include "game/actors/GameFoodCtrl.h"
+#include "game/actors/GameParticleController.h"
+#include "game/actors/GameParticleEndMoveAndRePlay.h"
 #include "game/actors/GamePlayerCtrl.h"
+#include "game/actors/GameRainbowCtrl.h"
 #include "game/camera/GameCameraController.h"
 #include "game/stage/GameParticleGenerator.h"
 #include "game/stage/MainGameTestOpe.h"
@@ -145,15 +151,52 @@ void StageActorLink::PlayerSetClearProc() {
     if (GamePlayerCtrl* p = ctrl.Get()) p->SetClearProc();
 }
 
-void StageActorLink::StartRainbow(eng::GameObject& /*go*/, float /*fadeTime*/) {}
-void StageActorLink::AddParticleController(eng::GameObject& /*effect*/, float /*waitTime*/) {}
-void StageActorLink::SetupWindStreak(eng::GameObject& /*streak*/, float /*delay*/) {}
-void StageActorLink::RestartWindStreak(eng::GameObject& /*streak*/) {}
-void StageActorLink::StopWindStreak(eng::GameObject& /*streak*/) {}
-void StageActorLink::SetupFood(eng::GameObject& /*food*/, int /*addP*/) {}
-void StageActorLink::FoodFitUIEnable(eng::GameObject& /*obj*/) {}
-eng::Component* StageActorLink::SetupBuilding(eng::GameObject& /*building*/, int /*k*/, int /*n*/) { return nullptr; }
-void StageActorLink::BuildingSetStPos(eng::Component& /*building*/, int /*k*/) {}
-void StageActorLink::BuildingRenderQueue(eng::Component& /*building*/, int /*queue*/) {}
+void StageActorLink::StartRainbow(eng::GameObject& go, float fadeTime) {
+    GameRainbowCtrl* rainbow = go.GetComponent<GameRainbowCtrl>();
+    if (!rainbow) rainbow = &go.AddComponent<GameRainbowCtrl>();
+    rainbow->SetInfo(fadeTime);
+}
+
+void StageActorLink::AddParticleController(eng::GameObject& effect, float waitTime) {
+    GameParticleController& ctrl = effect.AddComponent<GameParticleController>();
+    if (waitTime > 0) ctrl.SetLateCreate(waitTime);
+}
+
+void StageActorLink::SetupWindStreak(eng::GameObject& streak, float delay) {
+    GameParticleEndMoveAndRePlay* s = streak.GetComponent<GameParticleEndMoveAndRePlay>();
+    if (!s) s = &streak.AddComponent<GameParticleEndMoveAndRePlay>();
+    s->SetInfo(delay);
+}
+
+void StageActorLink::RestartWindStreak(eng::GameObject& streak) {
+    if (auto* s = streak.GetComponent<GameParticleEndMoveAndRePlay>()) s->SetPlay();
+}
+
+void StageActorLink::StopWindStreak(eng::GameObject& streak) {
+    if (auto* s = streak.GetComponent<GameParticleEndMoveAndRePlay>()) s->SetStop();
+}
+
+void StageActorLink::SetupFood(eng::GameObject& food, int addP) {
+    GameFoodCtrl* f = food.GetComponent<GameFoodCtrl>();
+    if (!f) f = &food.AddComponent<GameFoodCtrl>();
+    f->SetInfo(addP);
+}
+
+void StageActorLink::FoodFitUIEnable(eng::GameObject& obj) {
+    if (auto* f = obj.GetComponent<GameFoodCtrl>()) f->ProcFitUIEnable();
+}
+
+eng::Component* StageActorLink::SetupBuilding(eng::GameObject& building, int k, int n) {
+    // Adds the pair once; a later stage on the same scene buildings gets the same pair back.
+    return &GameBuildingMoveCtrl::SetUpBuilding(building, n, k);
+}
+
+void StageActorLink::BuildingSetStPos(eng::Component& building, int k) {
+    if (auto* b = dynamic_cast<GameBuildingMoveCtrl*>(&building)) b->SetStPos(k);
+}
+
+void StageActorLink::BuildingRenderQueue(eng::Component& building, int queue) {
+    if (auto* b = dynamic_cast<GameBuildingMoveCtrl*>(&building)) b->SetRendererQueue(queue);
+}
 
 } // namespace game

@@ -271,7 +271,7 @@ def full(name, comps=(), children=None, active=None):
 def rainbow_child():
     # The repeating rainbow overlay of a grade text: a raw image the rainbow controller switches on.
     return ui("Rainbow", rect((0, 0), (1, 1), size=(0, 0)),
-              [{"type": "RawImage", "m_Texture": "UI/Builtin/Stripes", "m_UVRect": [0, 0, 3, 1],
+              [{"type": "RawImage", "m_Texture": "UI/Textures/Rainbow_001", "m_UVRect": [0, 0, 1, 1],
                 "m_Color": "#FFFFFF00", "m_RaycastTarget": False}])
 
 
@@ -345,7 +345,7 @@ def hud_canvas():
 
 
 def stage_root():
-    buildings = [obj("Buil_%02d" % k, template="Prefab/Stage/Buil_%02d" % (k + 1), position=(0, -60, -420 + 60 * k),
+    buildings = [obj("Buil_%02d" % k, template="Prefab/Stage/Buil_%02d" % k, position=(0, -60, -420 + 60 * k),
                      layer=BACKDROP_LAYER)
                  for k in range(BUILDING_COUNT)]
     icon = obj("UI_Fall_Icon_001", active=False, scale=(0.01, 0.01, 0.01), components=[
