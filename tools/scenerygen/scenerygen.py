@@ -132,9 +132,10 @@ def foods():
 # ---------------------------------------------------------------- buildings
 
 BUILDING_MAT = "Prefab/Stage/Mat_Building_001"   # blended, writes depth: fades without showing its own back faces
-# Bright pastel facades that read against the sky at distance.
-BUILDING_COLOURS = [(0.99, 0.78, 0.62), (0.70, 0.86, 0.99), (0.98, 0.70, 0.80), (0.76, 0.93, 0.78),
-                    (0.99, 0.90, 0.60), (0.82, 0.76, 0.98), (0.62, 0.90, 0.92), (1.0, 0.82, 0.70)]
+# Facades in clear mid tones: the stage's sun and bright ambient lift them to
+# pastels, where lighter colours would burn out to white against the sky.
+BUILDING_COLOURS = [(0.96, 0.56, 0.42), (0.42, 0.66, 0.95), (0.93, 0.45, 0.62), (0.45, 0.80, 0.58),
+                    (0.97, 0.78, 0.35), (0.62, 0.52, 0.92), (0.35, 0.78, 0.82), (0.98, 0.64, 0.46)]
 
 
 def tower_outline(x0, x1, h, step):
@@ -163,7 +164,7 @@ def building(k, rng):
     pts = [(lx0, 0), (rx1, 0)] + right[2:] + [(rx0, plinth), (lx1, plinth)] + left[2:]
     # The right tower's outline ends at (rx0, h - step) or (rx0, h); go down to the plinth top.
     colour = BUILDING_COLOURS[k % len(BUILDING_COLOURS)]
-    top = tuple(min(1.0, c * 0.55 + 0.45) for c in colour)
+    top = tuple(min(1.0, c * 0.75 + 0.2) for c in colour)
     depth = rng.uniform(14, 24)
     text = "extrude points=%s depth=%s color=%s top=%s" % (
         ",".join("%g,%g" % (round(x, 2), round(y, 2)) for x, y in pts), r(depth), hexcol(colour), hexcol(top))
@@ -377,7 +378,7 @@ def files():
     rng = random.Random(20261224)
     for k in range(BUILDING_COUNT):
         put("Prefab/Stage/Buil_%02d.json" % k, building(k, rng))
-    put(BUILDING_MAT + ".json", {"color": "#FFFFFF", "queue": 3000, "depthWrite": True,
+    put(BUILDING_MAT + ".json", {"color": "#D8D8D8", "queue": 3000, "depthWrite": True,
                                  "floats": {"_Glossiness": 0.15}})
 
     for name, t in effects().items():
