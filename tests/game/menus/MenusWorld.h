@@ -8,7 +8,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <chrono>
 #include <string>
+#include <thread>
 
 #include "engine/assets/AssetsModule.h"
 #include "engine/assets/Resources.h"
@@ -108,11 +110,13 @@ protected:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) m_World.Frame(1.0 / 60);
     }
+    // Frames until pred holds (at most max); the number run. Scene files load
+    // on a worker in wall-clock time, so long waits give it a millisecond a frame.
     template <class F> int FramesUntil(F pred, int max = 600) {
         int n = 0;
         while (!pred() && n < max) {
             m_World.Frame(1.0 / 60);
-            ++n;
+            if (++n > 60) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return n;
     }
@@ -128,7 +132,10 @@ protected:
         Frames(1);
     }
     static game::AppCommon& Common() { return *game::ZeltSys::GetAppCommon(); }
-    static eng::GameObject* SlotOf(game::AppCommon::LoadSceneNo no) { return Common().GetRootCanvasSlot(no); }
+    static eng::GameObject* SlotOf(game::AppCommon::LoadSceneNo no) {
+        game::AppCommon* c = game::ZeltSys::GetAppCommon();
+        return c ? c->GetRootCanvasSlot(no) : nullptr;
+    }
     // Clicks the named button (an active object found by name or path).
     static void Click(const std::string& name) {
         eng::GameObject* g = eng::GameObject::Find(name);
