@@ -1,7 +1,6 @@
 // The program's registration point: one line per game folder.
 #include "game/app/GameApp.h"
 #include "game/app/GameComponents.h"
-#include "tools/charactergen/CharacterShowcasePose.h"
 
 namespace game {
 
@@ -9,8 +8,6 @@ void RegisterGameComponents() {
     static bool done = false;
     if (done) return;
     done = true;
-    // The characters' meshes are built in code and registered under their resource paths.
-    chargen::RegisterCharacterContent();
     RegisterAppComponents();
     // One line per game folder.
     RegisterDeviceComponents();
