@@ -305,9 +305,13 @@ void MainGameTestObjOpe::CreateEnemy(float posZ, int isPattern) {
     const int available = std::clamp(int(all.size()) - first, 0, 5);
     const int pick = PickIndex(std::size_t(available), "mob pattern in group " + std::to_string(isPattern));
     if (pick < 0 || !floor) return;
-    const auto& pattern = all[std::size_t(first + pick)];
-    if (!pattern) return;
-    const float zSize = float(pattern->m_StageZSize);
+    if (const auto& pattern = all[std::size_t(first + pick)]) PlaceEnemyPattern(*pattern, posZ);
+}
+
+void MainGameTestObjOpe::PlaceEnemyPattern(const EnemyPatternData& pattern, float posZ) {
+    eng::GameObject* floor = CurrentFloor();
+    if (!floor) return;
+    const float zSize = float(pattern.m_StageZSize);
     const float baseZ = posZ + zSize * 0.5f;
 
     GameEnemyRunCtrl* run = nullptr;
@@ -320,7 +324,7 @@ void MainGameTestObjOpe::CreateEnemy(float posZ, int isPattern) {
     }
     if (!m_ManPrefab) return;
     int index = 0;
-    for (const SetEnemyData& cell : pattern->m_SetEnemyDateList) {
+    for (const SetEnemyData& cell : pattern.m_SetEnemyDateList) {
         eng::GameObject* man = m_ManPrefab->Instantiate(&floor->GetTransform());
         man->SetName("Enemy_" + std::to_string(index++));
         man->SetTag("Enemy");

@@ -24,6 +24,7 @@ class Template;
 } // namespace eng
 
 class FoodPatternData;
+class EnemyPatternData;
 
 namespace game {
 class MainGameTestOpe;
@@ -97,6 +98,11 @@ public:
     void CreateSetObjs(float posZ, float posY, bool isFoodOnly = true);
     void CreateEnemy(float posZ, int isPattern);
     void CreateSlope(float posZ, float posY);
+    // One given pattern at posZ on the current floor (the placements above draw the pattern).
+    void PlaceFoodPattern(const FoodPatternData& pattern, float posZ, float posY);
+    void PlaceEnemyPattern(const EnemyPatternData& pattern, float posZ);
+    void SetNowStageNo(int no) { m_NowStageNo = no; }
+    const std::vector<eng::Handle<GameEnemyCtrl>>& GetEnemyList() const { return m_EnemyList; }
 
     // Every object this builder made that is still alive (tests count them).
     std::vector<eng::GameObject*> CreatedObjects() const;
@@ -117,7 +123,6 @@ private:
     void SetupBackdrop();
     void CreateGoal();
     void DestroySetObjects();
-    void PlaceFoodPattern(const FoodPatternData& pattern, float posZ, float posY);
     eng::GameObject* CurrentFloor() const;
     eng::GameObject* BackdropParent() const;
 
