@@ -16,10 +16,13 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/Text.h"
 #include "game/actors/ActorStageLink.h"
 #include "game/actors/GameBuildingFogCtrl.h"
 #include "game/actors/GameBuildingMoveCtrl.h"
+#include "game/actors/GameFallFloorCtrl.h"
 #include "game/actors/GameFoodCtrl.h"
 #include "game/actors/GameParticleController.h"
 #include "game/actors/GameParticleEndMoveAndRePlay.h"
@@ -34,7 +37,9 @@ namespace {
 class SceneryLink : public ActorStageLink {
 public:
     eng::Handle<eng::GameObject> m_Player;
+    eng::Handle<eng::GameObject> m_Root;
     bool m_IsGame = true;
+    eng::GameObject* GetRootObject() override { return m_Root.Get(); }
     std::vector<eng::Handle<eng::GameObject>> m_Effects;
     std::vector<ParticleKind> m_Kinds;
     eng::GameObject* GetPlayer() override { return m_Player.Get(); }
@@ -310,6 +315,49 @@ TEST_F(SceneryTest, SpeedChangerSetsEverySystemBelowIt) {
     EXPECT_FLOAT_EQ(b.m_SimulationSpeed, 2);
     changer.SetSpeed(0.5f);
     EXPECT_FLOAT_EQ(b.m_SimulationSpeed, 0.5f);
+}
+
+TEST_F(SceneryTest, FloorIconPopsInAndGoes) {
+    // The scene's icon: Root/StageRoot/UI_Fall_Icon_001 (inactive) with Groop/Text and Groop/faceIcon.
+    eng::GameObject& root = eng::GameObject::Create("Root");
+    m_Link.m_Root = &root;
+    eng::GameObject& stageRoot = eng::GameObject::Create("StageRoot", &root.GetTransform());
+    eng::GameObject& icon = eng::GameObject::Create("UI_Fall_Icon_001", &stageRoot.GetTransform());
+    eng::GameObject& groop = eng::GameObject::Create("Groop", &icon.GetTransform());
+    eng::GameObject::Create("Text", &groop.GetTransform()).AddComponent<eng::Text>();
+    eng::GameObject::Create("faceIcon", &groop.GetTransform()).AddComponent<eng::Image>();
+    icon.SetActive(false);
+    eng::GameObject& floor = eng::GameObject::Create("FallFloor", &stageRoot.GetTransform());
+    auto& ctrl = floor.AddComponent<GameFallFloorCtrl>();
+    ctrl.m_MyFaceType = GameFallFloorCtrl::EXELENT;
+    m_Player->GetTransform().SetPosition({1, -45, 200});
+    ctrl.SetInfo(m_Player);
+
+    eng::GameObject* copy = nullptr;
+    for (const auto& c : root.Children())
+        if (c->GetName() == "SetFaceIcon") copy = c.get();
+    ASSERT_TRUE(copy);
+    EXPECT_TRUE(copy->ActiveSelf());
+    EXPECT_FALSE(icon.ActiveSelf()) << "the scene's original stays hidden";
+    EXPECT_EQ(copy->GetTransform().GetPosition(), eng::Vec3(0, -42, 215));
+    eng::GameObject& copyGroop = *copy->Children()[0];
+    EXPECT_EQ(copyGroop.Children()[0]->GetComponent<eng::Text>()->GetText(), "EXELENT");
+    EXPECT_EQ(copyGroop.GetTransform().GetLocalScale(), eng::Vec3::Zero());
+    eng::Handle<eng::GameObject> handle = copy;
+    Frames(3);   // 0.3 s: the confetti and the pop have begun
+    ASSERT_EQ(m_Link.m_Kinds.size(), 1u);
+    EXPECT_EQ(m_Link.m_Kinds[0], ParticleKind::Confetti);
+    EXPECT_EQ(m_Link.m_Effects[0].Get()->GetTransform().GetParent(), &copy->GetTransform());
+    Frames(6);
+    EXPECT_NEAR(copyGroop.GetTransform().GetLocalScale().x, 1, 1e-3f);
+    Frames(14);
+    EXPECT_FALSE(handle.Get()) << "gone 1.5 s after the pop";
+
+    // Without the scene's icon: nothing is made.
+    eng::GameObject& lone = eng::GameObject::Create("Lone");
+    m_Link.m_Root = &lone;
+    lone.AddComponent<GameFallFloorCtrl>().SetInfo(m_Player);
+    EXPECT_TRUE(lone.Children().empty());
 }
 
 } // namespace
