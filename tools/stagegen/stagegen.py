@@ -391,9 +391,9 @@ def main_game_test():
         obj("Main Camera", tag="MainCamera", position=(0, 3, -10), components=[
             {"type": "Camera", "m_Depth": -10, "m_ClearFlags": 1, "m_CullingMask": 0}]),
         obj("Directional Light", rotation=(50, -30, 0), components=[
-            {"type": "Light", "m_Intensity": 1.05},
+            {"type": "Light", "m_Intensity": 0.8},
             {"type": "RenderEnvironment", "m_AmbientSky": "#CFE9FF", "m_AmbientGround": "#F2D9E6",
-             "m_AmbientIntensity": 0.75, "m_Fog": True, "m_FogColor": SKY, "m_FogStart": 90, "m_FogEnd": 420}]),
+             "m_AmbientIntensity": 0.45, "m_Fog": True, "m_FogColor": SKY, "m_FogStart": 90, "m_FogEnd": 420}]),
         root,
         hud_canvas(),
         bg,
