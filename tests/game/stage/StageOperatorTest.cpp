@@ -1,0 +1,189 @@
+// The operator's endings, end overlay, texts and the title overlay's start
+// rule, in the real scene.
+#include "StageWorld.h"
+
+#include "engine/core/Time.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
+#include "game/app/AppCommon.h"
+#include "game/menus/MenuTitleOverRay.h"
+#include "game/save/SaveDataManager.h"
+
+using namespace stagetest;
+using game::AppCommon;
+using game::MainGameTestOpe;
+
+namespace {
+
+eng::GameObject* HudChild(MainGameTestOpe& ope, const char* path) {
+    eng::Transform* t = ope.GetAppCanvasTransform()->GetTransform().Find(path);
+    return t ? &t->GetGameObject() : nullptr;
+}
+std::string HudText(MainGameTestOpe& ope, const char* path) {
+    eng::GameObject* g = HudChild(ope, path);
+    eng::Text* t = g ? g->GetComponent<eng::Text>() : nullptr;
+    return t ? t->GetText() : "<missing>";
+}
+bool Shown(MainGameTestOpe& ope, const char* path) {
+    eng::GameObject* g = HudChild(ope, path);
+    return g && g->ActiveInHierarchy();
+}
+
+class StageRun : public StageWorld {
+protected:
+    void StartRun() {
+        LoadStage();
+        Tap(0.5, 0.85);
+        for (int i = 0; i < 10 && !Ope()->IsGame(); ++i) Step();
+        ASSERT_TRUE(Ope()->IsGame());
+    }
+};
+
+} // namespace
+
+TEST_F(StageRun, EndingsActOncePerStage) {
+    struct Case {
+        const char* what;
+        std::vector<int> calls;   // 0: game over (wait 0), 1: clear
+        bool cleared, failed;
+        int stageNoAfter;
+    } cases[] = {
+        {"a second game over changes nothing", {0, 0}, false, true, 1},
+        {"a clear after a game over changes nothing", {0, 1}, false, true, 1},
+        {"a game over after a clear changes nothing", {1, 0}, true, false, 2},
+        {"a second clear does not skip a stage number", {1, 1}, true, false, 2},
+    };
+    for (const Case& c : cases) {
+        AppCommon::ResetStatics();
+        StartRun();
+        for (int call : c.calls) {
+            if (call == 0) Ope()->SetGameOver_WaitTime(0);
+            else Ope()->SetGameClear();
+            Step(2);
+        }
+        EXPECT_FALSE(Ope()->IsGame()) << c.what;
+        EXPECT_TRUE(Ope()->IsEndWait()) << c.what;
+        EXPECT_EQ(Ope()->IsGameClear(), c.cleared) << c.what;
+        EXPECT_EQ(Ope()->IsGameOver(), c.failed) << c.what;
+        EXPECT_EQ(AppCommon::GetStageNo(), c.stageNoAfter) << c.what;
+        eng::SceneManager::LoadScene("EngineShowcase");
+        Step(3);
+    }
+}
+
+TEST_F(StageRun, TheClearOverlayNamesTheStageAndCountsOn) {
+    StartRun();
+    EXPECT_EQ(HudText(*Ope(), "Image_Time_BG/Text"), "1 : 00");
+    Ope()->SetGameClear();
+    EXPECT_TRUE(Shown(*Ope(), "Button_End"));
+    EXPECT_FALSE(Shown(*Ope(), "Button_End/Button")) << "the button comes a frame after the texts";
+    Step();
+    EXPECT_EQ(HudText(*Ope(), "Button_End/Text_Title_Num"), "01\n");
+    EXPECT_EQ(HudText(*Ope(), "Button_End/Text_Title_Grade"), "\nCOMPLETE!");
+    EXPECT_EQ(AppCommon::GetStageNo(), 2);
+    Step();
+    EXPECT_TRUE(Shown(*Ope(), "Button_End/Button"));
+    Ope()->SetEnd();
+    EXPECT_EQ(HudText(*Ope(), "Image_Time_BG/Text"), "0 : 00");
+    for (int i = 0; i < 600 && !TitleShownWithBuilder(); ++i) Step();
+    ASSERT_TRUE(TitleShownWithBuilder());
+    EXPECT_FALSE(Shown(*Ope(), "Button_End")) << "the end overlay stays over the new stage";
+    auto* title = game::MainGameTestStaticInfo::GetTitle();
+    ASSERT_TRUE(title);
+    eng::Transform* no = eng::GameObject::Find("Text_StageNo") ? &eng::GameObject::Find("Text_StageNo")->GetTransform() : nullptr;
+    ASSERT_TRUE(no);
+    EXPECT_EQ(no->GetGameObject().GetComponent<eng::Text>()->GetText(), "02");
+}
+
+TEST_F(StageRun, AGameOverStopsTheRunAtOnceAndShowsTheOverlayAfterItsWait) {
+    StartRun();
+    Ope()->SetGameOver_WaitTime(2.5f);
+    EXPECT_FALSE(Ope()->IsGame()) << "the run stops at once";
+    Step(120);
+    EXPECT_FALSE(Shown(*Ope(), "Button_End")) << "2 s into a 2.5 s wait";
+    Step(35);
+    EXPECT_TRUE(Shown(*Ope(), "Button_End"));
+    EXPECT_EQ(HudText(*Ope(), "Button_End/Text_Title_Grade"), "\nFAILED");
+    EXPECT_EQ(AppCommon::GetStageNo(), 1) << "a failure does not count on";
+    Step(2);
+    EXPECT_TRUE(Shown(*Ope(), "Button_End/Button"));
+}
+
+TEST_F(StageRun, ANextStageAskedForDuringTheGameOverWaitGetsNoOldOverlay) {
+    StartRun();
+    Ope()->SetGameOver_WaitTime(2.5f);
+    Step(10);
+    Ope()->SetEnd();   // the end button's message, before the overlay appeared
+    for (int i = 0; i < 600 && !TitleShownWithBuilder(); ++i) Step();
+    ASSERT_TRUE(TitleShownWithBuilder());
+    Step(200);
+    EXPECT_FALSE(Shown(*Ope(), "Button_End")) << "the old stage's FAILED overlay came up over the new stage";
+}
+
+TEST_F(StageRun, CallsOutOfStateAreIgnored) {
+    LoadStage();
+    // Before any run: nothing has ended, nothing runs.
+    Ope()->SetEnd();
+    Ope()->SetGameOver_WaitTime(0);
+    Ope()->SetAllReset(false);
+    Step(2);
+    EXPECT_FALSE(Ope()->IsEndWait());
+    EXPECT_FALSE(Ope()->IsGameOver());
+    EXPECT_TRUE(Ope()->IsTitleWaiting());
+    // While the title shows, the HUD canvas is off; leaving the title turns it on.
+    eng::Canvas* hud = Ope()->GetAppCanvasTransform()->GetComponent<eng::Canvas>();
+    EXPECT_FALSE(hud->IsEnabled());
+    Tap(0.5, 0.85);
+    for (int i = 0; i < 10 && !Ope()->IsGame(); ++i) Step();
+    EXPECT_TRUE(hud->IsEnabled());
+}
+
+TEST_F(StageRun, TheTitleStartsOnATouchOutsideItsButtonsAndNotWhileAPanelIsOpen) {
+    LoadStage();
+    game::MenuTitleOverRay* title = game::MainGameTestStaticInfo::GetTitle();
+    ASSERT_TRUE(title);
+    // The options button (top right): it opens the panel and the stage waits.
+    Tap(0.92, 0.06);
+    Step(3);
+    EXPECT_TRUE(Ope()->IsTitleWaiting()) << "a touch on a button of the overlay started the stage";
+    EXPECT_TRUE(title->IsPanelOpen());
+    // Anywhere else while the panel is open: still the title.
+    Tap(0.5, 0.95);
+    Step(3);
+    EXPECT_TRUE(Ope()->IsTitleWaiting());
+    title->OnClick_Button_OptionBack();
+    EXPECT_FALSE(title->IsPanelOpen());
+    Step(2);
+    // Now an empty spot starts the run.
+    Tap(0.5, 0.85);
+    for (int i = 0; i < 10 && !Ope()->IsGame(); ++i) Step();
+    EXPECT_TRUE(Ope()->IsGame());
+}
+
+TEST_F(StageRun, TheOptionsPanelSavesVibrationOnlyWhenItChanged) {
+    LoadStage();
+    game::MenuTitleOverRay* title = game::MainGameTestStaticInfo::GetTitle();
+    ASSERT_TRUE(title);
+    const bool saved = SaveDataManager::IsEnableVibration();
+    struct Case {
+        const char* what;
+        int toggles;
+        bool viaCredits;
+        bool expectSaved;
+    } cases[] = {
+        {"toggled twice: nothing to save", 2, false, false},
+        {"changed, then the credits and back: the back closes the credits only", 1, true, false},
+        {"changed and closed: saved", 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SaveDataManager::SetIsEnableVibration(saved);
+        AppCommon::SetIsEnableVibration(saved);
+        SaveDataManager::Delete();
+        title->OnClick_Button_Option();
+        for (int i = 0; i < c.toggles; ++i) title->OnClick_Button_Vibration();
+        if (c.viaCredits) title->OnClick_Button_Credit();
+        title->OnClick_Button_OptionBack();
+        EXPECT_FALSE(title->IsPanelOpen()) << c.what;
+        EXPECT_EQ(SaveDataManager::IsExist(), c.expectSaved) << c.what;
+    }
+}
