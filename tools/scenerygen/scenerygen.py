@@ -116,13 +116,13 @@ def foods():
         ]),
         "Food_Sandwich_02_Half_01": food("Food_Sandwich_02_Half_01", [
             obj("Wedge", position=(0, 0.03, 0.0), rotation=(90, 0, 0), children=[
-                mesh("extrude points=-0.2,-0.14,0.2,-0.14,-0.2,0.2 depth=0.05 color=#F7E2B0", m, "BreadLow", (0, 0, 0)),
+                mesh("extrude points=-0.2,-0.14,0.2,-0.14,-0.2,0.2 depth=0.05 color=#E8B868", m, "BreadLow", (0, 0, 0)),
                 mesh("extrude points=-0.21,-0.15,0.21,-0.15,-0.21,0.21 depth=0.03 color=#FFD23C", m, "Cheese",
                      (0, 0, -0.04)),
                 mesh("extrude points=-0.2,-0.14,0.2,-0.14,-0.2,0.2 depth=0.04 color=#F08CA0", m, "Ham", (0, 0, -0.075)),
                 mesh("extrude points=-0.21,-0.15,0.21,-0.15,-0.21,0.21 depth=0.02 color=#5CC83C", m, "Lettuce",
                      (0, 0, -0.105)),
-                mesh("extrude points=-0.2,-0.14,0.2,-0.14,-0.2,0.2 depth=0.05 color=#F7E2B0", m, "BreadTop",
+                mesh("extrude points=-0.2,-0.14,0.2,-0.14,-0.2,0.2 depth=0.05 color=#E8B868", m, "BreadTop",
                      (0, 0, -0.14)),
             ])
         ]),
@@ -343,8 +343,12 @@ def scenery_scene():
     eye = (0, 5.3, -14.25)
     objs.append(obj("Main Camera", position=eye, rotation=(15, 0, 0), tag="MainCamera", components=[
         {"type": "Camera", "m_FieldOfView": 60, "m_NearClip": 0.3, "m_FarClip": 1700,
-         "m_BackgroundColor": "#9ED8FF"}]))
-    objs.append(obj("Directional Light", rotation=(50, -30, 0), components=[{"type": "Light"}]))
+         "m_BackgroundColor": "#8ED6FF"}]))
+    # The stage's light and environment, so the look matches the game's.
+    objs.append(obj("Directional Light", rotation=(50, -30, 0), components=[
+        {"type": "Light", "m_Intensity": 1.05},
+        {"type": "RenderEnvironment", "m_AmbientSky": "#CFE9FF", "m_AmbientGround": "#F2D9E6",
+         "m_AmbientIntensity": 0.75, "m_Fog": True, "m_FogColor": "#8ED6FF", "m_FogStart": 90, "m_FogEnd": 420}]))
     objs.append(obj("Floor", position=(0, -0.25, 20), components=[
         {"type": "MeshRenderer", "m_Shape": "box size=6,0.5,60 color=#F4F0FF", "m_Materials": [FOOD_MAT]}]))
     names = list(foods().keys())
@@ -353,8 +357,8 @@ def scenery_scene():
                      "scale": vec(2, 2, 2), "components": [{"type": "GameFoodCtrl", "m_AddFitPoint": 2}]})
     fx = sorted(effects().keys())
     for i, name in enumerate(fx):
-        x = -2.4 + (i % 5) * 1.2
-        z = 2 + (i // 5) * 5
+        x = -2.0 + (i % 5) * 1.0
+        z = 1 + (i // 5) * 4
         objs.append({"template": "Prefab/Effect/" + name, "name": name, "position": vec(x, 1.0, z),
                      "components": [{"type": "GameParticleController"}]})
     buils = [{"template": "Prefab/Stage/Buil_%02d" % k, "name": "Buil_%02d" % k,
@@ -373,7 +377,8 @@ def files():
 
     for name, t in foods().items():
         put("Prefab/Food/%s.json" % name, t)
-    put(FOOD_MAT + ".json", {"color": "#FFFFFF", "floats": {"_Glossiness": 0.6}})
+    # Below white, so that the stage's bright sun and ambient keep the food's colours instead of burning them out.
+    put(FOOD_MAT + ".json", {"color": "#C8C8C8", "floats": {"_Glossiness": 0.6}})
 
     rng = random.Random(20261224)
     for k in range(BUILDING_COUNT):
