@@ -75,6 +75,11 @@ TEST_F(GoalTest, FitPointsUsedUpStopHerAmongThePins) {
     // (A knocked pin rolling ahead of her may be met, and paid, again.)
     EXPECT_FALSE(red.m_IsRigidLock);
     EXPECT_TRUE(small2.m_IsRigidLock);                  // refused: no impulse, still standing
+    // Carried on to the lane's far trigger after stopping: no second goal run.
+    her.GetTransform().SetPosition({0, 0, 20 + 34.5f});
+    RunFor(0.1);
+    EXPECT_EQ(events.Lines("goal_in").size(), 1u);
+    EXPECT_FALSE(her.IsGoalIn());
     ASSERT_TRUE(RunUntil([&] { return m_Link.m_GameClears > 0; }, 8));
     EXPECT_EQ(m_Link.m_PinCountUps, std::vector<bool>{false});
     EXPECT_EQ(her.GetAnimId(), GamePlayerCtrl::AnimationTransitionId::isDanceGrade3);

@@ -16,7 +16,7 @@ using FT = GamePlayerCtrl::FaceType;
 struct RollResult {
     bool landed = false;
     FT grade = FT::None;
-    int holes = 0, rollOffs = 0;
+    int holes = 0, rollOffs = 0, glasses = 0;
     float landingZ = 0;
 };
 
@@ -41,6 +41,7 @@ protected:
         r.grade = her.GetFaceType();
         r.holes = int(events.Lines("hole").size());
         r.rollOffs = int(events.Lines("roll_off").size());
+        r.glasses = int(events.Lines("glass").size());
         r.landingZ = her.GetTransform().GetPosition().z;
         for (GameObject* g : {slope, &next, &her.GetGameObject()}) GameObject::Destroy(g);
         m_Link.m_NextStageMoves = 0;
@@ -103,6 +104,8 @@ TEST_F(SlopeTest, WhereEachGirthDropsOnEachSlope) {
             const bool perfect = c.grade == FT::PERFECT;
             EXPECT_EQ(r.holes, perfect ? 0 : 1);
             EXPECT_EQ(r.rollOffs, perfect ? 1 : 0);
+            // Each pane broken is one step up from GOOD.
+            if (!perfect) EXPECT_EQ(r.glasses, int(c.grade));
         }
     }
 }
@@ -200,4 +203,49 @@ TEST_F(SlopeTest, RollSpinBuildsAlikeAtEveryFrameRate) {
         Frame();
     }
     EXPECT_NEAR(spins[0], spins[2], 2.5f);
+}
+
+// A drop switches off the floor around the hole, which is the holder's first
+// solid box: a box trigger listed before it (a hole's own trigger made as a box)
+// stays on.
+TEST_F(SlopeTest, ADropSwitchesOffTheFirstSolidBoxNotATrigger) {
+    GameObject& holder = GameObject::Create("HoleRow");
+    holder.GetTransform().SetPosition({0, 0, 10});
+    GameObject& hole = GameObject::Create("Hole", &holder.GetTransform());
+    GameObject& trigger = GameObject::Create("FollHoll", &hole.GetTransform());
+    trigger.SetTag("FollHoll");
+    auto& box = trigger.AddComponent<BoxCollider>();
+    box.SetIsTrigger(true);
+    auto& deck = GameObject::Create("RowDeck", &holder.GetTransform()).AddComponent<BoxCollider>();
+    GamePlayerCtrl& her = Runner({0, 0.5f, 10}, 5, false);
+    her.m_ActionProc = GamePlayerCtrl::Roll;
+    her.m_FallHoll = &trigger;
+    her.ProcFallFloor();
+    EXPECT_TRUE(box.IsEnabled());
+    EXPECT_FALSE(deck.IsEnabled());
+    EXPECT_EQ(her.GetActionProc(), GamePlayerCtrl::Fall);
+}
+
+// Landing without a grade (she dropped without entering a slope) shows the
+// lowest grade, not an icon index of "none".
+TEST_F(SlopeTest, ALandingWithoutAGradeShowsTheLowest) {
+    EventCapture events;
+    GameObject& root = GameObject::Create("Root");
+    GameObject& stageRoot = GameObject::Create("StageRoot", &root.GetTransform());
+    GameObject& icon = GameObject::Create("UI_Fall_Icon_001", &stageRoot.GetTransform());
+    GameObject& groop = GameObject::Create("Groop", &icon.GetTransform());
+    GameObject::Create("Text", &groop.GetTransform()).AddComponent<Text>();
+    GameObject::Create("faceIcon", &groop.GetTransform()).AddComponent<Image>();
+    icon.SetActive(false);
+    m_Link.m_Root = &root;
+    Floor(-10, 30, -5);
+    GamePlayerCtrl& her = Runner({0, 0, 0}, 20, false);
+    her.m_ActionProc = GamePlayerCtrl::Fall;
+    ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Run; }, 2));
+    const auto landings = events.Lines("landing");
+    ASSERT_EQ(landings.size(), 1u);
+    EXPECT_NE(landings[0].find("\"grade\":\"GOOD\""), std::string::npos);
+    Transform* placed = root.GetTransform().Find("SetFaceIcon");
+    ASSERT_NE(placed, nullptr);
+    EXPECT_EQ(placed->Find("Groop/Text")->GetGameObject().GetComponent<Text>()->GetText(), "GOOD");
 }
