@@ -28,6 +28,10 @@ void DbgSceneCtrl::LoadFromDebug(const std::string& sceneName, bool backToDebugM
     ZeltSys::SetNextSceneName(sceneName);
     ZeltSys::LoadNextScene();
     ZeltSys::SetIsFromDbgMainMenu(backToDebugMenu);
+    // The screen is black from the fade out; the title and the screens it
+    // opens (skins, timed game) never fade in themselves, so the fade is
+    // lifted as the next scene arrives (screens that fade in start from black again).
+    ZeltFade::SetFadeIn(FadeTime);
 }
 
 void DbgSceneCtrl::Update() {

@@ -35,6 +35,7 @@ protected:
     virtual void LeaveScene() = 0;
     // Pushes sceneName on the history and loads it with the history in its
     // debug mode; backToDebugMenu: the scene change after it returns here.
+    // The fade is lifted as the next scene arrives.
     static void LoadFromDebug(const std::string& sceneName, bool backToDebugMenu);
 
 private:

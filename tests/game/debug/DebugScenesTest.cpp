@@ -25,6 +25,8 @@
 #include "engine/core/Transform.h"
 #include "game/app/AppCommon.h"
 #include "game/app/GameComponents.h"
+#include "game/app/ZeltFade.h"
+#include "game/app/ZeltFadeScript.h"
 #include "game/app/ZeltSys.h"
 #include "game/debug/DbgMainMenu.h"
 #include "game/debug/DbgStartPoint.h"
@@ -130,6 +132,9 @@ TEST(DbgMainMenu, EachButtonSavesThenStartsTheGameAtItsPoint) {
         EXPECT_EQ(SaveDataManager::PlayerRank(), 7) << r.scene << ": the working copy went into the file";
         w.Frames(8);
         EXPECT_EQ(w.ActiveScene(), r.scene);
+        ASSERT_NE(game::ZeltFade::m_FadeScript.Get(), nullptr);
+        EXPECT_EQ(game::ZeltFade::m_FadeScript.Get()->GetFadeAlpha(), 0.0f)
+            << r.scene << ": not left black for a screen that does not fade in itself";
         // Set on leaving; the save/load scene, a debug scene itself, clears it again when it starts.
         EXPECT_EQ(ZeltSys::IsDebugMode(), std::string(r.scene) != "TestSaveLoad") << r.scene;
         EXPECT_EQ(ZeltSys::IsFromDbgMainMenu(), r.backToMenu) << r.scene;
