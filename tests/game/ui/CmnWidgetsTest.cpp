@@ -6,12 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/SceneLoader.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/World.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
+#include "game/app/GameComponents.h"
 #include "game/ui/CmnButtonPressedController.h"
 #include "game/ui/CmnCoinAddAnim.h"
 #include "game/ui/CmnDestroyTimer.h"
@@ -347,6 +351,34 @@ TEST_F(WidgetTest, ButtonLabelFollowsTheFinger) {
         eng::GameObject::Destroy(button);
         Frames(1);
     }
+}
+
+// The widgets configured in a data file alone, with no set-up call: the running flag and the duration are settings.
+TEST_F(WidgetTest, WidgetsRunFromADataFile) {
+    eng::RegisterUiComponents();
+    game::RegisterUiComponents();
+    const char* text = R"({"objects": [
+        {"name": "Pop", "components": [{"type": "CmnDestroyTimer", "m_IsUpdate": true, "m_EndTime": 0.5}]},
+        {"name": "Later", "active": false},
+        {"name": "Holder", "components": [{"type": "CmnTimertoActive", "m_ActiveObject": "Later",
+                                           "m_IsUpdate": true, "m_EndTime": 0.5, "m_IsSetActive": true}]},
+        {"name": "Count", "components": [{"type": "Text"},
+            {"type": "CmnTextCountUpDown", "m_IsUpdate": true, "m_EndTime": 0.5, "m_EndNum": 10, "m_BackAddText": " pt"}]}
+    ]})";
+    std::vector<std::string> problems;
+    eng::Json doc;
+    ASSERT_TRUE(eng::SceneLoader::Parse(text, "Widgets.json", doc, problems));
+    eng::SceneLoader::Roots roots;
+    eng::SceneLoader::BuildScene(doc, "Widgets.json", roots, problems);
+    for (const std::string& p : problems) ADD_FAILURE() << p;
+    eng::SceneLoader::Attach(*m_World.GetActiveScene(), roots);
+    eng::Handle<eng::GameObject> pop = eng::GameObject::Find("Pop");
+    eng::GameObject* count = eng::GameObject::Find("Count");
+    ASSERT_TRUE(pop.Get() && count);
+    Frames(4);   // 0.5 s: t = 0.75 > 0.5 in frame 3, final state in frame 4
+    EXPECT_FALSE(pop.Get());
+    EXPECT_NE(eng::GameObject::Find("Later"), nullptr) << "shown (Find sees active objects only)";
+    EXPECT_EQ(count->GetComponent<eng::Text>()->GetText(), "10 pt");
 }
 
 } // namespace
