@@ -60,7 +60,9 @@ TEST_F(ThrowMoveTest, ParabolaReachesItsEndAtTheFlightTime) {
         auto& rb = *go.GetComponent<eng::Rigidbody>();
         go.AddComponent<CmnThrowMove>().SetParam(c.end, c.time, c.rate);
         EXPECT_FALSE(rb.GetUseGravity());
-        if (c.time == 0) EXPECT_EQ(go.GetTransform().GetPosition(), c.end);
+        if (c.time == 0) {
+            EXPECT_EQ(go.GetTransform().GetPosition(), c.end);
+        }
         EXPECT_EQ(RunUntilGone(go, 40), c.framesToGone);
         EXPECT_LT((go.GetTransform().GetPosition() - c.end).Length(), 1e-3f);
         EXPECT_TRUE(rb.GetUseGravity()) << "gravity given back";
