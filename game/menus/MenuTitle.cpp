@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "game/app/AppCommon.h"
 #include "game/app/TransitionSys.h"
+#include "game/app/ZeltFade.h"
 #include "game/app/ZeltSys.h"
 #include "game/debug/DbgStartPoint.h"
 #include "game/device/Analytics.h"
@@ -54,6 +55,10 @@ eng::Routine MenuTitle::StartUp() {
         AppCommon::SetLowCanvas(MenuScreen::Get<eng::Canvas>(Screen, low));
     co_await PreZeltSys(MenuName, false);
     MenuScreen::SetDebugTitle(MenuName);
+    // A screen that left with a fade-out (privacy policy, debug menu) leaves
+    // the fade image black; the title clears it rather than wait, unseen, for
+    // a main game that may never load.
+    ZeltFade::SetFadeIn(0.01f);
     Analytics::GameStart();
 
     if (eng::GameObject* root = ZeltSys::GetGoZeltSys()) m_Audio = root->GetComponent<ZeltSimpleAudio>();

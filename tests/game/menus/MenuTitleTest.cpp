@@ -5,6 +5,7 @@
 #include "game/menus/MenuTitle.h"
 
 #include "game/app/ZeltFade.h"
+#include "game/app/ZeltFadeScript.h"
 #include "game/menus/GameOperator.h"
 #include "tests/game/menus/MenusWorld.h"
 
@@ -152,6 +153,19 @@ TEST_F(MenuTitleTest, OptionsBackSavesTheVibrationOnlyWhenItChanged) {
         EXPECT_FALSE(Shown("Button_OptionBack"));
         EXPECT_FALSE(Shown("Daialog_Credit"));
     }
+}
+
+TEST_F(MenuTitleTest, ArrivingBehindAFadeOutTheTitleClearsIt) {
+    for (const char* s : {"MainGame", "MainGameTest", "MenuResult"}) NoSlotScene(s);
+    EnsureRoot();
+    Frames(2);
+    ZeltFade::SetFadeOut(0.01f);   // as the privacy screen and the debug menu leave
+    Frames(3);
+    ASSERT_NE(ZeltFade::m_FadeScript.Get(), nullptr);
+    ASSERT_FLOAT_EQ(ZeltFade::m_FadeScript->GetFadeAlpha(), 1.0f);
+    StartTitle();
+    Frames(3);
+    EXPECT_FLOAT_EQ(ZeltFade::m_FadeScript->GetFadeAlpha(), 0.0f) << "the title is not left behind a black screen";
 }
 
 TEST_F(MenuTitleTest, AMissingObjectIsReportedAndTheTitleGoesOn) {
