@@ -36,6 +36,7 @@ struct State {
     std::map<std::pair<std::type_index, std::string>, std::function<std::shared_ptr<Asset>()>> providers;
     std::vector<std::string> roots{FITRUN_ASSET_DIR, FITRUN_GENERATED_ASSET_DIR};
     std::vector<Pending> pending;
+    bool steady = false;
 };
 
 State& S() {
@@ -154,6 +155,7 @@ void Resources::PumpAsync() {
     work.swap(s.pending);
     for (Pending& p : work) {
         if (p.read.valid()) {
+            if (s.steady) p.read.wait();
             if (p.read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                 p.request->m_Read = false;
                 still.push_back(std::move(p));
@@ -204,5 +206,7 @@ void Resources::RegisterProviderAny(std::type_index type, std::string_view path,
 void Resources::SetRoots(std::vector<std::string> roots) { S().roots = std::move(roots); }
 const std::vector<std::string>& Resources::Roots() { return S().roots; }
 void Resources::ClearCache() { S().cache.clear(); }
+void Resources::SetSteadyLoads(bool steady) { S().steady = steady; }
+bool Resources::SteadyLoads() { return S().steady; }
 
 } // namespace eng

@@ -141,6 +141,7 @@ void SceneManager::Advance(SceneOperation& op) {
             SceneOperation::FileRead read;
             std::string file;
             if (op.m_Stage == 1) {
+                if (Resources::SteadyLoads()) op.m_Read.wait();
                 if (op.m_Read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                     op.m_Progress = 0.3f;
                     return;

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "engine/assets/AssetsModule.h"
+#include "engine/assets/Resources.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -70,6 +71,8 @@ int RunGame(const std::vector<std::string>& args) {
     eng::Log::Info("persistent data folder ", eng::DataPath::Persistent());
 
     eng::World world;
+    // Headless runs advance by a fixed frame time; loads ending at fixed frames make them repeatable.
+    eng::Resources::SetSteadyLoads(opt.headless);
     RegisterEngineModules();
     RegisterGameComponents();
 

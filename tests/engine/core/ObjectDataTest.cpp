@@ -167,6 +167,27 @@ TEST_F(DataFixture, AnAdditiveLoadWithInactiveRootsWakesNothingUntilARootIsActiv
     SceneManager::SetLoadListener({});
 }
 
+// With steady loads (headless runs) background reads are waited for at their
+// step, so a load ends at the same frame however slow the worker is.
+TEST_F(DataFixture, SteadyLoadsEndAtTheSameFrameEveryRun) {
+    Write("scenes/Steady.json", R"({"objects": [{"name": "S"}]})");
+    Resources::SetSteadyLoads(true);
+    std::vector<int> framesTaken;
+    for (int run = 0; run < 3; ++run) {
+        auto op = SceneManager::LoadSceneAsync("Steady");
+        int frames = 0;
+        while (!op->IsDone() && frames < 100) {
+            world.Frame(1.0 / 60);
+            ++frames;
+        }
+        framesTaken.push_back(frames);
+        SceneManager::UnloadSceneAsync("Steady");
+        world.Frame(1.0 / 60);
+    }
+    Resources::SetSteadyLoads(false);
+    EXPECT_EQ(framesTaken, (std::vector<int>{2, 2, 2}));
+}
+
 // A root handed from the persistent scene back into the active one goes with
 // that scene at the next single load; one that stayed persistent survives.
 TEST_F(DataFixture, MovingARootIntoTheActiveSceneMakesItGoWithThatScene) {
