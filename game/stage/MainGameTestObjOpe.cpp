@@ -15,6 +15,7 @@
 #include "engine/render/Material.h"
 #include "engine/ui/Sprite.h"
 #include "game/actors/GameEnemyCtrl.h"
+#include "game/app/EventLog.h"
 #include "game/actors/GameEnemyRunCtrl.h"
 #include "game/actors/GamePinAllCtrl.h"
 #include "game/actors/GamePinCtrl.h"
@@ -150,6 +151,45 @@ void MainGameTestObjOpe::ProcResourceLoad() {
     SetupBackdrop();
     CreateGoal();
     SetCreate();
+    WriteLayoutEvent();
+}
+
+void MainGameTestObjOpe::WriteLayoutEvent() const {
+    // The course as laid out, for bots and designers reading the event log:
+    // world x and z of every food item, mob (with its fit point), wall (with
+    // its z span) and mob trigger, and the slope's number.
+    if (!game::EventLog::IsOpen()) return;
+    auto r2 = [](float v) { return eng::Json(double(std::lround(v * 100.0f)) / 100.0); };
+    eng::Json food = eng::Json::MakeArray(), walls = eng::Json::MakeArray(), checks = eng::Json::MakeArray();
+    eng::Json mobs = eng::Json::MakeArray();
+    const int slope = m_SlopeNo;
+    for (const auto& h : m_SetObjList) {
+        eng::GameObject* g = h.Get();
+        if (!g) continue;
+        const eng::Vec3 p = g->GetTransform().GetPosition();
+        const std::string& n = g->GetName();
+        eng::Json e = eng::Json::MakeArray();
+        e.Push(r2(p.x));
+        e.Push(r2(p.z));
+        if (n.rfind("Food_", 0) == 0) food.Push(std::move(e));
+        else if (n == "Check") checks.Push(std::move(e));
+        else if (n.rfind("Wall", 0) == 0) {
+            e.Push(r2(g->GetTransform().GetLossyScale().z));
+            walls.Push(std::move(e));
+        }
+    }
+    for (const auto& h : m_EnemyList) {
+        const GameEnemyCtrl* m = h.Get();
+        if (!m) continue;
+        const eng::Vec3 p = m->GetTransform().GetPosition();
+        eng::Json e = eng::Json::MakeArray();
+        e.Push(r2(p.x));
+        e.Push(r2(p.z));
+        e.Push(m->m_FitPoint);
+        mobs.Push(std::move(e));
+    }
+    game::EventLog::Write("layout", {{"food", food}, {"mobs", mobs}, {"walls", walls}, {"checks", checks},
+                                     {"slope", slope}});
 }
 
 void MainGameTestObjOpe::CreateFloors() {
@@ -346,6 +386,7 @@ void MainGameTestObjOpe::CreateSlope(float posZ, float posY) {
     const auto& t = m_SlopePrefabList[std::size_t(pick)];
     eng::GameObject* slope = t->Instantiate(&floor->GetTransform());
     slope->SetName("Slope");
+    m_SlopeNo = pick + 1;
     const eng::Vec3 own = t->Root() ? t->Root()->GetTransform().GetLocalPosition() : eng::Vec3{};
     slope->GetTransform().SetLocalPosition(own + eng::Vec3{0, posY, posZ});
     m_SetObjList.emplace_back(slope);

@@ -116,6 +116,7 @@ public:
 
 private:
     eng::Routine ActiveNextStageProc();
+    void WriteLayoutEvent() const;
     void StartFollowing();
     void LoadResources();
     void ChangeMaterialColours();
@@ -150,6 +151,7 @@ private:
     eng::Handle<GamePinAllCtrl> m_PinParentCtrl;
     eng::Handle<eng::GameObject> m_Goal;
     eng::RoutineHandle m_ActiveNextStageRoutine;
+    int m_SlopeNo = 0;   // 1..5 of the slope placed last (0: none)
 };
 
 } // namespace game
