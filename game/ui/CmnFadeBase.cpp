@@ -20,8 +20,8 @@ void CmnFadeBase::SetTextFadeOut(float _time, float _startNum, float _endNum, bo
 
 void CmnFadeBase::Update() {
     if (m_Finished) return;
+    if (!FadeTarget()) TakeTarget();   // configured by a data file: no set-up call took it
     eng::Graphic* g = FadeTarget();
-    if (!g) TakeTarget(), g = FadeTarget();
     if (m_IsUpdate) {
         const float t = cmn::AdvanceTimer(m_IsUpdate, m_Time, m_EndTime);
         if (g) g->SetAlpha(m_StartNum + cmn::TimerRatio(t, m_EndTime));

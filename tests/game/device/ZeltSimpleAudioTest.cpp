@@ -20,6 +20,21 @@ using game::ZeltSimpleAudio;
 
 namespace {
 
+// Requests an effect in its Update and looks at the channel in its LateUpdate of the same frame.
+class Requester : public eng::Component {
+    ENG_COMPONENT(Requester)
+public:
+    ZeltSimpleAudio* m_Audio = nullptr;
+    bool m_PlayingInLateUpdate = true;
+    void Update() override {
+        if (m_Audio) m_Audio->PlaySeId("se1");
+    }
+    void LateUpdate() override {
+        if (m_Audio) m_PlayingInLateUpdate = m_Audio->GetSeInfo(0).Source()->IsPlaying();
+        m_Audio = nullptr;
+    }
+};
+
 class AudioManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -95,6 +110,15 @@ TEST_F(AudioManagerTest, EffectsStartAtTheEndOfTheirFrame) {
     // A one-second clip ends by itself and its channel is freed at the next update.
     Frames(62);
     EXPECT_EQ(BusyChannels(), 0);
+}
+
+TEST_F(AudioManagerTest, ARequestInUpdateWaitsForTheEndOfItsFrame) {
+    Row("se1", 128);
+    auto& req = eng::GameObject::Create("Requester").AddComponent<Requester>();
+    req.m_Audio = m_Audio;
+    Frames(1);
+    EXPECT_FALSE(req.m_PlayingInLateUpdate) << "not started before the frame's end";
+    EXPECT_EQ(PlayingChannels(), 1) << "started by the end of that frame";
 }
 
 TEST_F(AudioManagerTest, DuplicateRequestsInOneFrame) {
