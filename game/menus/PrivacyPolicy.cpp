@@ -38,7 +38,8 @@ eng::Routine PrivacyPolicy::StartUp() {
     else WriteTexts();
     MenuScreen::SetActive(m_Gos[ConnectionErrorBack], false);
     MenuScreen::SetActive(m_Gos[ConnectionError], false);
-    m_SelectNo = SelectNo::None;
+    // m_SelectNo starts as None and is not reset here: an agreement given
+    // while the text table loads is already stored and must lead on.
     m_MenuPhase = MenuPhase::Start;
 }
 

@@ -119,5 +119,33 @@ TEST_F(ScreensExitTest, ASecondTimedGameStartsAfresh) {
     }
 }
 
-} // namespace
+TEST_F(ScreensExitTest, EachScreenOpenedOnItsOwnLeavesForTheTitleScene) {
+    struct Row {
+        const char* scene;
+        const char* button;   // pressed once it is shown
+        bool saves;
+    };
+    const Row rows[] = {
+        {"MenuResult", "Button_Title", true},
+        {"MenuSkin", "Button_Return", true},
+        {"PrivacyPolicy", "Button_Next", true},
+    };
+    eng::SceneManager::RegisterBuilder("MenuTitle", [](eng::Scene&) { eng::GameObject::Create("TitleStandIn"); });
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.scene);
+        std::filesystem::remove_all(m_Dir / "data");
+        AppCommon::ResetStatics();
+        SaveDataManager::Load();
+        eng::SceneManager::LoadScene(r.scene);
+        FramesUntil([&] { return ActiveScene() == r.scene && Shown(r.button); }, 3000);
+        Frames(2);
+        ASSERT_TRUE(Shown(r.button));
+        Click(r.button);
+        const int frames = FramesUntil([] { return ActiveScene() == "MenuTitle"; }, 900);
+        EXPECT_LT(frames, 900);
+        EXPECT_EQ(SaveDataManager::IsExist(), r.saves);
+        Frames(2);
+    }
+}
 
+} // namespace
