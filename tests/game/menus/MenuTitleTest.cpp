@@ -122,6 +122,23 @@ TEST_F(MenuTitleTest, DebugLeavesForTheDebugMenuEvenWhenASlotLandsLate) {
     EXPECT_TRUE(m_Log.Contains("\"event\":\"game_end\",\"seq\"")) << "the game end goes to the analytics";
 }
 
+TEST_F(MenuTitleTest, TheDebugUnloadWaitsForALoadStillUnderWay) {
+    StandIn("MenuResult");
+    NoSlotScene("MainGame");
+    NoSlotScene("MainGameTest");
+    MenuTitle& title = StartTitle();
+    FramesUntil([] { return SlotOf(Slot::MenuResult) && Common().IsSlotLoadFailed(Slot::MainGame); });
+    StandInAfterFailure("MainGame");
+    // The unload routine starts while the timed game's load is under way (not yet in its slot).
+    Common().LoadScenes(Slot::MainGame);
+    eng::RoutineHandle unload = title.StartRoutine("TransitionDebug");
+    ASSERT_EQ(SlotOf(Slot::MainGame), nullptr) << "the load has not landed yet";
+    const int frames = FramesUntil([&] { return !unload.IsRunning(); });
+    EXPECT_LT(frames, 600);
+    Frames(10);
+    EXPECT_TRUE(Common().IsEndUnloadScenes()) << "the load that landed during the wait was unloaded too";
+}
+
 TEST_F(MenuTitleTest, OptionsBackSavesTheVibrationOnlyWhenItChanged) {
     for (const char* s : {"MainGame", "MainGameTest", "MenuResult"}) NoSlotScene(s);
     struct Row {
