@@ -71,8 +71,11 @@ int RunGame(const std::vector<std::string>& args) {
     eng::Log::Info("persistent data folder ", eng::DataPath::Persistent());
 
     eng::World world;
-    // Headless runs advance by a fixed frame time; loads ending at fixed frames make them repeatable.
-    eng::Resources::SetSteadyLoads(opt.headless);
+    // Headless runs, and window runs that record or replay touches, advance by a
+    // fixed frame time; with loads ending at fixed frames they repeat exactly, so
+    // a session recorded in a window replays headless frame for frame.
+    const bool fixedStep = opt.headless || !opt.recordFile.empty() || !opt.inputFile.empty();
+    eng::Resources::SetSteadyLoads(fixedStep);
     RegisterEngineModules();
     RegisterGameComponents();
 
@@ -115,15 +118,16 @@ int RunGame(const std::vector<std::string>& args) {
         if (frames + 1 == shotFrame && systems.renderer) systems.renderer->RequestScreenshot(opt.screenshotPath);
         double dt = frameTime;
         if (!opt.headless) {
-            // Paced to the target rate, advanced by real time.
+            // Paced to the target rate; advanced by real time unless the step is fixed.
             auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            if (dt < frameTime) {
-                std::this_thread::sleep_for(std::chrono::duration<double>(frameTime - dt));
+            double real = std::chrono::duration<double>(now - last).count();
+            if (real < frameTime) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(frameTime - real));
                 now = std::chrono::steady_clock::now();
-                dt = std::chrono::duration<double>(now - last).count();
+                real = std::chrono::duration<double>(now - last).count();
             }
             last = now;
+            if (!fixedStep) dt = real;
         }
         world.Frame(dt);
         report.AddFrame(world.LastFrameStats());
