@@ -8,6 +8,8 @@
 #include "game/app/AppCommon.h"
 #include "game/menus/MenuTitleOverRay.h"
 #include "game/save/SaveDataManager.h"
+#include "game/actors/GamePinAllCtrl.h"
+#include "game/actors/GameRainbowCtrl.h"
 
 using namespace stagetest;
 using game::AppCommon;
@@ -185,5 +187,78 @@ TEST_F(StageRun, TheOptionsPanelSavesVibrationOnlyWhenItChanged) {
         title->OnClick_Button_OptionBack();
         EXPECT_FALSE(title->IsPanelOpen()) << c.what;
         EXPECT_EQ(SaveDataManager::IsExist(), c.expectSaved) << c.what;
+    }
+}
+
+// One stage per case: the knocked pins counted up after the goal.
+class PinCountUp : public StageRun, public ::testing::WithParamInterface<std::tuple<int, bool>> {};
+
+TEST_P(PinCountUp, CountsUpInGradeColoursAndAFullLanePops) {
+    const auto [knocked, skip] = GetParam();
+    StartRun();
+    eng::Transform* pinRoot = Builder()->GetGoal()->GetTransform().Find("SetRoot");
+    ASSERT_TRUE(pinRoot);
+    auto* pins = pinRoot->GetGameObject().GetComponent<game::GamePinAllCtrl>();
+    ASSERT_TRUE(pins);
+    pins->m_BreakPinNum = knocked;
+    eng::GameObject* pinText = HudChild(*Ope(), "PinText");
+    const eng::Vec3 scale = pinText->GetTransform().GetLocalScale();
+    Ope()->SetPinCountUp(skip);
+    EXPECT_TRUE(Shown(*Ope(), "PinText"));
+    EXPECT_FALSE(Shown(*Ope(), "StageProgress"));
+    eng::Text* text = HudChild(*Ope(), "PinText/Text_Pin")->GetComponent<eng::Text>();
+    if (skip) {
+        EXPECT_EQ(text->GetText(), MainGameTestOpe::PinCountText(knocked)) << "a skip shows the final value at once";
+    } else {
+        Step(30);   // about half a second into the one-second count
+        const int shown = std::atoi(text->GetText().c_str());
+        EXPECT_GT(shown, 0);
+        EXPECT_LT(shown, knocked);
+        EXPECT_EQ(text->GetColor(), MainGameTestOpe::FitEffTextColors[std::size_t(MainGameTestOpe::PinGradeIndex(shown))])
+            << "the colour of the value shown";
+        Step(40);
+        EXPECT_EQ(text->GetText(), MainGameTestOpe::PinCountText(knocked));
+    }
+    eng::GameObject* rainbowObj = &text->GetTransform().GetChild(0)->GetGameObject();
+    if (knocked == 100) {
+        Step(10);
+        EXPECT_GT(pinText->GetTransform().GetLocalScale().x, scale.x * 1.1f) << "the pop";
+        Step(40);
+        EXPECT_NEAR(pinText->GetTransform().GetLocalScale().x, scale.x, 1e-3f) << "and back";
+        EXPECT_TRUE(rainbowObj->GetComponent<game::GameRainbowCtrl>());
+    } else {
+        Step(60);
+        EXPECT_FALSE(rainbowObj->GetComponent<game::GameRainbowCtrl>());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pins, PinCountUp,
+                         ::testing::Values(std::make_tuple(57, false), std::make_tuple(57, true),
+                                           std::make_tuple(99, false), std::make_tuple(100, false)));
+
+TEST_F(StageRun, StageNumbersFromNinetyNineOnReadNinetyNine) {
+    struct Case {
+        int index;
+        const char* overlay;
+        const char* bar;
+    } cases[] = {{0, "01", "1"}, {6, "07", "7"}, {8, "09", "9"}, {98, "99", "99"}, {140, "99", "99"}};
+    for (const Case& c : cases) {
+        game::AppCommon::ResetStatics();
+        game::AppCommon::m_StageNo = c.index;
+        LoadStage();
+        eng::GameObject* no = eng::GameObject::Find("Text_StageNo");
+        ASSERT_TRUE(no);
+        EXPECT_EQ(no->GetComponent<eng::Text>()->GetText(), c.overlay) << c.index;
+        Tap(0.5, 0.85);
+        for (int i = 0; i < 10 && !Ope()->IsGame(); ++i) Step();
+        ASSERT_TRUE(Ope()->IsGame());
+        EXPECT_EQ(HudText(*Ope(), "StageProgress/Text_Level"), c.bar) << c.index;
+        Ope()->SetGameOver_WaitTime(0);
+        Step(2);
+        EXPECT_EQ(HudText(*Ope(), "Button_End/Text_Title_Num"), std::string(c.overlay) + "\n") << c.index;
+        if (eng::GameObject* p = game::MainGameTestStaticInfo::GetPlayer()) eng::GameObject::Destroy(p);
+        Step();
+        eng::SceneManager::LoadScene("EngineShowcase");
+        Step(3);
     }
 }
