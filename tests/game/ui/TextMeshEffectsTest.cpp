@@ -5,14 +5,20 @@
 
 #include <cmath>
 
+#include "engine/assets/AssetsModule.h"
+#include "engine/assets/Template.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/ui/GradationController.h"
 #include "game/ui/LoadingBarCtrl.h"
 #include "game/ui/TestLoadingImage.h"
 #include "game/ui/TestLoadingText.h"
 #include "game/ui/TextVertexController.h"
+#include "game/ui/UiEffectComponents.h"
 #include "tests/engine/ui/UiTestWorld.h"
 
 using namespace eng;
@@ -258,4 +264,37 @@ TEST(LoadingBarCtrl, FillsOnlyWhileTheLoadHasStartedAndStaysFull) {
         ++step;
         EXPECT_FLOAT_EQ(slider.GetValue(), r.want) << "step " << step;
     }
+}
+
+TEST(LoadingIndicatorTemplate, CarriesTheWidgetsWiredToTheirOwnParts) {
+    // The shipped template the transition's "Loading" shows: a broken
+    // reference or an unregistered type would leave a widget doing nothing.
+    UiTestWorld ui;
+    eng::InitAssets();
+    eng::RegisterUiComponents();
+    game::RegisterUiEffectComponents();
+    LogCapture log;
+    const std::uint64_t problemsBefore = Log::WarningCount() + Log::ErrorCount();
+    std::shared_ptr<Template> tpl = LoadTemplate("Prefab/UI/LoadingIndicator");
+    ASSERT_NE(tpl, nullptr);
+    GameObject* root = tpl->Instantiate(&ui.canvasObj->GetTransform());
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(Log::WarningCount() + Log::ErrorCount(), problemsBefore) << log.Text();
+    auto child = [root](const char* path) {
+        Transform* t = root->GetTransform().Find(path);
+        return t ? &t->GetGameObject() : nullptr;
+    };
+    GameObject* spinner = child("Image_Spinner");
+    GameObject* text = child("Text_Loading");
+    GameObject* bar = child("Slider_LoadingBar");
+    GameObject* fill = child("Slider_LoadingBar/Fill");
+    ASSERT_TRUE(spinner && text && bar && fill);
+    EXPECT_NE(spinner->GetComponent<TestLoadingImage>(), nullptr);
+    EXPECT_NE(spinner->GetComponent<Image>(), nullptr);
+    EXPECT_NE(text->GetComponent<TextVertexController>(), nullptr);
+    EXPECT_NE(text->GetComponent<TestLoadingText>(), nullptr);
+    ASSERT_NE(bar->GetComponent<LoadingBarCtrl>(), nullptr);
+    ui.world.Frame(0);
+    bar->GetComponent<LoadingBarCtrl>()->Step(0.75f, true);
+    EXPECT_FLOAT_EQ(RectTransform::Of(*fill).GetAnchorMax().x, 0.5f) << "the slider moves its own fill";
 }
