@@ -55,8 +55,12 @@ TEST_F(AnalyticsTest, EachEventIsOneJsonLineInTheFileAndTheLog) {
         EXPECT_EQ(j["utc"].AsString().size(), 20u) << lines[i];
         EXPECT_EQ(j.Find("level") != nullptr, rows[i].hasLevel) << lines[i];
         EXPECT_EQ(j.Find("score") != nullptr, rows[i].hasScore) << lines[i];
-        if (rows[i].hasScore) EXPECT_EQ(j["score"].AsInt(), rows[i].value);
-        if (rows[i].hasLevel) EXPECT_EQ(j["level"].AsInt(), rows[i].value);
+        if (rows[i].hasScore) {
+            EXPECT_EQ(j["score"].AsInt(), rows[i].value);
+        }
+        if (rows[i].hasLevel) {
+            EXPECT_EQ(j["level"].AsInt(), rows[i].value);
+        }
         EXPECT_TRUE(m_Log.Contains("Analytics: " + lines[i])) << "the log carries the same line";
     }
 }

@@ -79,7 +79,9 @@ TEST(FlowTimelineTest, BootToTheFirstStagesTouch) {
                 frame = e.frame;
             }
         EXPECT_EQ(seen, 1) << r.what << " (" << r.event << " " << r.name << ")";
-        if (r.frame >= 0) EXPECT_EQ(frame, r.frame) << r.what;
+        if (r.frame >= 0) {
+            EXPECT_EQ(frame, r.frame) << r.what;
+        }
         at[std::string(r.event) + r.name] = frame;
     }
     // The order that the background loads leave: slots after the title, the stage after its slot.
@@ -88,7 +90,9 @@ TEST(FlowTimelineTest, BootToTheFirstStagesTouch) {
     EXPECT_GT(at["stage_built"], at["sceneMainGameTest"]);
     EXPECT_LT(at["stage_built"], TouchFrame) << "the stage stands before the touch";
     for (const Event& e : events)
-        if (e.event == "stage_built" || e.event == "stage_start") EXPECT_EQ(e.stage, 1) << e.event;
+        if (e.event == "stage_built" || e.event == "stage_start") {
+            EXPECT_EQ(e.stage, 1) << e.event;
+        }
     // No scene is shown twice, and no other scene comes in before the touch.
     std::string all;
     int scenes = 0;

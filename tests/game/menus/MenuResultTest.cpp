@@ -86,7 +86,9 @@ TEST_F(MenuResultTest, ScoreGivesExperienceRankAndCoinsAndIsSaved) {
         EXPECT_EQ(TextOf("AppCanvas/UI_CmnDataAndCoverBG/Slider_Rank/Text"), std::to_string(r.rankAfter + 1));
         Click("Button_Title");
         const int wait = FramesUntil([&] { return AppCommon::m_HaveCoin != r.coins; }, 400);
-        if (r.coinsAfter != r.coins) EXPECT_NEAR(wait, 150, 3) << "coins 2.5 s after the press";
+        if (r.coinsAfter != r.coins) {
+            EXPECT_NEAR(wait, 150, 3) << "coins 2.5 s after the press";
+        }
         FramesUntil([] { return SaveDataManager::IsExist(); }, 400);
         EXPECT_EQ(AppCommon::m_HaveCoin, r.coinsAfter);
         SaveDataManager::Load();

@@ -6,6 +6,7 @@
 
 #include "game/app/ZeltFade.h"
 #include "game/app/ZeltFadeScript.h"
+#include "game/debug/DbgStartPoint.h"
 #include "game/menus/GameOperator.h"
 #include "tests/game/menus/MenusWorld.h"
 
@@ -137,6 +138,18 @@ TEST_F(MenuTitleTest, TheDebugUnloadWaitsForALoadStillUnderWay) {
     EXPECT_LT(frames, 600);
     Frames(10);
     EXPECT_TRUE(Common().IsEndUnloadScenes()) << "the load that landed during the wait was unloaded too";
+}
+
+TEST_F(MenuTitleTest, TheDebugMenusScreenOpensEvenWhenTheMainGameArrivesFirst) {
+    StandIn("MainGameTest");   // built in code: in its slot before the result's scene file has loaded
+    NoSlotScene("MainGame");
+    DbgStartPoint::Request(DbgStartPoint::Screen::MenuResult);
+    StartTitle();
+    FramesUntil([] { return SlotOf(Slot::MenuResult) && SlotOf(Slot::MenuResult)->ActiveSelf(); }, 3000);
+    ASSERT_NE(SlotOf(Slot::MenuResult), nullptr);
+    EXPECT_TRUE(SlotOf(Slot::MenuResult)->ActiveSelf()) << "the result screen is shown";
+    EXPECT_EQ(Initialized(Slot::MainGameTest), 0) << "no hand-over to the main game";
+    EXPECT_EQ(DbgStartPoint::Requested(), DbgStartPoint::Screen::None) << "the request was taken";
 }
 
 TEST_F(MenuTitleTest, OptionsBackSavesTheVibrationOnlyWhenItChanged) {

@@ -111,11 +111,15 @@ TEST_F(ScreensExitTest, ASecondTimedGameStartsAfresh) {
         // The scene controller hands the display back to the title a second later.
         const int back = FramesUntil([&] { return !canvas->ActiveSelf(); });
         EXPECT_LT(back, 120);
-        if (showing == 1) EXPECT_NEAR(back, 60, 3);
+        if (showing == 1) {
+            EXPECT_NEAR(back, 60, 3);
+        }
         EXPECT_TRUE(ZeltSys::GetGoZeltSysAppCanvas()->ActiveSelf()) << "the title is back";
         if (showing == 1) Click("Button_Start");
         Frames(2);
-        if (showing == 1) EXPECT_FALSE(Shown("Text_Finish")) << "the second showing does not stand on FINISH";
+        if (showing == 1) {
+            EXPECT_FALSE(Shown("Text_Finish")) << "the second showing does not stand on FINISH";
+        }
     }
 }
 
