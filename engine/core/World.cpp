@@ -269,7 +269,7 @@ void World::MarkDestroy(Object* target) {
     } else {
         return;
     }
-    m_DestroyQueue.push_back(target);
+    m_DestroyQueue.push_back(target->GetId());
 }
 
 void World::MarkDestroyDelayed(Object* target, float delaySeconds) {
@@ -332,13 +332,16 @@ void World::FreeComponent(Component& c) {
 
 void World::DestroyFlush() {
     for (int round = 0; round < 16 && !m_DestroyQueue.empty(); ++round) {
-        std::vector<Object*> queue;
+        std::vector<ObjectId> queue;
         queue.swap(m_DestroyQueue);
         // Hooks run for everything first, then memory is freed, so OnDestroy
         // may still look at other objects dying in the same flush.
         std::vector<Handle<GameObject>> objects;
         std::vector<Handle<Component>> comps;
-        for (Object* o : queue) {
+        for (ObjectId id : queue) {
+            // An object marked by a hook of the last round may have been freed with a dying ancestor since.
+            Object* o = Object::Lookup(id);
+            if (!o) continue;
             if (auto* g = dynamic_cast<GameObject*>(o)) {
                 // Skip objects whose ancestor is also dying: the ancestor covers them.
                 bool covered = false;

@@ -113,7 +113,7 @@ private:
     RoutineScheduler m_Routines;
     std::vector<Component*> m_Behaviours;     // awake components that take updates, creation order; nullptr: freed
     std::vector<Component*> m_PendingStart;   // awake, not yet started
-    std::vector<Object*> m_DestroyQueue;      // marked this frame
+    std::vector<ObjectId> m_DestroyQueue;     // marked this frame; ids, since a hook may free a marked object first
     struct DelayedDestroy {
         ObjectId target;
         double due;

@@ -332,4 +332,41 @@ TEST_F(WorldTest, ApplicationPauseReachesAwakeEnabledComponentsOnActiveObjects) 
     EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"scene.pause", "persistent.pause", "scene.resume", "persistent.resume"}));
 }
 
+// An OnDestroy that destroys another object of the same dying tree (not
+// marked itself) must not leave a freed object in the destroy queue.
+class DestroysOther : public Component {
+    ENG_COMPONENT(DestroysOther)
+public:
+    Handle<GameObject> m_Other;
+    void OnDestroy() override {
+        if (GameObject* o = m_Other.Get()) GameObject::Destroy(o);
+        ProbeLog().push_back("destroys-other.OnDestroy");
+    }
+};
+
+TEST_F(WorldTest, AnOnDestroyThatDestroysAPartOfItsOwnDyingTreeIsSafe) {
+    struct Row {
+        const char* what;
+        bool otherFirst;   // the other object comes before the destroyer in the tree
+    };
+    for (const Row& r : {Row{"other after", false}, Row{"other before", true}}) {
+        GameObject& root = GameObject::Create("Root");
+        GameObject* other = nullptr;
+        if (r.otherFirst) other = &GameObject::Create("Other", &root.GetTransform());
+        GameObject& effectHolder = GameObject::Create("Holder", &root.GetTransform());
+        if (!r.otherFirst) other = &GameObject::Create("Other", &effectHolder.GetTransform());
+        MakeProbe("effect", &other->GetTransform());
+        effectHolder.AddComponent<DestroysOther>().m_Other = other;
+        world.Frame(Tiny);
+        ProbeLog().clear();
+        Handle<GameObject> hRoot(&root), hOther(other);
+        GameObject::Destroy(&root);
+        world.DestroyFlush();
+        world.Frame(Tiny);
+        EXPECT_FALSE(hRoot) << r.what;
+        EXPECT_FALSE(hOther) << r.what;
+        EXPECT_EQ(test::LogOf("effect.OnDestroy").size(), 1u) << r.what;
+    }
+}
+
 } // namespace
