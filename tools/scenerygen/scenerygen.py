@@ -196,9 +196,9 @@ def effects():
     # Clash: a bright burst of stars where she hits a mob.
     e["Effect_Particle_Clash_002"] = obj("Effect_Particle_Clash_002", components=[psys(
         m_Duration=0.5, m_Looping=False, m_StartLifetime=[0.25, 0.45], m_StartSpeed=[4, 8], m_StartSize=[0.35, 0.7],
-        m_StartRotation=[0, 360], m_StartColor=["#FFF59A", "#FFB347"], m_Drag=2.5, m_RateOverTime=0,
+        m_StartRotation=[0, 360], m_StartColor=["#FFE14D", "#FF8A1C"], m_Drag=2.5, m_RateOverTime=0,
         m_Bursts=[[0, 18]], m_Shape=1, m_ShapeRadius=0.2, m_SizeOverLifetime=[1, 0.8, 0],
-        m_Material="Prefab/Effect/Mat_Particle_Star_Add")], children=[
+        m_Material="Prefab/Effect/Mat_Particle_Star")], children=[
         obj("Flash", components=[psys(
             m_Duration=0.2, m_Looping=False, m_StartLifetime=0.18, m_StartSpeed=0, m_StartSize=2.2,
             m_StartColor="#FFFFFFCC", m_RateOverTime=0, m_Bursts=[[0, 1]], m_Shape=0,
@@ -219,13 +219,19 @@ def effects():
     e["Effect_Particle_Confetti_001"] = obj("Effect_Particle_Confetti_001", rotation=(-90, 0, 0), components=[psys(
         m_Duration=0.4, m_Looping=False, m_RateOverTime=0, m_Bursts=[[0, 10]], m_StartColor=["#FFFFFF", "#FFD0E0"],
         **confetti)], children=children)
-    # Glitter: golden sparkles rising off eaten food.
+    # Glitter: golden sparkles rising off eaten food. Alpha-blended: added light washes out to white
+    # on the bright floor, where gold and white stars still read.
     e["Effect_Particle_Glitter_001"] = obj("Effect_Particle_Glitter_001", rotation=(-90, 0, 0), components=[psys(
-        m_Duration=0.4, m_Looping=False, m_StartLifetime=[0.4, 0.7], m_StartSpeed=[1.5, 3.5], m_StartSize=[0.18, 0.4],
-        m_StartRotation=[0, 360], m_AngularVelocity=[-180, 180], m_StartColor=["#FFF7A8", "#FFC94D"],
-        m_GravityModifier=-0.1, m_Drag=1.5, m_RateOverTime=0, m_Bursts=[[0, 14], [0.1, 8]], m_Shape=3,
+        m_Duration=0.4, m_Looping=False, m_StartLifetime=[0.45, 0.75], m_StartSpeed=[1.8, 3.8], m_StartSize=[0.3, 0.6],
+        m_StartRotation=[0, 360], m_AngularVelocity=[-180, 180], m_StartColor=["#FFD23C", "#FF9F1C"],
+        m_GravityModifier=-0.1, m_Drag=1.5, m_RateOverTime=0, m_Bursts=[[0, 12], [0.1, 8]], m_Shape=3,
         m_ShapeAngle=40, m_ShapeRadius=0.25, m_SizeOverLifetime=[0.6, 1, 0],
-        m_Material="Prefab/Effect/Mat_Particle_Star_Add")])
+        m_Material="Prefab/Effect/Mat_Particle_Star")], children=[
+        obj("White", components=[psys(
+            m_Duration=0.4, m_Looping=False, m_StartLifetime=[0.3, 0.5], m_StartSpeed=[1.0, 2.5],
+            m_StartSize=[0.2, 0.4], m_StartRotation=[0, 360], m_StartColor="#FFFFFF", m_Drag=1.5, m_RateOverTime=0,
+            m_Bursts=[[0.05, 8]], m_Shape=3, m_ShapeAngle=50, m_ShapeRadius=0.2, m_SizeOverLifetime=[1, 0],
+            m_Material="Prefab/Effect/Mat_Particle_Star")])])
     # Landing: a ring of dust on the floor.
     e["Effect_Particle_Landing_001"] = obj("Effect_Particle_Landing_001", components=[psys(
         m_Duration=0.5, m_Looping=False, m_StartLifetime=[0.5, 0.8], m_StartSpeed=[3, 5], m_StartSize=[0.5, 0.9],
@@ -233,10 +239,10 @@ def effects():
         m_ShapeAngle=89, m_ShapeRadius=0.5, m_SizeOverLifetime=[0.7, 1.4], m_ColorOverLifetime=WHITE_FADE,
         m_Material="Prefab/Effect/Mat_Particle_Dot")], rotation=(-90, 0, 0))
     # Wind: fast pale streaks rushing past; the camera target keeps _002 running (its start delay varies).
-    for name, rate, size in (("Effect_Particle_Wind_001", 6, 0.5), ("Effect_Particle_Wind_002", 4, 0.6)):
+    for name, rate, size in (("Effect_Particle_Wind_001", 6, 1.2), ("Effect_Particle_Wind_002", 5, 1.5)):
         e[name] = obj(name, rotation=(180, 0, 0), components=[psys(
             m_Duration=2.0, m_Looping=True, m_StartLifetime=[0.35, 0.55], m_StartSpeed=[28, 36],
-            m_StartSize=[size * 0.8, size], m_StartColor=["#FFFFFF90", "#E0F4FF70"], m_RateOverTime=rate, m_Shape=4,
+            m_StartSize=[size * 0.8, size], m_StartColor=["#FFFFFFE0", "#F0FAFFC0"], m_RateOverTime=rate, m_Shape=4,
             m_ShapeBox=[0.6, 0.6, 0.2], m_ShapeAngle=0, m_ColorOverLifetime=[[1, 1, 1, 0], [1, 1, 1, 1], [1, 1, 1, 0]],
             m_Material="Prefab/Effect/Mat_Particle_Streak")])
     # Glass: pale blue shards bursting and falling.
@@ -270,6 +276,7 @@ def particle_materials():
         "Mat_Particle_Square": {"color": "#FFFFFF", "queue": 3100, "shading": "unlit", "texture": TEX_SQUARE},
         "Mat_Particle_Square_Add": {"color": "#FFFFFF", "queue": 3100, "shading": "unlit", "additive": True,
                                     "texture": TEX_SQUARE},
+        "Mat_Particle_Star": {"color": "#FFFFFF", "queue": 3100, "shading": "unlit", "texture": TEX_STAR},
         "Mat_Particle_Star_Add": {"color": "#FFFFFF", "queue": 3100, "shading": "unlit", "additive": True,
                                   "texture": TEX_STAR},
         "Mat_Particle_Streak": {"color": "#FFFFFF", "queue": 3100, "shading": "unlit", "texture": TEX_STREAK},
@@ -320,11 +327,13 @@ def tex_star(x, y, n=64):
     return (1, 1, 1, max(core, rays * 0.9))
 
 
-def tex_streak(x, y, w=64, h=16):
-    # A thin horizontal dash: bright in the middle, soft at both ends.
-    u = (x + 0.5) / w
-    v = abs((y + 0.5) / h - 0.5) * 2
-    return (1, 1, 1, (1 - smooth(0.2, 1.0, v)) * smooth(0.0, 0.35, u) * smooth(0.0, 0.35, 1 - u))
+def tex_streak(x, y, n=64):
+    # A thin dash from the top left to the bottom right: streaks pass the runner on her right and below
+    # the camera, where the flow on screen runs that way.
+    u, v = (x + 0.5) / n - 0.5, (y + 0.5) / n - 0.5
+    along = (u + v) / math.sqrt(2)          # along the diagonal
+    across = abs(u - v) / math.sqrt(2)      # distance from it
+    return (1, 1, 1, (1 - smooth(0.0, 0.035, across)) * (1 - smooth(0.3, 0.48, abs(along))))
 
 
 def tex_rainbow(x, y, n=128):
@@ -393,7 +402,7 @@ def files():
     put(TEX_DOT + ".png", png(64, 64, tex_dot))
     put(TEX_SQUARE + ".png", png(32, 32, tex_square))
     put(TEX_STAR + ".png", png(64, 64, tex_star))
-    put(TEX_STREAK + ".png", png(64, 16, tex_streak))
+    put(TEX_STREAK + ".png", png(64, 64, tex_streak))
     put("UI/Textures/Rainbow_001.png", png(128, 128, tex_rainbow))
     put("scenes/Test_Scenery.json", scenery_scene())
     return out
