@@ -110,6 +110,8 @@ public:
     int GetNowStageNo() const { return m_NowStageNo; }
     eng::GameObject* GetPlayer() const { return m_Player.Get(); }
     bool IsInputAgree() const { return m_IsInputAgree; }
+    // The next floor's mobs are still being reset, one a frame.
+    bool IsActivatingNextStage() const { return m_ActiveNextStageRoutine.IsRunning(); }
 
     void OnDestroy() override;
     bool WantsUpdates() const override { return false; }

@@ -8,6 +8,8 @@
 #include "game/app/AppCommon.h"
 #include "game/menus/MenuTitleOverRay.h"
 #include "game/save/SaveDataManager.h"
+#include "game/data/GD_FoodSetList.h"
+#include "engine/platform/Input.h"
 #include "game/actors/GamePinAllCtrl.h"
 #include "game/actors/GameRainbowCtrl.h"
 
@@ -261,4 +263,66 @@ TEST_F(StageRun, StageNumbersFromNinetyNineOnReadNinetyNine) {
         eng::SceneManager::LoadScene("EngineShowcase");
         Step(3);
     }
+}
+
+TEST_F(StageRun, ACancelledTouchIsAReleaseNotAHeldFinger) {
+    StartRun();
+    const std::int64_t now = eng::Time::FrameCount();
+    m_Systems->platform->SetTouchScript({{now + 1, eng::ScriptPhase::Down, 0.5, 0.7},
+                                         {now + 3, eng::ScriptPhase::Move, 0.6, 0.7}});
+    Step(5);
+    ASSERT_TRUE(Builder()->IsInputAgree()) << "a held finger steers";
+    eng::Input::CancelAllTouches();   // the system took the touch (a call, the app paused)
+    Step(3);
+    EXPECT_FALSE(Builder()->IsInputAgree()) << "a cancelled touch kept steering her";
+}
+
+TEST_F(StageRun, AResetInPlaceStandsEveryPinUpAgain) {
+    StartRun();
+    game::MainGameTestObjOpe* b = Builder();
+    eng::GameObject* goal = b->GetGoal();
+    eng::Transform* setRoot = goal->GetTransform().Find("SetRoot");
+    setRoot->GetGameObject().GetComponent<game::GamePinAllCtrl>()->m_BreakPinNum = 30;
+    goal->GetTransform().Find("Goal1")->GetGameObject().SetActive(false);   // the entry trigger, used up
+    eng::Handle<eng::GameObject> floor0 = b->GetNextStage(0), player = b->GetPlayer();
+    Ope()->SetAllReset(false);
+    Step(3);
+    ASSERT_EQ(Builder(), b) << "a reset keeps the builder";
+    EXPECT_EQ(b->GetNextStage(0), floor0.Get()) << "and the floors";
+    EXPECT_EQ(b->GetPlayer(), player.Get()) << "and the player";
+    eng::GameObject* fresh = b->GetGoal();
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(b->GetBreakPinNum(), 0) << "knocked pins kept over a reset";
+    EXPECT_TRUE(fresh->GetTransform().Find("Goal1")->GetGameObject().ActiveSelf()) << "a used-up goal trigger kept";
+    int pins = 0;
+    for (const auto& c : fresh->GetTransform().Find("SetRoot")->GetGameObject().Children())
+        if (c->GetName().rfind("Pin_", 0) == 0) ++pins;
+    EXPECT_EQ(pins, 100);
+    EXPECT_TRUE(Ope()->IsGame()) << "the run starts again without the title";
+}
+
+TEST_F(StageRun, TheNextFloorRoutineEndsWithAResetInsteadOfWalkingClearedMobs) {
+    StartRun();
+    game::MainGameTestObjOpe* b = Builder();
+    b->ActiveNextStage();
+    Step(3);
+    EXPECT_TRUE(b->GetNextStage(1)->ActiveSelf());
+    ASSERT_TRUE(b->IsActivatingNextStage()) << "floor 1's mobs are reset one a frame";
+    Ope()->SetAllReset(false);   // the mobs it was resetting are destroyed here
+    EXPECT_FALSE(b->IsActivatingNextStage()) << "the routine outlived the reset";
+    Step(40);
+    EXPECT_FALSE(b->GetNextStage(1)->ActiveSelf()) << "the old routine went on after the reset";
+    EXPECT_TRUE(Ope()->IsGame());
+}
+
+TEST_F(StageRun, AnEmptyPatternListSkipsThePlacementWithALogLine) {
+    LoadStage();
+    auto saved = GD_FoodSetList::m_FoodOnlyDatas;
+    GD_FoodSetList::m_FoodOnlyDatas->clear();
+    const std::size_t before = Builder()->GetSetObjList().size();
+    eng::LogCapture log;
+    Builder()->CreateSetObjs(20, 0, true);
+    EXPECT_EQ(Builder()->GetSetObjList().size(), before);
+    EXPECT_TRUE(log.Contains("no food-only pattern")) << log.Text();
+    GD_FoodSetList::m_FoodOnlyDatas = saved;
 }
