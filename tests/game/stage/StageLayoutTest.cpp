@@ -235,3 +235,44 @@ TEST_F(StageWorld, FloorOnePiecesStayClearOfTheLandingsAndTheDropMove) {
     }
     EXPECT_GE(firstCheck - RollOffLanding, 2.0f) << "a roll-off lands on the first floor-1 mob group";
 }
+
+TEST_F(StageWorld, TheFloorsFollowTheCourseDesign) {
+    LoadStage();
+    MainGameTestObjOpe* b = Builder();
+    struct Case {
+        int floor;
+        eng::Vec3 at;
+        bool active, farSection;
+    } cases[] = {{0, {0, 0, 0}, true, true}, {1, {0, -45, 230}, false, false}};
+    for (const Case& c : cases) {
+        eng::GameObject* f = b->GetNextStage(c.floor);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->GetName(), "Floor_" + std::to_string(c.floor));
+        EXPECT_EQ(f->GetTransform().GetPosition(), c.at) << f->GetName();
+        EXPECT_EQ(f->ActiveSelf(), c.active) << f->GetName();
+        eng::Transform* deck = f->GetTransform().Find("MainDeck");
+        ASSERT_TRUE(deck);
+        EXPECT_EQ(deck->GetGameObject().GetTag(), "FallFloor");
+        // Its top is the walking surface: local y 0, z -100..60.
+        const eng::Vec3 p = deck->GetLocalPosition(), s = deck->GetLocalScale();
+        EXPECT_NEAR(p.y + s.y * 0.5f, 0, 1e-5f);
+        EXPECT_NEAR(p.z - s.z * 0.5f, -100, 1e-4f);
+        EXPECT_NEAR(p.z + s.z * 0.5f, 60, 1e-4f);
+        eng::Transform* far = f->GetTransform().Find("Floor2");
+        ASSERT_TRUE(far);
+        EXPECT_EQ(far->GetGameObject().ActiveSelf(), c.farSection) << f->GetName();
+        eng::Transform* farDeck = far->Find("FarDeck");
+        ASSERT_TRUE(farDeck);
+        EXPECT_EQ(farDeck->GetGameObject().GetTag(), "Untagged") << "nothing near the slope may end a roll";
+        eng::Transform* check = far->Find("WallStageCheck");
+        ASSERT_TRUE(check);
+        EXPECT_EQ(check->GetGameObject().GetTag(), "WallStageCheck");
+        auto* box = check->GetGameObject().GetComponent<eng::BoxCollider>();
+        ASSERT_TRUE(box);
+        EXPECT_TRUE(box->IsTrigger());
+        EXPECT_NEAR(box->GetCenter().z, 120, 1e-4f);
+    }
+    // The goal sits on floor 1 at local z 60.
+    EXPECT_EQ(b->GetGoal()->GetTransform().GetParent(), &b->GetNextStage(1)->GetTransform());
+    EXPECT_EQ(b->GetGoal()->GetTransform().GetLocalPosition(), (eng::Vec3{0, 0, 60}));
+}
