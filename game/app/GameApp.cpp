@@ -89,16 +89,19 @@ int RunGame(const std::vector<std::string>& args) {
     popt.msaa = opt.msaa;
     popt.vsync = opt.vsync;
     // Without a frame count, a screenshot with no @FRAME is taken at frame 60.
-    std::int64_t shotFrame = opt.screenshotFrame;
-    if (!opt.screenshotPath.empty() && shotFrame < 0) shotFrame = opt.frames > 0 ? opt.frames : 60;
+    std::vector<Options::Shot> shots = opt.screenshots;
+    for (Options::Shot& shot : shots)
+        if (shot.frame < 0) shot.frame = opt.frames > 0 ? opt.frames : 60;
     EngineSystems systems = AddEngineSystems(world, popt, opt.debugPhysics, opt.headless);
     if (!script.empty()) systems.platform->SetTouchScript(std::move(script));
     if (!opt.recordFile.empty() && !systems.platform->StartRecording(opt.recordFile)) {
         std::fprintf(stderr, "fitrun: --record: cannot write %s\n", opt.recordFile.c_str());
         return 2;
     }
-    if (!opt.screenshotPath.empty() && (!systems.renderer || !systems.renderer->HasGl()))
+    if (!shots.empty() && (!systems.renderer || !systems.renderer->HasGl()))
         eng::Log::Warn("--screenshot needs rendering; no screenshot will be written");
+    // Headless runs that want pictures draw only the frames of their screenshots.
+    if (!shots.empty() && opt.headless && systems.renderer) systems.renderer->SetDrawOnlyForScreenshots(true);
 
     const std::string scene = opt.scene.empty() ? FirstScene : opt.scene;
     if (!eng::SceneManager::Exists(scene)) {
@@ -115,7 +118,8 @@ int RunGame(const std::vector<std::string>& args) {
     std::int64_t frames = 0;
     while (opt.frames < 0 || frames < opt.frames) {
         if (systems.platform->QuitRequested()) break;
-        if (frames + 1 == shotFrame && systems.renderer) systems.renderer->RequestScreenshot(opt.screenshotPath);
+        for (const Options::Shot& shot : shots)
+            if (frames + 1 == shot.frame && systems.renderer) systems.renderer->RequestScreenshot(shot.path);
         double dt = frameTime;
         if (!opt.headless) {
             // Paced to the target rate; advanced by real time unless the step is fixed.

@@ -34,7 +34,8 @@ std::string Usage() {
            "  --data-dir DIR        persistent data folder (default: the per-user data folder)\n"
            "  --scene NAME          start in this scene (default: Boot, the game; EngineShowcase: the renderer's scene)\n"
            "  --report FILE         write a JSON run report at exit\n"
-           "  --screenshot PATH[@N] write a PNG of frame N (default: the last frame)\n"
+           "  --screenshot PATH[@N] write a PNG of frame N (default: the last frame); may be given several times;\n"
+           "                        headless, only the frames a screenshot wants are drawn\n"
            "  --log FILE            also write the log to FILE\n"
            "  --events FILE         write the game's event log to FILE (one JSON line per event)\n"
            "  --input FILE          feed the touches of FILE (FRAME PHASE X Y per line) like real fingers\n"
@@ -131,6 +132,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--screenshot needs a file path";
                 return r;
             }
+            o.screenshots.push_back({o.screenshotPath, at != std::string::npos ? o.screenshotFrame : -1});
+            if (at == std::string::npos) o.screenshotFrame = -1;
         } else {
             r.error = "unknown option \"" + a + "\"";
             return r;

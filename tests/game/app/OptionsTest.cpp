@@ -30,6 +30,13 @@ TEST(Options, AcceptedForms) {
     EXPECT_EQ(o.screenshotFrame, 12);
     EXPECT_EQ(o.reportFile, "r.json");
     EXPECT_FALSE(ParseOptions({}).options.seed.has_value());
+    auto shots = ParseOptions({"--screenshot", "a.png@5", "--screenshot", "b.png", "--screenshot", "c.png@9"});
+    ASSERT_EQ(shots.error, "");
+    ASSERT_EQ(shots.options.screenshots.size(), 3u);
+    EXPECT_EQ(shots.options.screenshots[0].frame, 5);
+    EXPECT_EQ(shots.options.screenshots[1].path, "b.png");
+    EXPECT_EQ(shots.options.screenshots[1].frame, -1) << "no @FRAME: the last frame";
+    EXPECT_EQ(shots.options.screenshots[2].frame, 9);
     auto io = ParseOptions({"--input", "in.txt", "--record", "out.txt", "--events", "ev.jsonl"});
     ASSERT_EQ(io.error, "");
     EXPECT_EQ(io.options.inputFile, "in.txt");
