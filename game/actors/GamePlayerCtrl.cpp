@@ -551,6 +551,13 @@ void GamePlayerCtrl::UpdateGoalIn(float dt) {
     }
 }
 
+void GamePlayerCtrl::FixedUpdate() {
+    const float x = GetTransform().GetPosition().x;
+    m_StepPrevX = m_HasStepX ? m_StepCurX : x;
+    m_StepCurX = x;
+    m_HasStepX = true;
+}
+
 void GamePlayerCtrl::LateUpdate() {
     const float dt = Time::DeltaTime();
     if (m_ActionProc != GoalIn && m_ActionProc != Dead) SetVelocity({});
@@ -566,9 +573,12 @@ void GamePlayerCtrl::LateUpdate() {
 
 void GamePlayerCtrl::EaseSideways(float dt) {
     Transform& tr = GetTransform();
+    // A frame the finger steered in has had its whole step (ProcMove).
+    const bool steered = m_SteeredFrame == Time::FrameCount();
     if (m_ActionProc == Run || m_ActionProc == Push || m_ActionProc == Fall) {
         if (m_MoveLerpTimer < 0.15f) {
             m_MoveLerpTimer += dt;
+            if (steered) return;
             const Vec3 p = tr.GetPosition();
             m_MokuTekiPos.y = p.y;
             m_MokuTekiPos.z = p.z;
@@ -577,6 +587,7 @@ void GamePlayerCtrl::EaseSideways(float dt) {
     } else if (m_ActionProc == GoalIn) {
         if (m_MoveLerpTimer < 1.5f) {
             m_MoveLerpTimer += dt;
+            if (steered) return;
             const Vec3 p = tr.GetPosition();
             m_MokuTekiPos.y = p.y;
             m_MokuTekiPos.z = p.z;
@@ -684,7 +695,14 @@ void GamePlayerCtrl::ProcMove(Vec3& stTapPos, Vec3 tapPos) {
     if (m_IsSetWallLock) x = m_IsSetWallLockDirR ? std::max(x, m_SetWallLockPosX) : std::min(x, m_SetWallLockPosX);
     m_MokuTekiPos = {x, me.y, me.z};
     m_MoveLerpTimer = dt;
-    tr.SetPosition(Lerp(me, m_MokuTekiPos, Clamp01(dt / span)));
+    // While the finger is held, this step and the easing after the updates
+    // close, at 60 fps, 1 - (1 - 1/(60 span)) (1 - 2/(60 span)) of the gap per
+    // frame. Taken as one step of the same rate per second, every frame rate
+    // follows the finger along the same path; the easing resumes when it lets go.
+    const float share60 = 1 - (1 - 1 / (60 * span)) * (1 - 2 / (60 * span));
+    const float share = 1 - std::exp(60 * std::log(1 - share60) * dt);
+    tr.SetPosition(m_ActionProc == GoalIn ? SlerpVec(me, m_MokuTekiPos, share) : Lerp(me, m_MokuTekiPos, share));
+    m_SteeredFrame = Time::FrameCount();
 }
 
 void GamePlayerCtrl::SetTouchEnd() {
@@ -767,7 +785,10 @@ void GamePlayerCtrl::ProcEnterWall(GameObject& go) {
     if (m_ActionProc != Run || m_IsWallFront) return;
     m_IsSetWallLock = true;
     const float wx = go.GetTransform().GetPosition().x;
-    const float mx = GetTransform().GetPosition().x;
+    // The side she came from: where she stood at the physics step before the
+    // one that found her in the wall (a quick sideways step at a low frame
+    // rate can carry her past the wall's middle in one frame).
+    const float mx = m_HasStepX ? m_StepPrevX : GetTransform().GetPosition().x;
     if (wx > mx) {
         m_IsSetWallLockDirR = false;
         m_SetWallLockPosX = wx - 0.5f;
@@ -776,6 +797,15 @@ void GamePlayerCtrl::ProcEnterWall(GameObject& go) {
         m_IsSetWallLockDirR = true;
         m_SetWallLockPosX = wx + 0.5f;
         if (m_MokuTekiPos.x < wx) m_MokuTekiPos.x = m_SetWallLockPosX;
+    }
+    // A step that carried her into the wall before this physics step saw it
+    // is taken back at once, so she never runs inside the partition.
+    Transform& tr = GetTransform();
+    Vec3 p = tr.GetPosition();
+    if (m_IsSetWallLockDirR ? p.x < m_SetWallLockPosX : p.x > m_SetWallLockPosX) {
+        p.x = m_SetWallLockPosX;
+        tr.SetPosition(p);
+        m_MokuTekiPos.x = m_IsSetWallLockDirR ? std::max(m_MokuTekiPos.x, p.x) : std::min(m_MokuTekiPos.x, p.x);
     }
     EventLog::Write("wall", {{"side", m_IsSetWallLockDirR ? "left" : "right"}, {"fit", m_FitPoint}});
 }

@@ -4,6 +4,7 @@
 // the end of the stage. The stage builder adds it to the "Player" copy of the
 // character template and owns that object; everything else reaches it through
 // the registry. Touch calls come from the operator's routine after Update.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -101,6 +102,7 @@ public:
     // Hooks.
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
     void LateUpdate() override;
     void OnDestroy() override;
     void OnTriggerEnter(eng::Collider& other) override;
@@ -204,6 +206,11 @@ private:
     // Where the roll stood when the hole was last tested (the swept hole test).
     eng::Vec3 m_PrevRollPos{};
     bool m_HasPrevRollPos = false;
+    // Her x at the last two physics steps (the side she reached a wall from).
+    float m_StepPrevX = 0, m_StepCurX = 0;
+    bool m_HasStepX = false;
+    // The frame in which ProcMove last moved her (its step includes that frame's easing).
+    std::int64_t m_SteeredFrame = -1;
     // This stage has ended (cleared or lost): no second ending starts.
     bool m_IsEnded = false;
     // The push check's colliders, to tell its contacts from the body's.

@@ -88,6 +88,32 @@ public:
     }
 };
 
+// A finger on the screen, steering as the operator does: each frame after the
+// runner's own update (and before the easing after all updates) it passes the
+// touch to ProcMove. Created after the runner, so it updates after her.
+class Finger : public eng::Component {
+    ENG_COMPONENT(Finger)
+public:
+    eng::Handle<game::GamePlayerCtrl> m_Player;
+    bool m_Down = false;
+    eng::Vec3 m_Start{540, 1170, 0}, m_Now{540, 1170, 0};
+
+    // Touch down now; dxFraction: where it is held, in screen widths right of where it began.
+    void Press() {
+        m_Down = true;
+        m_Now = m_Start;
+        if (m_Player) m_Player->SetTouchBegin();
+    }
+    void Hold(float dxFraction) { m_Now = m_Start + eng::Vec3{dxFraction * 1080, 0, 0}; }
+    void Release() {
+        m_Down = false;
+        if (m_Player) m_Player->SetTouchEnd();
+    }
+    void Update() override {
+        if (m_Down && m_Player) m_Player->ProcMove(m_Start, m_Now);
+    }
+};
+
 // The events written while a test runs, one JSON line each.
 class EventCapture {
 public:
@@ -211,17 +237,21 @@ protected:
         return f;
     }
 
-    // Steering as the builder does it: the touch begins, then each frame it is
-    // held dxFraction of the screen width right of where it began.
-    void HoldDrag(game::GamePlayerCtrl& p, float dxFraction, double seconds) {
-        p.SetTouchBegin();
-        eng::Vec3 st{540, 1170, 0};
-        const double end = m_Time + seconds;
-        while (m_Time < end - 1e-9) {
-            Frame();
-            p.ProcMove(st, {540 + dxFraction * 1080, 1170, 0});
+    // The finger steering this runner (made on first use, after her).
+    Finger& FingerOn(game::GamePlayerCtrl& p) {
+        if (!m_Finger || m_Finger->m_Player.Get() != &p) {
+            m_Finger = &eng::GameObject::Create("Finger").AddComponent<Finger>();
+            m_Finger->m_Player = &p;
         }
-        p.SetTouchEnd();
+        return *m_Finger;
+    }
+    // A touch begun now and held dxFraction of the screen width right of where it began, for seconds.
+    void HoldDrag(game::GamePlayerCtrl& p, float dxFraction, double seconds) {
+        Finger& f = FingerOn(p);
+        f.Press();
+        f.Hold(dxFraction);
+        RunFor(seconds);
+        f.Release();
     }
 
     eng::World m_World;
@@ -230,6 +260,7 @@ protected:
     double m_Fps = 60;
     double m_Time = 0;
     int m_MobCount = 0;
+    eng::Handle<Finger> m_Finger;
 };
 
 } // namespace actors_test

@@ -118,7 +118,7 @@ TEST_F(ActorTest, SteeringFollowsTheDragWithinTheCourse) {
 namespace {
 
 struct WallRun {
-    float maxX = -10, minX = 10;   // her x while beside the wall
+    int framesPast = 0;            // frames she ended beyond the limit while beside the wall
     float heldX = 0;               // her x near the wall's far end
 };
 
@@ -161,24 +161,23 @@ TEST_F(WallTest, WallsLimitTheSidewaysTargetOnTheirSide) {
             GamePlayerCtrl& her = Runner({c.startX, 0, 5}, 20);
             // She steers once she is beside the wall.
             RunUntil([&] { return her.GetTransform().GetPosition().z > 12; }, 2);
-            her.SetTouchBegin();
-            Vec3 st{540, 1170, 0};
+            Finger& finger = FingerOn(her);
+            finger.Press();
+            finger.Hold(c.drag);
             WallRun r;
             while (her.GetTransform().GetPosition().z < 30) {
                 Frame();
-                her.ProcMove(st, {540 + c.drag * 1080, 1170, 0});
                 const Vec3 p = her.GetTransform().GetPosition();
-                if (p.z > 11 && p.z < 19) {
-                    r.maxX = std::max(r.maxX, p.x);
-                    r.minX = std::min(r.minX, p.x);
-                }
+                if (p.z > 11 && p.z < 19 && c.side && (c.right ? p.x > c.limit + 1e-3f : p.x < c.limit - 1e-3f))
+                    ++r.framesPast;
                 if (p.z < 18.5f) r.heldX = p.x;
             }
+            finger.Release();
             RunFor(0.3);
             // The limit holds from the physics step that sees her reach the wall:
-            // she may lean into it for that step, never to its middle.
-            if (c.side && c.right) EXPECT_LE(r.maxX, std::min(c.limit + 0.2f, c.wallX - 0.3f));
-            if (c.side && !c.right) EXPECT_GE(r.minX, std::max(c.limit - 0.2f, c.wallX + 0.3f));
+            // a quick step may carry her past it until then, for at most one
+            // physics step (0.02 s) and the frame it ends in.
+            EXPECT_LE(r.framesPast / fps, 0.02 + 1 / fps + 1e-9);
             EXPECT_NEAR(r.heldX, c.limit, 1e-3f);
             EXPECT_NEAR(her.GetTransform().GetPosition().x, c.endX, 1e-3f);
             const auto walls = events.Lines("wall");
@@ -200,19 +199,18 @@ TEST_F(WallTest, LeavingAWallDuringADuelClearsItsLimit) {
     GamePlayerCtrl& her = Runner({0, 0, 2}, 60);
     Mob({0.5f, 0, 16}, 45);
     RunUntil([&] { return her.GetTransform().GetPosition().z > 11; }, 2);
-    her.SetTouchBegin();
-    Vec3 st{540, 1170, 0};
-    ASSERT_TRUE(RunUntil([&] {
-        her.ProcMove(st, {540 + 0.99f * 1080, 1170, 0});
-        return her.GetActionProc() == GamePlayerCtrl::Push;
-    }, 3));
+    Finger& finger = FingerOn(her);
+    finger.Press();
+    finger.Hold(0.99f);
+    ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Push; }, 3));
     EXPECT_TRUE(her.m_IsSetWallLock);
     EXPECT_NEAR(her.GetTransform().GetPosition().x, 0.5f, 1e-3f);
     // Half a unit to the left: off the wall's side, still against the mob.
-    her.SetTouchBegin();
+    finger.Release();
+    finger.Press();
+    finger.Hold(-0.5f / 6.75f * 0.99f);
     RunFor(0.3);
-    her.ProcMove(st, {540 - 0.5f / 6.75f * 0.99f * 1080, 1170, 0});
-    RunFor(0.3);
+    finger.Release();
     ASSERT_EQ(her.GetActionProc(), GamePlayerCtrl::Push);
     EXPECT_FALSE(her.m_IsSetWallLock);
     ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Run; }, 4));
@@ -220,4 +218,26 @@ TEST_F(WallTest, LeavingAWallDuringADuelClearsItsLimit) {
     HoldDrag(her, 0.99f, 0.3);
     RunFor(0.2);
     EXPECT_NEAR(her.GetTransform().GetPosition().x, 2, 1e-3f);
+}
+
+// While the finger is held she closes on it along the same path at every frame
+// rate: 0.1 s into a two-lane drag she is at the same place.
+TEST_F(ActorTest, SteeringFollowsAlikeAtEveryFrameRate) {
+    std::vector<float> xs;
+    for (double fps : {30.0, 60.0, 120.0}) {
+        m_Fps = fps;
+        Floor(-10, 40);
+        GamePlayerCtrl& her = Runner({0, 0, 0}, 20);
+        Finger& f = FingerOn(her);
+        f.Press();
+        f.Hold(2.0f / 6.75f * 0.99f);
+        RunFor(0.1);
+        xs.push_back(her.GetTransform().GetPosition().x);
+        f.Release();
+        GameObject::Destroy(&her.GetGameObject());
+        Frame();
+    }
+    EXPECT_GT(xs[1], 1.5f);   // most of the way within a tenth of a second
+    EXPECT_NEAR(xs[0], xs[1], 0.03f);
+    EXPECT_NEAR(xs[2], xs[1], 0.03f);
 }
