@@ -146,6 +146,11 @@ TEST(DebugMenuTour, EveryStartPointArrives) {
             return GameWorld::Active() == scene && (shown == Slot::Max || GameWorld::SlotShown(shown));
         });
         EXPECT_TRUE(arrived) << r.scene << " slot " << int(r.shown) << ": now in " << GameWorld::Active();
+        if (arrived && std::string(r.scene) == "SplashScreen") {
+            EXPECT_TRUE(w.RunUntil([] { return GameWorld::Active() == "MenuTitle"; }, 600))
+                << "the splash leads on to the title as in a normal run; now in " << GameWorld::Active();
+            EXPECT_FALSE(ZeltSys::IsFromDbgMainMenu());
+        }
         if (arrived && r.notShown != Slot::Max) {
             w.RunUntil([] { return false; }, 30);
             EXPECT_FALSE(GameWorld::SlotShown(r.notShown)) << r.scene << " slot " << int(r.shown)
