@@ -1,8 +1,6 @@
 #include "game/app/AppBase.h"
 
-#include "engine/core/Log.h"
 #include "engine/platform/Input.h"
-#include "game/app/ZeltFade.h"
 #include "game/app/ZeltSys.h"
 
 namespace game {
@@ -20,38 +18,19 @@ eng::Routine AppBase::StartProc() {
 }
 
 void AppBase::Update() {
+    if (StepFadeIn(m_MenuPhase, 0.5f) || StepFadeOut(m_MenuPhase, 0.5f)) return;
     switch (m_MenuPhase) {
-    case MenuPhase::None: break;
     case MenuPhase::Start: m_MenuPhase = MenuPhase::FadeInSet; break;
-    case MenuPhase::FadeInSet:
-        ZeltFade::SetFadeIn(0.5f);
-        m_MenuPhase = MenuPhase::FadeInWait;
-        break;
-    case MenuPhase::FadeInWait:
-        if (ZeltFade::IsFadeEnd()) {
-            eng::Log::Info("FadeInEnd");
-            m_MenuPhase = MenuPhase::Update;
-        }
-        break;
     case MenuPhase::Update:
         if (eng::Input::GetMouseButtonDown(eng::MouseButton::Right)) m_SelectNo = SelectNo::Return;
         if (m_SelectNo != SelectNo::None) m_MenuPhase = MenuPhase::FadeOutSet;
-        break;
-    case MenuPhase::FadeOutSet:
-        ZeltFade::SetFadeOut(0.5f);
-        m_MenuPhase = MenuPhase::FadeOutWait;
-        break;
-    case MenuPhase::FadeOutWait:
-        if (ZeltFade::IsFadeEnd()) {
-            eng::Log::Info("FadeOutEnd");
-            m_MenuPhase = MenuPhase::End;
-        }
         break;
     case MenuPhase::End:
         PostZeltSys();
         ZeltSys::LoadPrevScene();
         m_MenuPhase = MenuPhase::None;
         break;
+    default: break;
     }
 }
 

@@ -30,7 +30,10 @@ void MainGameTest::Start() {
     SetUpScene(true);
     AddOperator();
     if (s_RootHandler) s_RootHandler(m_Root.Get());
-    Initialize();
+    // As Initialize, but the operator just added is already fresh: replacing it
+    // would make one that only ever had Awake, and whose OnDestroy would come
+    // after its successor's Awake.
+    if (m_AppCanvas) m_MenuPhase = MenuPhase::Start;
 }
 
 void MainGameTest::Initialize() {
@@ -45,22 +48,12 @@ void MainGameTest::Initialize() {
 
 void MainGameTest::Update() {
     eng::GameObject* canvas = m_AppCanvas.Get();
-    if (!canvas) return;
+    if (!canvas || StepFadeIn(m_MenuPhase, 0.01f)) return;
     switch (m_MenuPhase) {
     case MenuPhase::Start:
         if (canvas->ActiveInHierarchy()) {
             SetTitleShown(false);
             m_MenuPhase = MenuPhase::FadeInSet;
-        }
-        break;
-    case MenuPhase::FadeInSet:
-        ZeltFade::SetFadeIn(0.01f);
-        m_MenuPhase = MenuPhase::FadeInWait;
-        break;
-    case MenuPhase::FadeInWait:
-        if (ZeltFade::IsFadeEnd()) {
-            eng::Log::Info("FadeInEnd");
-            m_MenuPhase = MenuPhase::Update;
         }
         break;
     case MenuPhase::GameOver:

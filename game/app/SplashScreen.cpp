@@ -35,19 +35,9 @@ eng::Routine SplashScreen::StartProc() {
 }
 
 void SplashScreen::Update() {
+    if (StepFadeIn(m_MenuPhase, 0.5f)) return;
     switch (m_MenuPhase) {
-    case MenuPhase::None: break;
     case MenuPhase::Start: m_MenuPhase = MenuPhase::FadeInSet; break;
-    case MenuPhase::FadeInSet:
-        ZeltFade::SetFadeIn(0.5f);
-        m_MenuPhase = MenuPhase::FadeInWait;
-        break;
-    case MenuPhase::FadeInWait:
-        if (ZeltFade::IsFadeEnd()) {
-            eng::Log::Info("FadeInEnd");
-            m_MenuPhase = MenuPhase::Update;
-        }
-        break;
     case MenuPhase::Update:
         if (m_Timer > 0) m_Timer -= eng::Time::DeltaTime();
         else m_MenuPhase = MenuPhase::FadeOutSet;
@@ -57,14 +47,14 @@ void SplashScreen::Update() {
         m_MenuPhase = MenuPhase::FadeOutWait;
         break;
     case MenuPhase::FadeOutWait:
-        if (ZeltFade::IsFadeEnd()) {
-            if (++m_LogoCount >= m_LogoCountMax) {
-                eng::Log::Info("FadeOutEnd");
-                m_MenuPhase = MenuPhase::End;
-            } else {
-                m_Timer = m_TimerMax;
-                m_MenuPhase = MenuPhase::FadeInSet;
-            }
+        // The next logo, or on when the last has faded out.
+        if (!ZeltFade::IsFadeEnd()) break;
+        if (++m_LogoCount >= m_LogoCountMax) {
+            eng::Log::Info("FadeOutEnd");
+            m_MenuPhase = MenuPhase::End;
+        } else {
+            m_Timer = m_TimerMax;
+            m_MenuPhase = MenuPhase::FadeInSet;
         }
         break;
     case MenuPhase::End:
@@ -73,6 +63,7 @@ void SplashScreen::Update() {
         ZeltSys::LoadNextScene();
         m_MenuPhase = MenuPhase::None;
         break;
+    default: break;
     }
 }
 
