@@ -4,7 +4,6 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 #include "game/app/AppCommon.h"
-#include "game/app/EventLog.h"
 #include "game/app/ZeltSys.h"
 #include "game/save/SaveDataManager.h"
 
@@ -66,9 +65,7 @@ void MenuScreen::SetText(eng::Text* text, const std::string& value) {
 
 bool MenuScreen::SaveProgress() {
     AppCommon::SaveGameData();
-    const bool ok = SaveDataManager::Save();
-    EventLog::Write("save", {{"ok", ok}});
-    return ok;
+    return SaveDataManager::Save();   // the shell's save listener writes the "save" event
 }
 
 } // namespace game

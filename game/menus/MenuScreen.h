@@ -2,7 +2,7 @@
 // What the menu screens share: the debug title, the look-ups of the objects a screen's scene must hold (a missing one is
 // reported with the screen and the name, and the screen carries on without
 // it), showing and hiding through handles that may be empty, and the save
-// point (working copy into the record, the file written, the "save" event).
+// point (working copy into the record, then the file written).
 // Static; main thread.
 #include <string>
 #include <string_view>
@@ -43,7 +43,7 @@ public:
     static bool IsActive(const eng::Handle<eng::GameObject>& go);
     static void SetText(eng::Text* text, const std::string& value);
 
-    // SaveGameData, then the file; writes the "save" event. Returns whether the file was written.
+    // SaveGameData, then the file. Returns whether the file was written.
     static bool SaveProgress();
 
     static void Report(std::string_view screen, const std::string& what);

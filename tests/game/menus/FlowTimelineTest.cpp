@@ -39,18 +39,26 @@ std::vector<Event> ReadEvents(const std::filesystem::path& path) {
     return out;
 }
 
-TEST(FlowTimelineTest, BootToTheFirstStagesTouch) {
+// Runs the game program headless without rendering, touching the screen at
+// touchFrame (x, y as fractions from the top left), and returns its events.
+std::vector<Event> RunGame(const std::string& name, const std::string& extra, int touchFrame, float x, float y,
+                           int frames) {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(std::getenv("TMPDIR")) / "flow";
+    const fs::path dir = fs::path(std::getenv("TMPDIR")) / name;
     fs::create_directories(dir);
-    constexpr int TouchFrame = 900;   // late enough for the background loads on a busy machine
-    std::ofstream(dir / "touch.txt") << TouchFrame << " down 0.5 0.6\n" << TouchFrame + 5 << " up 0.5 0.6\n";
+    std::ofstream(dir / "touch.txt") << touchFrame << " down " << x << " " << y << "\n"
+                                     << touchFrame + 3 << " up " << x << " " << y << "\n";
     const std::string cmd = std::string(FITRUN_BIN) + " --headless --no-render --seed 7 --frames " +
-                            std::to_string(TouchFrame + 20) + " --data-dir " + (dir / "data").string() + " --events " +
-                            (dir / "events.jsonl").string() + " --input " + (dir / "touch.txt").string() + " > " +
-                            (dir / "out.txt").string() + " 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
-    const std::vector<Event> events = ReadEvents(dir / "events.jsonl");
+                            std::to_string(frames) + " " + extra + " --data-dir " + (dir / "data").string() +
+                            " --events " + (dir / "events.jsonl").string() + " --input " +
+                            (dir / "touch.txt").string() + " > " + (dir / "out.txt").string() + " 2>&1";
+    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    return ReadEvents(dir / "events.jsonl");
+}
+
+TEST(FlowTimelineTest, BootToTheFirstStagesTouch) {
+    constexpr int TouchFrame = 900;   // late enough for the background loads on a busy machine
+    const std::vector<Event> events = RunGame("flow", "", TouchFrame, 0.5f, 0.6f, TouchFrame + 20);
 
     struct Row {
         const char* event;
@@ -101,6 +109,24 @@ TEST(FlowTimelineTest, BootToTheFirstStagesTouch) {
         if (e.event == "scene") ++scenes;
     }
     EXPECT_EQ(scenes, 5) << all;
+}
+
+TEST(FlowTimelineTest, TheResultScreenOnItsOwnSavesOnceAndLeavesForTheTitle) {
+    // Its NEXT button (centre 390 units above the bottom of a 2340 unit canvas) is shown by frame 600.
+    const std::vector<Event> events = RunGame("result", "--scene MenuResult", 600, 0.5f, 0.845f, 900);
+    struct Row {
+        const char* event;
+        const char* name;
+    };
+    const Row timeline[] = {{"scene", "MenuResult"}, {"save", ""}, {"scene", "MenuTitle"}};
+    std::size_t next = 0;
+    int saves = 0;
+    for (const Event& e : events) {
+        if (e.event == "save") ++saves;
+        if (next < std::size(timeline) && e.event == timeline[next].event && e.name == timeline[next].name) ++next;
+    }
+    EXPECT_EQ(next, std::size(timeline)) << "shown, saved, then the title";
+    EXPECT_EQ(saves, 1) << "one save event per write";
 }
 
 } // namespace
