@@ -2,6 +2,8 @@
 #include "game/app/GameComponents.h"
 #include "game/camera/GameCameraController.h"
 #include "game/camera/GameCameraMoveCtrl.h"
+#include "game/camera/GameCameraSetting.h"
+#include "game/camera/StageCameraRenderChecks.h"
 
 namespace game {
 
@@ -11,6 +13,11 @@ void RegisterCameraComponents() {
     done = true;
     eng::RegisterComponent<GameCameraController>();
     eng::RegisterComponent<GameCameraMoveCtrl>();
+    eng::RegisterComponent<GameCameraSetting>();
+    eng::RegisterComponent<GameCameraIsRenderer>();
+    eng::RegisterComponent<StageCameraIsRenderer>();
+    eng::RegisterComponent<CameraRendererMeshChange>();
+    eng::RegisterComponent<TestIsCheckDrawArea>();
 }
 
 } // namespace game

@@ -9,6 +9,10 @@
 #include "engine/platform/Screen.h"
 #include "game/camera/GameCameraController.h"
 #include "game/camera/GameCameraMoveCtrl.h"
+#include "game/camera/GameCameraSetting.h"
+#include "game/camera/StageCameraRenderChecks.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "game/stage/MainGameTestStaticInfo.h"
 
 using game::GameCameraController;
@@ -157,4 +161,68 @@ TEST_F(CameraWorld, TheMoverFollowsThePlayerOnlyOnUnlockedAxes) {
     farCam.SetIsCameraMoveX(true);
     farCam.SetGoalGameOverCam();
     EXPECT_EQ(farCam.GetMoveCtrl(), nullptr);
+}
+
+TEST_F(CameraWorld, RenderChecksCountOnlyTheNearStageCameraAndLagOneFrame) {
+    eng::GameObject& nearObj = eng::GameObject::Create("StageCamera");
+    eng::Camera& nearCam = nearObj.AddComponent<eng::Camera>();
+    eng::GameObject& farObj = eng::GameObject::Create("StageCamera_Tooi");
+    eng::Camera& farCam = farObj.AddComponent<eng::Camera>();
+
+    eng::GameObject& a = eng::GameObject::Create("Checked");
+    auto& is = a.AddComponent<game::GameCameraIsRenderer>();
+    auto& stage = a.AddComponent<game::StageCameraIsRenderer>();
+    Step();
+    // Drawn only by the far camera: never counts.
+    is.OnWillRenderObject(farCam);
+    stage.OnWillRenderObject(farCam);
+    Step();
+    EXPECT_FALSE(is.IsRenderer());
+    // Drawn by the near camera in frame N: read in frame N + 1, gone in N + 2.
+    is.OnWillRenderObject(nearCam);
+    stage.OnWillRenderObject(nearCam);
+    EXPECT_FALSE(is.IsRenderer()) << "not before the next update";
+    Step();
+    EXPECT_TRUE(is.IsRenderer());
+    EXPECT_FALSE(stage.IsRender()) << "without SetObjs it never switches and reads false";
+    Step();
+    EXPECT_FALSE(is.IsRenderer());
+
+    // The mesh changer switches its objects off in its first frame and on again after a near draw.
+    eng::GameObject& holder = eng::GameObject::Create("Holder");
+    eng::GameObject& part = eng::GameObject::Create("Part", &holder.GetTransform());
+    part.AddComponent<eng::MeshRenderer>();
+    auto& change = holder.AddComponent<game::CameraRendererMeshChange>();
+    Step();
+    EXPECT_FALSE(part.ActiveSelf()) << "off in the first frame";
+    change.OnWillRenderObject(nearCam);
+    Step();
+    EXPECT_TRUE(part.ActiveSelf()) << "on again once the near camera drew it";
+    Step();
+    EXPECT_FALSE(part.ActiveSelf());
+
+    // With objects given, the stage check switches them with the visibility.
+    eng::GameObject& lamp = eng::GameObject::Create("Lamp");
+    stage.SetObjs({&lamp});
+    stage.OnWillRenderObject(nearCam);
+    Step();
+    EXPECT_TRUE(lamp.ActiveSelf());
+    EXPECT_TRUE(stage.IsRender());
+    Step();
+    EXPECT_FALSE(lamp.ActiveSelf());
+}
+
+TEST_F(CameraWorld, AFixedSettingKeepsItsDistanceFromTheOriginWithTheGivenAngles) {
+    eng::GameObject& target = eng::GameObject::Create("Target");
+    eng::GameObject& cam = eng::GameObject::Create("Cam");
+    cam.GetTransform().SetPosition({0, 5, -10});
+    auto& setting = cam.AddComponent<game::GameCameraSetting>();
+    setting.m_Dist = 20;
+    setting.m_RotX = 25;
+    setting.m_RotY = 0;
+    setting.m_Target = &target;
+    Step();
+    EXPECT_NEAR(cam.GetTransform().GetPosition().Length(), 20, 1e-3f);
+    EXPECT_LT(cam.GetTransform().GetPosition().z, 0) << "on the side where it stood";
+    EXPECT_NEAR(cam.GetTransform().GetLocalEulerAngles().x, 25, 1e-2f);
 }
