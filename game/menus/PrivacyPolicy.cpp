@@ -56,18 +56,9 @@ void PrivacyPolicy::WriteTexts() {
 }
 
 void PrivacyPolicy::Update() {
+    if (StepFadeIn(m_MenuPhase, 0.01f)) return;
     switch (m_MenuPhase) {
     case MenuPhase::Start: m_MenuPhase = MenuPhase::FadeInSet; break;
-    case MenuPhase::FadeInSet:
-        ZeltFade::SetFadeIn(0.01f);
-        m_MenuPhase = MenuPhase::FadeInWait;
-        break;
-    case MenuPhase::FadeInWait:
-        if (ZeltFade::IsFadeEnd()) {
-            eng::Log::Info("FadeInEnd");
-            m_MenuPhase = MenuPhase::Update;
-        }
-        break;
     case MenuPhase::Update:
         if (m_SelectNo != SelectNo::None) m_MenuPhase = MenuPhase::FadeOutSet;
         break;
