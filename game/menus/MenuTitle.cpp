@@ -97,11 +97,11 @@ void MenuTitle::Initialize() {
 
 void MenuTitle::Update() {
     if (m_MenuPhase != MenuPhase::Start) return;
+    // A screen the debug menu asked for opens instead of the hand-over, whichever slot fills first.
     if (!m_IsMainGameTestTransition && OpenDebugStartPoint()) return;
+    if (DbgStartPoint::Requested() != DbgStartPoint::Screen::None) return;
     // The hand-over waits while another screen is shown over the title, so
     // two game scenes are never shown at once.
-    // A screen the debug menu asked for opens instead of the hand-over, whichever slot fills first.
-    if (DbgStartPoint::Requested() != DbgStartPoint::Screen::None) return;
     if (!m_IsMainGameTestTransition && !m_IsOtherScreenShown && SlotCanvas(Slot::MainGameTest)) {
         m_IsMainGameTestTransition = true;
         OnClick_Button_MainGameTest();
