@@ -1230,9 +1230,13 @@ void GamePlayerCtrl::SetVelocity(Vec3 v) {
 }
 
 void GamePlayerCtrl::OnDestroy() {
-    // An effect attached under her dies with her; only one left elsewhere needs destroying.
+    // An effect whose object or ancestor is being destroyed already (under her,
+    // or under the scene root going with her) dies with it; only one left
+    // standing elsewhere needs destroying.
     GameObject* fx = m_GoalEffect.Get();
-    if (fx && !fx->GetTransform().IsChildOf(GetTransform())) GameObject::Destroy(fx);
+    bool dying = false;
+    for (GameObject* g = fx; g && !dying; g = g->GetParent()) dying = g->IsDestroyMarked();
+    if (fx && !dying) GameObject::Destroy(fx);
     m_GoalEffect.Reset();
 }
 

@@ -230,3 +230,25 @@ TEST_F(GoalTest, ResetMidSlopeAndMidGoal) {
         Frame();
     }
 }
+
+// The whole stage going at once (a new stage, a scene change) with her effect
+// standing beside her under the same root: nothing is destroyed twice.
+TEST_F(GoalTest, DestroyingTheStageWithHerEffectIsSafe) {
+    struct Case {
+        const char* name;
+        bool underHer;
+    };
+    for (const Case& c : {Case{"the effect under her", true}, Case{"the effect beside her", false}}) {
+        SCOPED_TRACE(c.name);
+        GameObject& stage = GameObject::Create("Root");
+        GamePlayerCtrl& her = Runner({0, 0, 0}, 20, false);
+        her.GetTransform().SetParent(&stage.GetTransform(), true);
+        GameObject& fx = GameObject::Create("Effect", c.underHer ? &her.GetTransform() : &stage.GetTransform());
+        her.m_GoalEffect = &fx;
+        const Handle<GameObject> fxHandle = &fx;
+        GameObject::Destroy(&stage);
+        Frame();
+        Frame();
+        EXPECT_FALSE(fxHandle);
+    }
+}
