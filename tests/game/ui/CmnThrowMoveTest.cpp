@@ -116,12 +116,13 @@ TEST_F(ThrowMoveTest, GravityFlagIsGivenBack) {
     struct Case {
         const char* fault;
         bool gravityBefore;
-        enum { Finish, Disable, Destroy } end;
+        enum { Finish, Disable, Destroy, SecondSetUp } end;
     };
     const Case cases[] = {
         {"a body without gravity stays without it", false, Case::Finish},
         {"disabled mid-flight: gravity back at once", true, Case::Disable},
         {"destroyed mid-flight: gravity back", true, Case::Destroy},
+        {"a second set-up mid-flight must not remember the flight's own gravity-off", true, Case::SecondSetUp},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -140,9 +141,13 @@ TEST_F(ThrowMoveTest, GravityFlagIsGivenBack) {
             m_World.Frame(Dt);
             EXPECT_NE(go.GetTransform().GetPosition().z, 0);
             EXPECT_NEAR(go.GetTransform().GetPosition().z, held.z, 1e-3f) << "the flight has stopped";
-        } else {
+        } else if (c.end == Case::Destroy) {
             eng::GameObject::Destroy(&move);
             m_World.Frame(Dt);
+        } else {
+            move.SetParam(eng::Vec3{0, 3, 12}, 0.5f);
+            RunUntilGone(go, 40);
+            EXPECT_NEAR(go.GetTransform().GetPosition().z, 12, 1e-3f) << "the second flight is the one flown";
         }
         EXPECT_EQ(rb.GetUseGravity(), c.gravityBefore);
         eng::GameObject::Destroy(go);
