@@ -166,6 +166,13 @@ void MenuTitle::OpenTimedGame(eng::GameObject* canvas) {
 }
 
 void MenuTitle::OnClick_Button_Debug() {
+    // While another transition runs (the boot's, over the title's first
+    // second) a second one is refused and its scene request would be taken by
+    // the running one; the press would leave the title without its hand-over.
+    if (!TransitionSys::IsTransitionEnd()) {
+        eng::Log::Info("MenuTitle: Debug ignored while a transition runs");
+        return;
+    }
     m_MenuPhase = MenuPhase::None;
     m_SelectNo = SelectNo::Debug;
     TransitionSys::SetZeltsysLoadNextScene(NextSceneName[1], 2.0f);

@@ -152,6 +152,23 @@ TEST_F(MenuTitleTest, TheDebugMenusScreenOpensEvenWhenTheMainGameArrivesFirst) {
     EXPECT_EQ(DbgStartPoint::Requested(), DbgStartPoint::Screen::None) << "the request was taken";
 }
 
+TEST_F(MenuTitleTest, DebugDuringAnotherTransitionIsIgnoredAndTheHandOverStillComes) {
+    NoSlotScene("MainGame");
+    NoSlotScene("MenuResult");
+    NoSlotScene("MainGameTest");
+    MenuTitle& title = StartTitle();
+    FramesUntil([] { return Common().IsSlotLoadFailed(Slot::MainGameTest); });
+    ASSERT_TRUE(TransitionSys::SetTransition(0.5f));   // a cover that is still running
+    Click("Button_Debug");
+    EXPECT_EQ(title.GetMenuPhase(), MenuTitle::MenuPhase::Start);
+    EXPECT_EQ(title.GetSelectNo(), MenuTitle::SelectNo::None);
+    StandInAfterFailure("MainGameTest");
+    Common().LoadScenes(Slot::MainGameTest);
+    FramesUntil([&] { return title.IsMainGameTestTransition(); });
+    EXPECT_TRUE(title.IsMainGameTestTransition()) << "the title still hands over";
+    EXPECT_EQ(Initialized(Slot::MainGameTest), 1);
+}
+
 TEST_F(MenuTitleTest, OptionsBackSavesTheVibrationOnlyWhenItChanged) {
     for (const char* s : {"MainGame", "MainGameTest", "MenuResult"}) NoSlotScene(s);
     struct Row {
