@@ -335,6 +335,9 @@ def hud_canvas():
            [ui("Text", rect((1, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(120, 60)), [text("15", 40)])], active=False),
         ui("CameraSetting", rect((0, 0), pivot=(0, 0), pos=(20, 20), size=(600, 60)), [],
            [ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("", 32, align=3)])], active=False),
+        # The tap area check a debug throw mode reads (off in normal play).
+        full("Image_TapAreaCheck", [image("#FFFFFF00", sprite=None, raycast=True), {"type": "TestIsCheckDrawArea"}],
+             active=False),
         ui("Debug", rect((0, 0.5), pivot=(0, 0.5), pos=(20, 0), size=(400, 600)), [], [
             ui("Proc", rect((0, 0), (1, 1), size=(0, 0)), [], [
                 ui("Button_ChangeThrowProc", rect((0.5, 0.5), size=(380, 120)),
@@ -363,7 +366,8 @@ def stage_root():
 
 
 def camera_ctrl(target):
-    return {"type": "GameCameraController", "m_Dist": 12, "m_RotX": 15, "m_RotY": 0, "m_AddHeightDist": 1.5,
+    # Raised above the orbit without re-aiming, so she runs in the lower third with more course ahead.
+    return {"type": "GameCameraController", "m_Dist": 12, "m_RotX": 15, "m_RotY": 0, "m_AddHeightDist": 3.0,
             "m_AddHorizontalDist": 0, "m_CameraMode": 1, "m_Target": target, "DefaultTargetPos": [0, 0.5, 0]}
 
 
