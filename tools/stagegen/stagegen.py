@@ -397,7 +397,7 @@ def main_game_test():
         obj("Directional Light", rotation=(50, -30, 0), components=[
             {"type": "Light", "m_Intensity": 0.8},
             {"type": "RenderEnvironment", "m_AmbientSky": "#CFE9FF", "m_AmbientGround": "#F2D9E6",
-             "m_AmbientIntensity": 0.45, "m_Fog": True, "m_FogColor": SKY, "m_FogStart": 90, "m_FogEnd": 420}]),
+             "m_AmbientIntensity": 0.45, "m_Fog": True, "m_FogColor": SKY, "m_FogStart": 150, "m_FogEnd": 900}]),
         root,
         hud_canvas(),
         bg,
