@@ -47,6 +47,10 @@ void GameEnemyCtrl::Start() {
 void GameEnemyCtrl::FindParts() {
     Transform& tr = GetTransform();
     if (Transform* canvas = tr.Find("Canvas")) {
+        if (!m_Gauge) {
+            m_Gauge = &canvas->GetGameObject();
+            m_GaugeBaseY = canvas->GetLocalPosition().y;
+        }
         m_FitPointText = canvas->GetGameObject().GetComponentInChildren<Text>(true);
         if (m_FitPointText)
             if (Transform* parent = m_FitPointText->GetTransform().GetParent())
@@ -227,6 +231,13 @@ void GameEnemyCtrl::LateUpdate() {
         m_ScaleLerpTimer += Time::DeltaTime();
         Transform& b = m_BodyParts->GetTransform();
         b.SetLocalScale(Lerp(b.GetLocalScale(), m_TargetScale, Clamp01(m_ScaleLerpTimer / 0.1f)));
+    }
+    // The gauge floats over its head, however tall its body has grown.
+    if (m_Gauge && m_BodyParts) {
+        Transform& g = m_Gauge->GetTransform();
+        Vec3 p = g.GetLocalPosition();
+        p.y = m_GaugeBaseY * std::max(1.0f, m_BodyParts->GetTransform().GetLocalScale().y);
+        g.SetLocalPosition(p);
     }
 }
 

@@ -82,6 +82,9 @@ public:
 
 private:
     void FindParts();
+    // The gauge's object and its height over an unscaled body.
+    eng::Handle<eng::GameObject> m_Gauge;
+    float m_GaugeBaseY = 2.8f;
     void ShowFit(int fit);
 };
 

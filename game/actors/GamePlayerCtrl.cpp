@@ -140,6 +140,10 @@ void GamePlayerCtrl::Start() {
     }
     if (!m_FitPointText || !m_FitPointBack)
         Log::Warn("GamePlayerCtrl: " + where + " has no fit gauge (Slider_HPGauge/Canvas text and Image)");
+    if (Transform* gauge = tr.Find("Slider_HPGauge")) {
+        m_Gauge = &gauge->GetGameObject();
+        m_GaugeBaseY = gauge->GetLocalPosition().y;
+    }
     ShowFit(m_FitPoint);
     ProcChangeFitScale(float(m_FitPoint));
 
@@ -563,6 +567,13 @@ void GamePlayerCtrl::LateUpdate() {
     if (m_ActionProc != GoalIn && m_ActionProc != Dead) SetVelocity({});
     EaseSideways(dt);
     EaseBodyScale(dt);
+    // The gauge floats over her head, however tall her body has grown.
+    if (m_Gauge && m_BodyParts) {
+        Transform& g = m_Gauge->GetTransform();
+        Vec3 p = g.GetLocalPosition();
+        p.y = m_GaugeBaseY * std::max(1.0f, m_BodyParts->GetTransform().GetLocalScale().y);
+        g.SetLocalPosition(p);
+    }
     if (m_ActionProc == Roll) {
         m_PrevRollPos = GetTransform().GetPosition();
         m_HasPrevRollPos = true;

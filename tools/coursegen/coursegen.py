@@ -173,7 +173,7 @@ def slope(n):
                     "m_Radius": r(0.19 / s), "m_Height": r(3.0 / s), "m_Center": vec(0, r(1.0 / s), 0)}]),
             ]))
         # The deck is the holder's first child: a drop switches off its first solid box.
-        deck = obj("RowDeck", components=[box_collider((RAMP_WIDTH, 0.3, 2 * DECK_HALF), (0, -0.15, 0)),
+        deck = obj("RowDeck", position=(0, -0.15, 0), components=[box_collider((RAMP_WIDTH, 0.3, 2 * DECK_HALF)),
                                           mesh("box size=%s" % fmt(RAMP_WIDTH, 0.3, 2 * DECK_HALF),
                                                "Prefab/Slope/Mat_Ramp_001")])
         ramp_children.append(obj("HoleRow_%d" % i, position=(0, 0, u), children=[deck] + holes))
