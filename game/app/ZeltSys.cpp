@@ -87,12 +87,13 @@ AppCommon* ZeltSys::GetAppCommon() { return m_AppCommon.Get(); }
 
 void ZeltSys::FillParent(eng::GameObject& canvas) {
     canvas.GetTransform().SetLocalScale({1, 1, 1});
-    if (auto* rt = canvas.GetComponent<eng::RectTransform>()) {
-        rt->SetAnchoredPosition(eng::Vec3{0, 0, 0});
-        rt->SetSizeDelta({0, 0});
-        rt->SetAnchorMin({0, 0});
-        rt->SetAnchorMax({1, 1});
-    }
+    // A canvas under another canvas is laid out by its rectangle: give it one if the scene did not.
+    auto* rt = canvas.GetComponent<eng::RectTransform>();
+    if (!rt) rt = &canvas.AddComponent<eng::RectTransform>();
+    rt->SetAnchoredPosition(eng::Vec3{0, 0, 0});
+    rt->SetSizeDelta({0, 0});
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({1, 1});
 }
 
 void ZeltSys::SetAppCanvasParent() {

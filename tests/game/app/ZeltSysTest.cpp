@@ -69,6 +69,20 @@ TEST_F(ZeltSysRoot, TheScreenCanvasIsHandedToTheUiLayerAndBackToTheActiveScene) 
     EXPECT_TRUE(canvas.GetComponent<eng::Canvas>()->GetOverrideSorting());
     EXPECT_EQ(canvas.GetComponent<eng::Canvas>()->GetSortingOrder(), 2);
 
+    // A screen canvas without a rectangle gets one that fills the layer.
+    ZeltSys::ResetAppCanvasParent();
+    eng::GameObject& bare = eng::GameObject::Create("AppCanvas");
+    bare.AddComponent<eng::Canvas>();
+    canvas.SetActive(false);
+    ZeltSys::SetAppCanvasParent();
+    ASSERT_EQ(ZeltSys::GetGoZeltSysAppCanvas(), &bare);
+    ASSERT_TRUE(bare.GetComponent<eng::RectTransform>());
+    EXPECT_EQ(bare.GetComponent<eng::RectTransform>()->GetAnchorMax(), (eng::Vec2{1, 1}));
+    ZeltSys::ResetAppCanvasParent();
+    eng::GameObject::Destroy(&bare);
+    canvas.SetActive(true);
+    ZeltSys::SetAppCanvasParent();
+
     // While parented it survives a scene change (it is in the persistent layer) ...
     ZeltSys::ResetAppCanvasParent();
     EXPECT_EQ(ZeltSys::GetGoZeltSysAppCanvas(), nullptr);
