@@ -1118,6 +1118,9 @@ bool GamePlayerCtrl::ProcPinBreak(int pinSize) {
     m_FitPoint = std::max(0, m_FitPoint - pinSize);
     ShowFit(m_FitPoint);
     ChangeFitUIBack(float(m_FitPoint));
+    // A pin she pays for does not stop her: the physics step met it still
+    // frozen (immovable); she rolls on at the speed she had before it.
+    if (m_IsGoalIn && m_Rigid) m_Rigid->SetVelocity(m_AddRigidVelocity);
     EventLog::Write("pin_hit", {{"fit", m_FitPoint}});
     return true;
 }

@@ -1,7 +1,9 @@
 // fitrun-actorshots: the runner on a small course of the real templates,
 // rendered offscreen at phone size, with a picture at each moment worth
 // looking at: a duel, the roll, the landing grade, the pin strike.
-//   fitrun-actorshots OUT_DIR [WIDTHxHEIGHT]
+//   fitrun-actorshots OUT_DIR [WIDTHxHEIGHT] [FPS]
+// It also prints how the run ended (grade, knocked pins, fit), so runs at
+// different frame rates can be compared.
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -129,6 +131,11 @@ int main(int argc, char** argv) {
         Log::Error("bad size ", argv[2]);
         return 2;
     }
+    const double fps = argc > 3 ? std::atof(argv[3]) : 60.0;
+    if (fps < 10 || fps > 1000) {
+        Log::Error("bad frame rate ", argv[3]);
+        return 2;
+    }
     World world;
     auto& platform = world.AddSystem(Platform::Create(o));
     world.AddSystem(std::make_unique<UiSystem>());
@@ -214,7 +221,7 @@ int main(int argc, char** argv) {
     cam.AddComponent<ChaseCam>().m_Player = &player;
     link.m_Camera = &cam;
 
-    world.Frame(1.0 / 60);
+    world.Frame(1.0 / fps);
     player.m_FitPoint = 22;
     player.ChangeFitScale();
     player.SetStart();
@@ -230,13 +237,13 @@ int main(int argc, char** argv) {
         {"duel", [&] { return player.GetActionProc() == GamePlayerCtrl::Push; }, 0.2},
         {"roll", [&] { return player.GetActionProc() == GamePlayerCtrl::Roll; }, 0.45},
         {"landing", [&] { return player.GetActionProc() == GamePlayerCtrl::Run && player.GetFaceType() != GamePlayerCtrl::FaceType::None && player.GetTransform().GetPosition().y < -20; }, 0.35},
-        {"pins", [&] { return player.GetActionProc() == GamePlayerCtrl::GoalIn; }, 1.1},
+        {"pins", [&] { return player.GetActionProc() == GamePlayerCtrl::GoalIn; }, 1.6},
         {"dance", [&] { return player.GetAnimId() == GamePlayerCtrl::AnimationTransitionId::isDanceGrade3 || player.GetAnimId() == GamePlayerCtrl::AnimationTransitionId::isDanceAwesome; }, 1.0},
     };
     // In the goal she is kept on the centre line (no sideways push), to meet the rack.
     double t = 0;
-    for (int frame = 0; frame < 60 * 60; ++frame) {
-        t += 1.0 / 60;
+    for (int frame = 0; frame < int(60 * fps); ++frame) {
+        t += 1.0 / fps;
         if (player.GetActionProc() == GamePlayerCtrl::GoalIn && player.IsGoalIn()) {
             player.m_GoalMoveDir.x = 0;
             Rigidbody* body = her->GetComponent<Rigidbody>();
@@ -249,13 +256,16 @@ int main(int argc, char** argv) {
                 s.done = true;
             }
         }
-        world.Frame(1.0 / 60);
+        world.Frame(1.0 / fps);
         bool all = true;
         for (const Shot& s : shots) all = all && s.done;
         if (all) break;
     }
-    world.Frame(1.0 / 60);
+    world.Frame(1.0 / fps);
     for (const Shot& s : shots) Log::Info(s.name, s.done ? " written" : " never happened");
+    std::printf("fps %g: landing grade %s, pins knocked %d, fit %d, at (%.2f, %.2f)\n", fps,
+                FaceTypeName(int(player.GetFaceType())), pins.GetBreakPinNum(), player.m_FitPoint,
+                her->GetTransform().GetPosition().x, her->GetTransform().GetPosition().z);
     ActorStageLink::Set(nullptr);
     return 0;
 }
