@@ -247,6 +247,13 @@ def shadow(dist=(4, -4), colour="#00000080"):
     return {"type": "Shadow", "m_EffectDistance": vec(*dist), "m_EffectColor": colour}
 
 
+def outline(dark="#2B2150C0", light="#FFFFFFC0"):
+    # Two offset shadows read as an outline: the black grade colour on a dark
+    # backdrop and the yellow ones on the sky both stay legible.
+    return [{"type": "Shadow", "m_EffectDistance": [-4, 4], "m_EffectColor": light},
+            {"type": "Shadow", "m_EffectDistance": [5, -5], "m_EffectColor": dark}]
+
+
 def image(colour="#FFFFFF", sprite="UI/Builtin/RoundedRect", sliced=True, raycast=True):
     c = {"type": "Image", "m_Color": colour, "m_RaycastTarget": raycast}
     if sprite:
@@ -295,17 +302,21 @@ def hud_canvas():
     # The level badge behind the stage number.
     progress["children"].insert(0, ui("Badge", rect((0, 0.5), pivot=(0.5, 0.5), size=(110, 110)),
                                       [image("#FF5C8A", "UI/Builtin/Circle", sliced=False, raycast=False)]))
+    # The end overlay sits in the lower half, clear of the pin count and the
+    # grade word the goal leaves in the upper half; a dim panel carries its texts.
     end = full("Button_End", [image("#00000066", sprite=None, raycast=True)], [
-        ui("Image_Clear", rect((0.5, 0.5), pos=(0, 330), size=(900, 420)), [image("#FFFFFF00", raycast=False)]),
-        ui("Image_GameOver", rect((0.5, 0.5), pos=(0, 330), size=(900, 420)), [image("#FFFFFF00", raycast=False)]),
-        ui("Image_Finish", rect((0.5, 0.5), pos=(0, 330), size=(900, 420)), [image("#FFFFFF00", raycast=False)]),
-        ui("Text_Title", rect((0.5, 0.5), pos=(0, 430), size=(1000, 120)),
+        ui("Panel", rect((0.5, 0.5), pos=(0, -430), size=(960, 820)), [image("#2B215099", raycast=False)]),
+        ui("Image_Clear", rect((0.5, 0.5), pos=(0, -300), size=(900, 420)), [image("#FFFFFF00", raycast=False)]),
+        ui("Image_GameOver", rect((0.5, 0.5), pos=(0, -300), size=(900, 420)), [image("#FFFFFF00", raycast=False)]),
+        ui("Image_Finish", rect((0.5, 0.5), pos=(0, -300), size=(900, 420)), [image("#FFFFFF00", raycast=False)]),
+        ui("Text_Title", rect((0.5, 0.5), pos=(0, -110), size=(1000, 120)),
            [text("STAGE", 84, "#FFFFFF"), shadow((5, -5))]),
-        ui("Text_Title_Num", rect((0.5, 0.5), pos=(0, 300), size=(1000, 400)),
+        # "01\n": the second, empty line lifts the number; "\nCOMPLETE!" is lowered the same way.
+        ui("Text_Title_Num", rect((0.5, 0.5), pos=(0, -300), size=(1000, 400)),
            [text("01\n", 190, "#FFFFFF"), shadow((6, -6))]),
-        ui("Text_Title_Grade", rect((0.5, 0.5), pos=(0, 130), size=(1000, 300)),
+        ui("Text_Title_Grade", rect((0.5, 0.5), pos=(0, -500), size=(1000, 300)),
            [text("\nCOMPLETE!", 120, "#FFFFFF"), shadow((6, -6))]),
-        ui("Button", rect((0.5, 0.5), pos=(0, -330), size=(620, 170)),
+        ui("Button", rect((0.5, 0.5), pos=(0, -760), size=(620, 170)),
            [image("#FF5C8A"), button(c, "OnClick_Button_End")],
            [ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("NEXT", 84, "#FFFFFF"), shadow((3, -3))])]),
     ], active=False)
@@ -321,10 +332,10 @@ def hud_canvas():
         ui("Text_Tutorial", rect((0.5, 0.3), size=(900, 200)), [text("", 60)], active=False),
         progress,
         ui("PinText", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -330), size=(900, 180)), [], [
-            ui("Text_Pin", rect((0, 0), (1, 1), size=(0, 0)), [text("  0 / 100", 120), shadow((6, -6), "#000000A0")],
+            ui("Text_Pin", rect((0, 0), (1, 1), size=(0, 0)), [text("  0 / 100", 120), *outline()],
                [rainbow_child()])], active=False),
         ui("GradeText", rect((0.5, 0.5), pos=(0, 380), size=(1000, 220)), [], [
-            ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("GREAT", 140), shadow((6, -6), "#000000A0")],
+            ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("GREAT", 140), *outline()],
                [rainbow_child()])], active=False),
         ui("Button_StageAllReset", rect((1, 1), pivot=(1, 1), pos=(-40, -40), size=(200, 90)),
            [image("#00000066"), button(c, "OnClick_Buttn_ResetStage")],
@@ -359,7 +370,7 @@ def stage_root():
             ui("faceIcon", rect((0.5, 0.5), pos=(0, 40), size=(200, 200)),
                [image("#FFFFFF", sprite="UI/Textures/FaceIcon/good", sliced=False, raycast=False)]),
             ui("Text", rect((0.5, 0.5), pos=(0, -100), size=(400, 90)),
-               [text("GREAT", 72), shadow((3, -3), "#000000A0")], [rainbow_child()]),
+               [text("GREAT", 72), *outline()], [rainbow_child()]),
         ]),
     ])
     return obj("StageRoot", children=[obj("Buils", children=buildings), icon])
