@@ -252,3 +252,31 @@ TEST_F(GoalTest, DestroyingTheStageWithHerEffectIsSafe) {
         EXPECT_FALSE(fxHandle);
     }
 }
+
+// What a pin costs by its colour's size factor: only red (2.0) costs 2; the
+// large yellow and orange pins (1.5) cost 1 like the small ones; and a paid
+// hit takes exactly that from her, never below 0.
+TEST_F(GoalTest, PinCostsByColour) {
+    struct Case {
+        PinColorId colour;
+        float scale;
+        int cost;
+    };
+    const Case cases[] = {
+        {PinColorId::Col_Red, 2.0f, 2},    {PinColorId::Col_Orange, 1.5f, 1}, {PinColorId::Col_Yellow, 1.5f, 1},
+        {PinColorId::Col_Green, 1.0f, 1},  {PinColorId::Col_WhiteBlue, 1.0f, 1}, {PinColorId::Col_Blue, 1.0f, 1},
+        {PinColorId::Col_Parple, 1.0f, 1},
+    };
+    SetUpGoal();
+    GamePlayerCtrl& her = Runner({0, 0, 0}, 20, false);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.colour));
+        GamePinCtrl& pin = Pin(0, 20, c.scale, c.colour);
+        EXPECT_EQ(pin.GetCheckHp(), c.cost);
+        for (int fit : {5, 1}) {
+            her.m_FitPoint = fit;
+            EXPECT_TRUE(her.ProcPinBreak(pin.GetCheckHp()));
+            EXPECT_EQ(her.m_FitPoint, std::max(0, fit - c.cost));
+        }
+    }
+}
