@@ -180,4 +180,41 @@ TEST_F(Controllers, AMainGameSceneWithoutItsOperatorTypeSaysItIsAStandIn) {
     EXPECT_TRUE(m_Log.Contains("no operator type \"GameOperator\"")) << m_Log.Text();
 }
 
+// The timed game's scene hands the screen back to the title without a
+// transition, GameOverToResultTime (1 s) + the extra time after its game over.
+class GameOperator : public eng::Component {
+    ENG_COMPONENT(GameOperator)
+};
+
+TEST_F(Controllers, MainGameHandsBackToTheTitleOnePointFiveSecondsAfterAGameOverOfPointFive) {
+    eng::RegisterComponent<GameOperator>();
+    eng::SceneManager::RegisterBuilder("MainGame", [](eng::Scene&) { MakeCanvas("AppCanvas").AddComponent<MainGame>(); });
+    ZeltSys::ZeltSysStart();
+    eng::GameObject& title = eng::GameObject::Create("AppControl");
+    TitleCtrl& titleCtrl = title.AddComponent<TitleCtrl>();
+    ZeltSys::SetGoZeltSysAppCtrl(&title);
+    eng::GameObject& titleCanvas = MakeCanvas("AppCanvas");
+    ZeltSys::SetAppCanvasParent();
+    Frames(1);
+    AppCommon* app = ZeltSys::GetAppCommon();
+    app->LoadScenes(AppCommon::LoadSceneNo::MainGame);
+    LoadFramesUntil([&] { return !app->IsEndUnloadScenes(AppCommon::LoadSceneNo::MainGame); });
+    eng::GameObject* canvas = app->GetRootCanvasSlot(AppCommon::LoadSceneNo::MainGame);
+    ASSERT_TRUE(canvas);
+    titleCanvas.SetActive(false);   // the title hides itself and shows the game
+    canvas->SetActive(true);
+    Frames(2);
+    MainGame* ctrl = canvas->GetComponent<MainGame>();
+    ASSERT_TRUE(ctrl->GetOperator());
+    EXPECT_EQ(ctrl->m_MenuPhase, MainGameCtrl::MenuPhase::Update) << "no fade in";
+    ctrl->SetGameOver(0.5f);
+    const double over = eng::Time::Now();
+    FramesUntil([&] { return !canvas->ActiveSelf(); }, 200);
+    EXPECT_NEAR(eng::Time::Now() - over, 1.5, 1.5 / 60);
+    EXPECT_TRUE(TransitionSys::IsTransitionEnd()) << "no transition";
+    EXPECT_TRUE(titleCanvas.ActiveSelf()) << "the title's canvas is shown again";
+    EXPECT_EQ(titleCtrl.m_Inits, 1);
+    EXPECT_EQ(ctrl->m_MenuPhase, MainGameCtrl::MenuPhase::None);
+}
+
 } // namespace
