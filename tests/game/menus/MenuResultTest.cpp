@@ -138,6 +138,19 @@ TEST_F(MenuResultTest, ReviewRequestAtTheRightCounts) {
     }
 }
 
+TEST_F(MenuResultTest, EarlyPressesOfTheTitleButtonAreIgnored) {
+    MenuResult& result = OpenResult();
+    ASSERT_EQ(result.GetMenuPhase(), MenuResult::MenuPhase::ExpAdd);
+    result.OnClick_Button_Next();   // during the experience animation
+    FramesUntil([&] { return result.GetMenuPhase() == MenuResult::MenuPhase::Update; });
+    EXPECT_FALSE(Shown("Button_Title")) << "hidden in the first second";
+    Frames(30);
+    EXPECT_EQ(result.GetMenuPhase(), MenuResult::MenuPhase::Update) << "the early press did not count";
+    PressNextWhenShown();
+    Frames(1);
+    EXPECT_NE(result.GetMenuPhase(), MenuResult::MenuPhase::Update);
+}
+
 TEST_F(MenuResultTest, ExitsToTheTitleAndComesBackFresh) {
     OpenResult();
     eng::GameObject* first = eng::GameObject::Find("AppControl");
