@@ -174,10 +174,13 @@ void ZeltSys::ClearSceneList() {
     while (!m_SceneNameList.empty()) m_SceneNameList.pop_back();
 }
 
+// The history starts empty when the root is made, not at its first start-flush:
+// a name pushed in between (by the scene that made the root) is kept.
+void ZeltSys::Awake() { m_SceneNameList.clear(); }
+
 void ZeltSys::Start() {
     eng::Time::SetTargetFrameRate(60);
     eng::Log::Info("*** ZeltSys Start");
-    m_SceneNameList.clear();
 }
 
 } // namespace game

@@ -81,6 +81,7 @@ public:
     static bool IsDebugMainGame() { return m_IsDebugMainGame; }
     static void SetIsDebugMainGame(bool flag) { m_IsDebugMainGame = flag; }
 
+    void Awake() override;
     void Start() override;
     bool WantsUpdates() const override { return false; }
 

@@ -87,8 +87,7 @@ TEST_F(Controllers, TheLoadingBarReachesOneAtOnePointFiveSecondsAndTheTitleIsSho
 
 TEST_F(Controllers, TheTemplateLeavesByTheHistoryWhateverWasChosen) {
     eng::SceneManager::RegisterBuilder("Previous", [](eng::Scene&) {});
-    ZeltSys::ZeltSysStart();
-    Frames(1);
+    ZeltSys::ZeltSysStart();   // names pushed right after the root is made are kept
     ZeltSys::SetNextSceneName("Previous");
     ZeltSys::SetNextSceneName("Test_001");
     eng::SceneManager::LoadScene("Test_001");
