@@ -24,6 +24,9 @@
 #include "game/data/GD_EnemySetList.h"
 #include "game/data/GD_FoodSetList.h"
 #include "game/data/GD_GoalSetList.h"
+#include "game/data/SheetAssetLoaders.h"
+#include "game/app/ZeltSys.h"
+#include "engine/assets/Resources.h"
 #include "game/stage/GameStageProgressCtrl.h"
 #include "game/stage/MainGameTestObjOpe.h"
 #include "game/stage/MainGameTestStaticInfo.h"
@@ -72,6 +75,16 @@ eng::GameObject* SceneRoot(const eng::GameObject& self, std::string_view name) {
 }
 
 bool TablesReady() { return GD_FoodSetList::IsLoaded() && GD_EnemySetList::IsLoaded() && GD_GoalSetList::IsLoaded(); }
+
+// Loads a pattern table in this frame (nothing else is loading it).
+template <class Table, class Asset> void LoadTableNow() {
+    if (Table::IsLoaded()) return;
+    RegisterSheetAssetLoaders();
+    if (auto asset = eng::Resources::Load<Asset>(Table::DataPath)) {
+        Table::Setup();
+        Table::AddMasterDatas(*asset);
+    }
+}
 
 } // namespace
 
@@ -235,6 +248,14 @@ eng::Routine MainGameTestOpe::ResourceLoad() {
     // Started directly, the scene can come up before the shell's background
     // loads have filled the pattern tables: wait for them rather than build
     // from empty lists.
+    if (!TablesReady() && !ZeltSys::GetAppCommon()) {
+        // Started on its own, without the system root that loads the tables in
+        // the background: load them here and now, so a headless run builds
+        // its stage at the same frame however busy the machine is.
+        LoadTableNow<GD_FoodSetList, GDM_FoodSetListData>();
+        LoadTableNow<GD_EnemySetList, GDM_EnemySetListData>();
+        LoadTableNow<GD_GoalSetList, GDM_GoalSetData>();
+    }
     if (!TablesReady()) {
         eng::Log::Info("MainGameTestOpe: waiting for the pattern tables");
         GD_FoodSetList::Setup();
