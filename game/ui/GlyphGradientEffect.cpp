@@ -3,7 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
+#include "engine/ui/Graphic.h"
+
 namespace game {
+
+void GlyphGradientEffect::MarkGraphicDirty() {
+    if (eng::Graphic* g = GetGameObject().GetComponent<eng::Graphic>()) g->SetVerticesDirty();
+}
 
 void GlyphGradientEffect::SetColor(eng::Color top, eng::Color btm) {
     colorTop = top;

@@ -28,6 +28,9 @@ public:
     // A colour as a vertex carries it: channels clamped to 0..1 and rounded to n/255.
     static eng::Color ToVertexColor(eng::Color c);
 
+    // Switching the effect on or off rebuilds the text (as every mesh effect does).
+    void OnEnable() override { MarkGraphicDirty(); }
+    void OnDisable() override { MarkGraphicDirty(); }
     bool WantsUpdates() const override { return false; }
 
 protected:
@@ -39,6 +42,9 @@ protected:
 
     eng::Color colorTop = eng::Color::White();
     eng::Color colorBottom = eng::Color::White();
+
+private:
+    void MarkGraphicDirty();
 };
 
 } // namespace game

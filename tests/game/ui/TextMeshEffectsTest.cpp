@@ -109,6 +109,19 @@ TEST(GradationController, ColourChangesShowAtTheNextRebuildClamped) {
     }
 }
 
+TEST(GradationController, SwitchingItOnOrOffShowsAtOnce) {
+    UiTestWorld ui;
+    Text& text = AddText(ui, "ab");
+    auto& fx = text.GetGameObject().AddComponent<GradationController>();
+    fx.SetColor({1, 0, 0, 1}, {0, 1, 0, 1});
+    Canvas::UpdateAll();
+    EXPECT_EQ(text.UpdateGeometry(1)[0].color, Color(1, 0, 0, 1));
+    fx.SetEnabled(false);
+    EXPECT_EQ(text.UpdateGeometry(1)[0].color, Color::White()) << "off: the text's own colours";
+    fx.SetEnabled(true);
+    EXPECT_EQ(text.UpdateGeometry(1)[0].color, Color(1, 0, 0, 1)) << "on again";
+}
+
 TEST(GradationController, SetAlphaKeepsRedGreenBlue) {
     UiTestWorld ui;
     auto& fx = AddText(ui, "a").GetGameObject().AddComponent<GradationController>();
