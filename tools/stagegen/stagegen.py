@@ -305,18 +305,18 @@ def hud_canvas():
     # The end overlay sits in the lower half, clear of the pin count and the
     # grade word the goal leaves in the upper half; a dim panel carries its texts.
     end = full("Button_End", [image("#00000066", sprite=None, raycast=True)], [
-        ui("Panel", rect((0.5, 0.5), pos=(0, -430), size=(960, 820)), [image("#2B215099", raycast=False)]),
+        ui("Panel", rect((0.5, 0.5), pos=(0, -400), size=(960, 860)), [image("#2B215099", raycast=False)]),
         ui("Image_Clear", rect((0.5, 0.5), pos=(0, -300), size=(900, 420)), [image("#FFFFFF00", raycast=False)]),
         ui("Image_GameOver", rect((0.5, 0.5), pos=(0, -300), size=(900, 420)), [image("#FFFFFF00", raycast=False)]),
         ui("Image_Finish", rect((0.5, 0.5), pos=(0, -300), size=(900, 420)), [image("#FFFFFF00", raycast=False)]),
-        ui("Text_Title", rect((0.5, 0.5), pos=(0, -110), size=(1000, 120)),
+        ui("Text_Title", rect((0.5, 0.5), pos=(0, -60), size=(1000, 120)),
            [text("STAGE", 84, "#FFFFFF"), shadow((5, -5))]),
         # "01\n": the second, empty line lifts the number; "\nCOMPLETE!" is lowered the same way.
-        ui("Text_Title_Num", rect((0.5, 0.5), pos=(0, -300), size=(1000, 400)),
+        ui("Text_Title_Num", rect((0.5, 0.5), pos=(0, -364), size=(1000, 400)),
            [text("01\n", 190, "#FFFFFF"), shadow((6, -6))]),
-        ui("Text_Title_Grade", rect((0.5, 0.5), pos=(0, -500), size=(1000, 300)),
+        ui("Text_Title_Grade", rect((0.5, 0.5), pos=(0, -380), size=(1000, 300)),
            [text("\nCOMPLETE!", 120, "#FFFFFF"), shadow((6, -6))]),
-        ui("Button", rect((0.5, 0.5), pos=(0, -760), size=(620, 170)),
+        ui("Button", rect((0.5, 0.5), pos=(0, -700), size=(620, 170)),
            [image("#FF5C8A"), button(c, "OnClick_Button_End")],
            [ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("NEXT", 84, "#FFFFFF"), shadow((3, -3))])]),
     ], active=False)
