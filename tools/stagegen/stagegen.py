@@ -458,7 +458,7 @@ def title_overlay():
              "URL_PricacyPolicy": "https://fitrun.example/privacy"},
         ], children=[
             ui("Logo", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -260), size=(1000, 260)), [], [
-                ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("FIT RUN", 170, "#FF5C8A"), shadow((8, -8), "#5B4F86")])]),
+                ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("FIT RUN", 170, "#FF5C8A"), *outline("#5B4F86", "#FFFFFF")])]),
             ui("Stage", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -560), size=(700, 200)), [], [
                 ui("Label", rect((0.5, 1), pivot=(0.5, 1), size=(700, 90)), [text("STAGE", 64, "#FFFFFF"), shadow((4, -4), "#5B4F86")]),
                 ui("Text_StageNo", rect((0.5, 0), pivot=(0.5, 0), pos=(0, -90), size=(700, 200)),
