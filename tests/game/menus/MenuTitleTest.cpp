@@ -97,6 +97,16 @@ TEST_F(MenuTitleTest, TheTimedGameHoldsTheHandOverUntilTheTitleIsBack) {
     EXPECT_EQ(Initialized(Slot::MainGameTest), 1);
 }
 
+TEST_F(MenuTitleTest, StartBeforeTheTimedGameHasLoadedDoesNothing) {
+    for (const char* s : {"MainGame", "MainGameTest", "MenuResult"}) NoSlotScene(s);
+    MenuTitle& title = StartTitle();
+    Click("Button_Start");
+    Frames(2);
+    EXPECT_FALSE(title.IsOtherScreenShown());
+    EXPECT_TRUE(TitleShown());
+    EXPECT_TRUE(Shown("Root")) << "the title's 3D root stays";
+}
+
 TEST_F(MenuTitleTest, DebugLeavesForTheDebugMenuEvenWhenASlotLandsLate) {
     StandIn("MenuResult");
     NoSlotScene("MainGame");       // its first load fails; a second one lands late
@@ -176,12 +186,13 @@ TEST_F(MenuTitleTest, OptionsBackSavesTheVibrationOnlyWhenItChanged) {
         int toggles;
         bool viaCredits;
         bool saved;
+        int vibrations;   // of 400 ms: one each time it is switched on
     };
     const Row rows[] = {
-        {"no change", 0, false, false},
-        {"switched off", 1, false, true},
-        {"switched twice: back where the record is", 2, false, false},
-        {"changed, then the credits: this press only closes them", 1, true, false},
+        {"no change", 0, false, false, 0},
+        {"switched off", 1, false, true, 0},
+        {"switched off and on: back where the record is", 2, false, false, 1},
+        {"changed, then the credits: this press only closes them", 1, true, false, 0},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -191,7 +202,13 @@ TEST_F(MenuTitleTest, OptionsBackSavesTheVibrationOnlyWhenItChanged) {
         SaveDataManager::Load();
         StartTitle();
         Click("Button_Option");
+        m_Log.Clear();
         for (int i = 0; i < r.toggles; ++i) Click("Button_VibrationOn");
+        int vibrations = 0;
+        for (std::size_t at = m_Log.Text().find("vibrate 400 ms"); at != std::string::npos;
+             at = m_Log.Text().find("vibrate 400 ms", at + 1))
+            ++vibrations;
+        EXPECT_EQ(vibrations, r.vibrations);
         EXPECT_EQ(Shown("Image_VibrationOff"), r.toggles % 2 == 1);
         if (r.viaCredits) Click("Button_Credit");
         Click("Button_OptionBack");
