@@ -125,15 +125,18 @@ TEST(DebugMenuTour, EveryStartPointArrives) {
         const char* scene;
         Slot shown;        // the slot screen the title shows then (Max: none to check)
         Slot notShown;     // the main game stays hidden when another screen was asked for
+        const char* back;  // the scene's own scene change, which must lead back to the menu ("": none)
     };
     const Row rows[] = {
-        {&DbgMainMenu::OnClick_Button_Game_Start, "SplashScreen", Slot::Max, Slot::Max},
-        {&DbgMainMenu::OnClick_Button_MenuTitle, "MenuTitle", Slot::MainGameTest, Slot::Max},
-        {&DbgMainMenu::OnClick_Button_PrivacyPolicy, "PrivacyPolicy", Slot::Max, Slot::Max},
-        {&DbgMainMenu::OnClick_Button_MenuSkin, "MenuTitle", Slot::MenuSkin, Slot::MainGameTest},
-        {&DbgMainMenu::OnClick_Button_MenuResult, "MenuTitle", Slot::MenuResult, Slot::MainGameTest},
-        {&DbgMainMenu::OnClick_Button_MainGame, "MenuTitle", Slot::MainGame, Slot::MainGameTest},
-        {&DbgMainMenu::OnClick_Button_TestSaveLoad, "TestSaveLoad", Slot::Max, Slot::Max},
+        {&DbgMainMenu::OnClick_Button_Game_Start, "SplashScreen", Slot::Max, Slot::Max, ""},
+        {&DbgMainMenu::OnClick_Button_MenuTitle, "MenuTitle", Slot::MainGameTest, Slot::Max, "OnClick_Button_Debug"},
+        {&DbgMainMenu::OnClick_Button_PrivacyPolicy, "PrivacyPolicy", Slot::Max, Slot::Max,
+         "OnClick_Button_AgreeAndAccept"},
+        // The slot screens go back to the title, not through a scene change.
+        {&DbgMainMenu::OnClick_Button_MenuSkin, "MenuTitle", Slot::MenuSkin, Slot::MainGameTest, ""},
+        {&DbgMainMenu::OnClick_Button_MenuResult, "MenuTitle", Slot::MenuResult, Slot::MainGameTest, ""},
+        {&DbgMainMenu::OnClick_Button_MainGame, "MenuTitle", Slot::MainGame, Slot::MainGameTest, ""},
+        {&DbgMainMenu::OnClick_Button_TestSaveLoad, "TestSaveLoad", Slot::Max, Slot::Max, "OnClick_Button_Back"},
     };
     for (const Row& r : rows) {
         GameWorld w("tour-points");
@@ -156,6 +159,18 @@ TEST(DebugMenuTour, EveryStartPointArrives) {
             EXPECT_FALSE(GameWorld::SlotShown(r.notShown)) << r.scene << " slot " << int(r.shown)
                                                            << ": no hand-over to the main game on top";
             EXPECT_TRUE(GameWorld::SlotShown(r.shown)) << int(r.shown);
+        }
+        if (arrived && *r.back) {
+            // The title's control object stays active under its hidden canvases.
+            GameObject* ctrl = std::string(r.scene) == "MenuTitle" ? ZeltSys::GetGoZeltSysAppCtrl()
+                                                                   : GameObject::Find("AppControl");
+            ASSERT_NE(ctrl, nullptr) << r.scene;
+            w.RunUntil([] { return false; }, 40);   // past the fade in of the screen
+            EXPECT_TRUE(ctrl->SendMessage(r.back)) << r.scene << " " << r.back;
+            EXPECT_TRUE(w.RunUntil([] { return GameWorld::Menu() != nullptr; }))
+                << r.scene << " slot " << int(r.shown) << " " << r.back << ": now in " << GameWorld::Active();
+            EXPECT_TRUE(ZeltSys::m_SceneNameList.empty() || ZeltSys::m_SceneNameList.back() == "DbgMainMenu")
+                << r.scene << ": the history starts again from the menu";
         }
     }
 }
