@@ -48,11 +48,7 @@ std::vector<Event> RunGame(const std::string& name, const std::string& extra, in
     fs::create_directories(dir);
     std::ofstream(dir / "touch.txt") << touchFrame << " down " << x << " " << y << "\n"
                                      << touchFrame + 3 << " up " << x << " " << y << "\n";
-    // Under the sanitizers the program's exit would report SDL's process-lifetime allocations (as the
-    // test programs' own main suppresses them); nothing else is suppressed.
-    std::ofstream(dir / "lsan.supp") << "leak:libSDL2\n";
-    const std::string cmd = "LSAN_OPTIONS=suppressions=" + (dir / "lsan.supp").string() + " " + std::string(FITRUN_BIN) +
-                            " --headless --no-render --seed 7 --frames " +
+    const std::string cmd = std::string(FITRUN_BIN) + " --headless --no-render --seed 7 --frames " +
                             std::to_string(frames) + " " + extra + " --data-dir " + (dir / "data").string() +
                             " --events " + (dir / "events.jsonl").string() + " --input " +
                             (dir / "touch.txt").string() + " > " + (dir / "out.txt").string() + " 2>&1";
