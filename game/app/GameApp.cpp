@@ -50,13 +50,13 @@ int RunGame(const std::vector<std::string>& args) {
             std::fprintf(stderr, "fitrun: --input: cannot read %s\n", opt.inputFile.c_str());
             return 2;
         }
-        eng::TouchScriptResult parsed = eng::ParseTouchScript(text);
-        if (!parsed.error.empty()) {
-            std::fprintf(stderr, "fitrun: --input %s: %s\n", opt.inputFile.c_str(), parsed.error.c_str());
+        eng::TouchScriptResult touches = eng::ParseTouchScript(text);
+        if (!touches.error.empty()) {
+            std::fprintf(stderr, "fitrun: --input %s: %s\n", opt.inputFile.c_str(), touches.error.c_str());
             return 2;
         }
-        for (const std::string& w : parsed.warnings) eng::Log::Warn("--input ", opt.inputFile, ": ", w);
-        script = std::move(parsed.touches);
+        for (const std::string& w : touches.warnings) eng::Log::Warn("--input ", opt.inputFile, ": ", w);
+        script = std::move(touches.touches);
     }
     if (!opt.eventsFile.empty() && !EventLog::Open(opt.eventsFile)) {
         std::fprintf(stderr, "fitrun: --events: cannot write %s\n", opt.eventsFile.c_str());

@@ -75,7 +75,9 @@ TEST_F(Controllers, TheLoadingBarReachesOneAtOnePointFiveSecondsAndTheTitleIsSho
         Frames(1);
         ++frames;
         title = app->GetRootCanvasSlot(AppCommon::LoadSceneNo::MenuTitle);
-        if (load->m_LoadingBar->GetValue() < 1.0f - 1e-6f) EXPECT_FALSE(title && title->ActiveSelf()) << frames;
+        if (load->m_LoadingBar->GetValue() < 1.0f - 1e-6f) {
+            EXPECT_FALSE(title && title->ActiveSelf()) << frames;
+        }
     }
     EXPECT_GE(eng::Time::Now() - start, 1.5 - 1e-6);
     EXPECT_LT(eng::Time::Now() - start, 1.5 + 2.0 / 60);

@@ -125,7 +125,9 @@ TEST_F(ZeltSysRoot, SceneHistory) {
         }
         Frames(1);
         EXPECT_EQ(ZeltSys::m_SceneNameList, s.stack) << s.action;
-        if (*s.active) EXPECT_EQ(ActiveScene(), s.active) << s.action;
+        if (*s.active) {
+            EXPECT_EQ(ActiveScene(), s.active) << s.action;
+        }
     }
 }
 
