@@ -4,7 +4,6 @@
 // of its hand-over to the main game). Headless, without GL.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <functional>
 
 #include "engine/anim/AnimationSystem.h"
@@ -18,7 +17,6 @@
 #include "engine/core/World.h"
 #include "engine/physics/PhysicsComponents.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/DataPath.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderAssets.h"
 #include "engine/render/RenderComponents.h"
@@ -28,6 +26,7 @@
 #include "game/app/GameComponents.h"
 #include "game/app/ZeltSys.h"
 #include "game/debug/DbgMainMenu.h"
+#include "DebugRunFolder.h"
 #include "game/debug/DbgStartPoint.h"
 #include "tools/charactergen/CharacterShowcasePose.h"
 
@@ -35,19 +34,13 @@ using namespace eng;
 using game::AppCommon;
 using game::DbgMainMenu;
 using game::ZeltSys;
-namespace fs = std::filesystem;
 using Slot = AppCommon::LoadSceneNo;
 
 namespace {
 
 struct GameWorld {
     explicit GameWorld(const char* name) {
-        const char* base = std::getenv("TEST_TMPDIR");
-        fs::path dir = fs::path(base ? base : "/tmp") / name;
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        fs::current_path(dir);
-        DataPath::SetPersistent((dir / "data").string());
+        test::StartDebugRun(name);
         InitAssets();
         RegisterRenderAssetLoaders();
         RegisterRenderComponents();
@@ -66,11 +59,6 @@ struct GameWorld {
         game::RegisterStageComponents();
         game::RegisterMenusComponents();
         game::RegisterDebugComponents();
-        ZeltSys::ClearSceneList();
-        ZeltSys::SetIsDebugMode(false);
-        ZeltSys::SetIsFromDbgMainMenu(false);
-        AppCommon::ResetStatics();
-        game::DbgStartPoint::Take();
         PlatformOptions o;
         o.headless = o.noRender = true;
         Platform& p = world.AddSystem(Platform::Create(o));

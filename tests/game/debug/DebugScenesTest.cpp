@@ -7,7 +7,6 @@
 
 #include <unistd.h>
 
-#include <filesystem>
 
 #include "engine/assets/AssetsModule.h"
 #include "engine/assets/SceneManager.h"
@@ -16,7 +15,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "engine/platform/DataPath.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/Canvas.h"
@@ -29,6 +27,7 @@
 #include "game/app/ZeltFadeScript.h"
 #include "game/app/ZeltSys.h"
 #include "game/debug/DbgMainMenu.h"
+#include "DebugRunFolder.h"
 #include "game/debug/DbgStartPoint.h"
 #include "game/debug/TestSaveLoad.h"
 #include "game/save/SaveDataManager.h"
@@ -39,7 +38,6 @@ using game::DbgMainMenu;
 using game::DbgStartPoint;
 using game::TestSaveLoad;
 using game::ZeltSys;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -47,24 +45,13 @@ namespace {
 // the debug menu starts, and a data folder of its own.
 struct DebugWorld {
     explicit DebugWorld(const char* name) {
-        const char* base = std::getenv("TEST_TMPDIR");
-        fs::path dir = fs::path(base ? base : "/tmp") / name;
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-        // The screenshot tool makes its folder under the working folder.
-        fs::current_path(dir);
-        DataPath::SetPersistent((dir / "data").string());
+        test::StartDebugRun(name);
         InitAssets();
         RegisterAudioAssetLoaders();
         RegisterRenderComponents();
         eng::RegisterUiComponents();
         game::RegisterAppComponents();
         game::RegisterDebugComponents();
-        ZeltSys::ClearSceneList();
-        ZeltSys::SetIsDebugMode(false);
-        ZeltSys::SetIsFromDbgMainMenu(false);
-        AppCommon::ResetStatics();
-        DbgStartPoint::Take();
         for (const char* stand : {"SplashScreen", "MenuTitle", "PrivacyPolicy"}) {
             std::string marker = std::string("StandIn_") + stand;
             SceneManager::RegisterBuilder(stand, [marker](Scene&) { GameObject::Create(marker); });

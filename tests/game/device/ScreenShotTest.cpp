@@ -44,17 +44,9 @@ std::tm At(int y, int mo, int d, int h, int mi, int s) {
     return t;
 }
 
-void PressSpace() {
+void SpaceKey(bool down) {
     SDL_Event k{};
-    k.type = SDL_KEYDOWN;
-    k.key.keysym.sym = SDLK_SPACE;
-    k.key.keysym.scancode = SDL_SCANCODE_SPACE;
-    SDL_PushEvent(&k);
-}
-
-void ReleaseSpace() {
-    SDL_Event k{};
-    k.type = SDL_KEYUP;
+    k.type = down ? SDL_KEYDOWN : SDL_KEYUP;
     k.key.keysym.sym = SDLK_SPACE;
     k.key.keysym.scancode = SDL_SCANCODE_SPACE;
     SDL_PushEvent(&k);
@@ -131,9 +123,9 @@ TEST(ScreenShot, SpaceWritesTheFrameOnScreenThenShowsTheBoxForASecond) {
     w.Frames(2);
     EXPECT_TRUE(fs::is_directory(dir)) << "made at start";
 
-    PressSpace();
+    SpaceKey(true);
     w.Frames(1);
-    ReleaseSpace();
+    SpaceKey(false);
     EXPECT_EQ(shot.GetScreenShotCount(), 1);
     EXPECT_FALSE(shot.IsDialogShown()) << "the box comes one frame later, so it is not in the picture";
     std::vector<fs::path> files = Pngs(dir);
