@@ -132,6 +132,13 @@ int MainGameTestOpe::PinGradeIndex(int n) {
 void MainGameTestOpe::Start() { StartRoutine(StartProc()); }
 
 void MainGameTestOpe::OnDestroy() {
+    // The scene controller replaces its operator when it is initialised again:
+    // the stage this operator built goes with it, or the next one would be
+    // built beside it.
+    if (MainGameTestObjOpe* builder = m_ObjOperator.Get(); builder && !builder->IsDestroyMarked()) {
+        builder->ProcDataDestroy();
+        eng::GameObject::Destroy(builder);
+    }
     if (MainGameTestStaticInfo::GetOperator() == this) MainGameTestStaticInfo::SetOperator(nullptr);
     game::StageActorLink::Uninstall(this);
 }

@@ -326,3 +326,14 @@ TEST_F(StageRun, AnEmptyPatternListSkipsThePlacementWithALogLine) {
     EXPECT_TRUE(log.Contains("no food-only pattern")) << log.Text();
     GD_FoodSetList::m_FoodOnlyDatas = saved;
 }
+
+TEST_F(StageRun, AReplacedOperatorTakesItsStageWithIt) {
+    StartRun();
+    std::vector<eng::Handle<eng::GameObject>> made;
+    for (eng::GameObject* g : Builder()->CreatedObjects()) made.emplace_back(g);
+    eng::Handle<game::MainGameTestObjOpe> builder = Builder();
+    eng::GameObject::Destroy(Ope());   // what the scene controller's Initialize does to the old one
+    Step(2);
+    EXPECT_FALSE(builder) << "the old builder stayed on the canvas";
+    for (const auto& h : made) EXPECT_FALSE(h) << "an object of the replaced operator's stage stayed";
+}
