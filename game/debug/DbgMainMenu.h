@@ -16,8 +16,9 @@ namespace game {
 class DbgMainMenu : public DbgSceneCtrl {
     ENG_COMPONENT(DbgMainMenu)
 public:
-    // The first four as the menu has always had them (no button selects
-    // MainGame_DebugMode); the screens reached through the title follow.
+    // 0..3: the menu's own start modes (no button selects MainGame_DebugMode,
+    // which has no scene: choosing it keeps the menu); 4..7: the privacy
+    // screen and the screens the title opens.
     enum class SelectNo {
         None = -1,
         Game_Start = 0,
