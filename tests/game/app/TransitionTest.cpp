@@ -128,6 +128,18 @@ TEST_F(Transitions, TheCoverComesOffWhateverTheCallersRoutineDoes) {
     }
 }
 
+TEST_F(Transitions, WithoutAnOwnerAnIndicatorLeftUpIsCoveredAndTakenDown) {
+    eng::GameObject* loading = TransitionSys::m_Proc->m_Loading.Get();
+    ASSERT_TRUE(loading);
+    loading->SetActive(true);
+    TransitionSys::SetTransition(0.1f, nullptr, "", true);
+    const int frames = FramesUntil([] { return TransitionSys::IsTransitionEnd(); });
+    EXPECT_FALSE(loading->ActiveSelf());
+    // Cover in, then the four-step ending: cover in again, hide it between two frames, cover out.
+    EXPECT_GE(frames, 3 * 6 + 2);
+    EXPECT_LE(frames, 3 * 7 + 6);
+}
+
 TEST_F(Transitions, ACoverOfPointTwoSecondsRisesOverTwelveOrThirteenFrames) {
     TransitionSys::SetTransition(0.2f, nullptr, "", false);
     eng::Image* cover = TransitionSys::m_Proc->m_CoverImage.Get();
