@@ -44,6 +44,7 @@ struct State {
     std::map<std::pair<std::type_index, std::string>, std::function<std::shared_ptr<Asset>()>> providers;
     std::vector<std::string> roots{FITRUN_ASSET_DIR, FITRUN_GENERATED_ASSET_DIR};
     std::vector<Pending> pending;
+    bool steady = false;
 };
 
 State& S() {
@@ -174,6 +175,7 @@ void Resources::PumpAsync() {
     work.swap(s.pending);
     for (Pending& p : work) {
         if (p.read.valid()) {
+            if (s.steady) p.read.wait();
             if (p.read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                 p.request->m_Read = false;
                 still.push_back(std::move(p));
@@ -230,5 +232,7 @@ void Resources::SetRoots(std::vector<std::string> roots) { S().roots = std::move
 void Resources::AddRootFirst(std::string root) { S().roots.insert(S().roots.begin(), std::move(root)); }
 const std::vector<std::string>& Resources::Roots() { return S().roots; }
 void Resources::ClearCache() { S().cache.clear(); }
+void Resources::SetSteadyLoads(bool steady) { S().steady = steady; }
+bool Resources::SteadyLoads() { return S().steady; }
 
 } // namespace eng

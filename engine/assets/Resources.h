@@ -93,6 +93,12 @@ public:
     static void ClearCache();
     // Completes background loads whose files have been read (called at step 2).
     static void PumpAsync();
+    // Steady loads: a background read (of a resource or a scene file) that has
+    // not finished when its step comes is waited for there, so loads end at the
+    // same frame on every run (headless runs, replays). Off: they end when the
+    // worker is done.
+    static void SetSteadyLoads(bool steady);
+    static bool SteadyLoads();
     static std::size_t PendingAsyncCount();
 };
 

@@ -20,6 +20,11 @@ std::map<std::string, SceneManager::Builder>& Builders() {
     return b;
 }
 
+SceneManager::LoadListener& Listener() {
+    static SceneManager::LoadListener l;
+    return l;
+}
+
 std::string SceneFile(const std::string& name) { return Resources::FindFile("scenes/" + name, ".json"); }
 
 // Big enough for a scene of several hundred thousand objects; a file past it
@@ -49,6 +54,8 @@ SceneManager::~SceneManager() {
 }
 SceneManager* SceneManager::Instance() { return g_Instance; }
 
+void SceneManager::SetLoadListener(LoadListener listener) { Listener() = std::move(listener); }
+
 void SceneManager::RegisterBuilder(const std::string& name, Builder builder) { Builders()[name] = std::move(builder); }
 
 bool SceneManager::Exists(const std::string& name) {
@@ -74,10 +81,12 @@ std::shared_ptr<SceneOperation> SceneManager::LoadScene(const std::string& name,
     return Enqueue(op);
 }
 
-std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
+std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode,
+                                                            bool rootsInactive) {
     auto op = std::make_shared<SceneOperation>();
     op->m_Name = name;
     op->m_Mode = mode;
+    op->m_RootsInactive = rootsInactive;
     // Start reading now; the worker only touches the file and the parser.
     if (!Builders().count(name) && Resources::IsValidPath(name)) {
         std::string file = SceneFile(name);
@@ -138,6 +147,7 @@ void SceneManager::Advance(SceneOperation& op) {
             SceneOperation::FileRead read;
             std::string file;
             if (op.m_Stage == 1) {
+                if (Resources::SteadyLoads()) op.m_Read.wait();
                 if (op.m_Read.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
                     op.m_Progress = 0.3f;
                     return;
@@ -187,10 +197,15 @@ void SceneManager::Advance(SceneOperation& op) {
         w.SetActiveScene(scene);
         builder->second(scene);
         if (prev && prev != &scene && op.m_Mode == LoadSceneMode::Additive) w.SetActiveScene(*prev);
+        if (op.m_RootsInactive)
+            for (GameObject* root : scene.GetRootGameObjects()) root->SetActive(false);
     } else {
+        if (op.m_RootsInactive)
+            for (auto& root : op.m_Built) root->SetActiveSelfSilently(false);
         SceneLoader::Attach(scene, op.m_Built);
     }
     Finish(op, &scene);
+    if (Listener()) Listener()(scene, op.m_Mode);
 }
 
 } // namespace eng

@@ -53,6 +53,7 @@ private:
     std::vector<std::unique_ptr<GameObject>> m_Built;
     std::vector<std::string> m_Problems;
     bool m_Unreadable = false;   // the file could not be read or parsed: load nothing
+    bool m_RootsInactive = false;   // build every root with its own active flag off
     int m_SceneId = 0;
 };
 
@@ -66,9 +67,14 @@ public:
     // Replaces every loaded scene at the next frame (survivors stay).
     static std::shared_ptr<SceneOperation> LoadScene(const std::string& name,
                                                      LoadSceneMode mode = LoadSceneMode::Single);
-    // The same, spread over frames; Additive keeps the active scene.
+    // The same, spread over frames; Additive keeps the active scene. With
+    // rootsInactive every root object arrives with its own active flag off, so
+    // nothing in a file scene wakes (no Awake, OnEnable or Start) until the
+    // caller activates a root. A scene made in code is built awake and then
+    // has its roots deactivated.
     static std::shared_ptr<SceneOperation> LoadSceneAsync(const std::string& name,
-                                                          LoadSceneMode mode = LoadSceneMode::Additive);
+                                                          LoadSceneMode mode = LoadSceneMode::Additive,
+                                                          bool rootsInactive = false);
     static std::shared_ptr<SceneOperation> UnloadSceneAsync(const std::string& name);
 
     static Scene* GetSceneByName(const std::string& name);
@@ -82,6 +88,11 @@ public:
     static void RegisterBuilder(const std::string& name, Builder builder);
 
     static SceneManager* Instance();
+
+    // Called once for every scene a load has made (after its objects were
+    // attached), with the mode of that load; empty to remove. One listener.
+    using LoadListener = std::function<void(Scene&, LoadSceneMode)>;
+    static void SetLoadListener(LoadListener listener);
 
 private:
     static std::shared_ptr<SceneOperation> Enqueue(std::shared_ptr<SceneOperation> op);

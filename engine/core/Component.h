@@ -56,6 +56,8 @@ public:
     virtual void OnTriggerEnter(Collider& /*other*/) {}
     virtual void OnTriggerExit(Collider& /*other*/) {}
     virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    // The application went to the background (true) or came back (false).
+    virtual void OnApplicationPause(bool /*paused*/) {}
     // After Instantiate copied the declared settings from src: copy any other state here.
     virtual void OnCloned(const Component& /*src*/) {}
     // Does this type want Update/LateUpdate/FixedUpdate? Types that never use

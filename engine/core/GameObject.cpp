@@ -217,6 +217,24 @@ void GameObject::DontDestroyOnLoad(GameObject& obj) {
     to.m_Roots.push_back(std::move(owned));
 }
 
+bool GameObject::MoveToScene(GameObject& obj, Scene& to) {
+    if (obj.m_Parent) {
+        Log::Warn("MoveToScene only moves root objects: \"", obj.GetPath(), "\"");
+        return false;
+    }
+    if (!obj.m_Scene || obj.m_Scene->IsStorage() || to.IsStorage()) {
+        Log::Warn("MoveToScene: \"", obj.GetPath(), "\" cannot move into or out of template storage");
+        return false;
+    }
+    if (obj.m_Scene == &to) return true;
+    std::unique_ptr<GameObject> owned = obj.DetachFromOwner();
+    if (!owned) return false;
+    obj.SetSceneRecursive(&to);
+    to.m_Roots.push_back(std::move(owned));
+    World::Current().RefreshActive(obj);
+    return true;
+}
+
 void GameObject::SetActive(bool active) {
     if (m_ActiveSelf == active) return;
     m_ActiveSelf = active;

@@ -43,6 +43,10 @@ public:
     static GameObject* FindWithTag(std::string_view tag);
     // Keeps a root object (and its subtree) across scene loads.
     static void DontDestroyOnLoad(GameObject& root);
+    // Moves a root object (and its subtree) to the roots of a loaded scene,
+    // e.g. from the persistent scene back into the active one so that it goes
+    // with that scene. False, with a warning, for a child or a template.
+    static bool MoveToScene(GameObject& root, Scene& scene);
 
     Handle<GameObject> GetHandle() const { return Handle<GameObject>(const_cast<GameObject*>(this)); }
     const std::string& GetName() const { return m_Name; }

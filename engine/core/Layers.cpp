@@ -12,6 +12,10 @@ std::array<std::string, Layers::Count>& Names() {
         a[2] = "Ignore Raycast";
         a[4] = "Water";
         a[5] = "UI";
+        // User layers every game of ours shares: the player character (for
+        // collision filtering) and distant backdrop scenery (drawn by its own camera).
+        a[8] = "Player";
+        a[9] = "Backdrop";
         return a;
     }();
     return n;

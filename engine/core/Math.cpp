@@ -86,6 +86,23 @@ Quat Slerp(Quat a, Quat b, float t) {
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
+Vec3 Slerp(Vec3 a, Vec3 b, float t) {
+    t = Clamp01(t);
+    const float la = a.Length(), lb = b.Length();
+    if (la < 1e-8f || lb < 1e-8f) return Lerp(a, b, t);
+    const Vec3 ua = a / la, ub = b / lb;
+    const float d = Clamp(Dot(ua, ub), -1.0f, 1.0f);
+    const float len = Lerp(la, lb, t);
+    if (d > 0.9995f) return Lerp(ua, ub, t).Normalized() * len;
+    Vec3 axis = Cross(ua, ub);
+    if (axis.SqrLength() < 1e-12f) {
+        // Opposite: any axis perpendicular to a will do; take the one nearest to world up.
+        axis = Cross(ua, std::fabs(ua.y) < 0.9f ? Vec3::Up() : Vec3::Right());
+    }
+    const float angle = std::acos(d) * t * Rad2Deg;
+    return (Quat::AxisAngle(axis.Normalized(), angle) * ua) * len;
+}
+
 float Angle(Quat a, Quat b) {
     float d = std::fabs(Dot(a.Normalized(), b.Normalized()));
     return 2.0f * std::acos(Clamp(d, 0.0f, 1.0f)) * Rad2Deg;

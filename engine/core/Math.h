@@ -142,6 +142,11 @@ struct Quat {
 };
 inline float Dot(Quat a, Quat b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 Quat Slerp(Quat a, Quat b, float t);
+// Spherical interpolation of two vectors: the direction turns at a steady
+// rate along the great circle from a to b while the length goes linearly
+// from |a| to |b|. Opposite directions turn about an axis perpendicular to a.
+// t is clamped to 0..1.
+Vec3 Slerp(Vec3 a, Vec3 b, float t);
 // Angle in degrees between two rotations.
 float Angle(Quat a, Quat b);
 

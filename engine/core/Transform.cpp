@@ -112,6 +112,17 @@ void Transform::Translate(Vec3 delta, bool relativeToSelf) {
 
 void Transform::Rotate(Vec3 eulerDeg) { SetLocalRotation(m_LocalRotation * Quat::Euler(eulerDeg)); }
 
+void Transform::RotateWorld(Vec3 worldAxis, float deg) {
+    if (worldAxis.SqrLength() < 1e-12f) return;
+    SetRotation(Quat::AxisAngle(worldAxis.Normalized(), deg) * GetRotation());
+}
+
+void Transform::RotateAround(Vec3 worldPoint, Vec3 worldAxis, float deg) {
+    if (worldAxis.SqrLength() < 1e-12f) return;
+    const Quat q = Quat::AxisAngle(worldAxis.Normalized(), deg);
+    SetPositionAndRotation(worldPoint + q * (GetPosition() - worldPoint), q * GetRotation());
+}
+
 Transform* Transform::GetParent() const { return m_Owner->m_Parent ? &m_Owner->m_Parent->m_Transform : nullptr; }
 
 int Transform::GetChildCount() const { return int(m_Owner->m_Children.size()); }

@@ -58,6 +58,10 @@ public:
     void Translate(Vec3 delta, bool relativeToSelf = false);
     // Rotates by Euler degrees about the local axes.
     void Rotate(Vec3 eulerDeg);
+    // Turns by deg about an axis given in world space, through the object's own position.
+    void RotateWorld(Vec3 worldAxis, float deg);
+    // Turns by deg about a world axis through a world point: position and rotation both move.
+    void RotateAround(Vec3 worldPoint, Vec3 worldAxis, float deg);
 
     const Mat4& GetLocalToWorld() const;
     Mat4 GetWorldToLocal() const { return GetLocalToWorld().Inverse(); }

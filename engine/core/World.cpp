@@ -114,6 +114,20 @@ std::vector<Scene*> World::LoadedScenes() const {
     return out;
 }
 
+void World::SendApplicationPause(bool paused) {
+    // Handles first: a hook may destroy or create anything.
+    std::vector<Handle<Component>> targets;
+    std::vector<Scene*> scenes = LoadedScenes();
+    scenes.push_back(m_Persistent);
+    for (Scene* s : scenes)
+        for (GameObject* root : s->GetRootGameObjects())
+            for (Component* c : root->GetComponentsInChildren<Component>())
+                targets.push_back(Handle<Component>(c));
+    for (const Handle<Component>& h : targets)
+        if (Component* c = h.Get())
+            if (c->m_Awoken && c->IsActiveAndEnabled() && !c->IsDestroyMarked()) c->OnApplicationPause(paused);
+}
+
 std::size_t World::ObjectCount() const {
     std::size_t n = 0;
     auto count = [&](auto&& self, const GameObject& g) -> void {

@@ -60,6 +60,10 @@ public:
         return nullptr;
     }
 
+    // Tells every awake, enabled component on an active object that the
+    // application was paused or resumed (OnApplicationPause), in scene order.
+    void SendApplicationPause(bool paused);
+
     // Scenes.
     Scene& CreateScene(std::string name);
     Scene* GetActiveScene() const { return m_Active; }

@@ -32,6 +32,10 @@ public:
 
 enum class NotificationImportance { Low = 2, Default = 3, High = 4 };
 
+// Local notifications on channels. Desktop: the schedule is kept in memory
+// and a due notification is "shown" as a log line and kept as displayed
+// until cancelled; Android: the system's notification service through the
+// app's Java helper. Icons are names of drawables of the application package.
 class Notifications {
 public:
     static void RegisterChannel(const std::string& id, const std::string& name, const std::string& description,
@@ -39,10 +43,16 @@ public:
     // Schedules a notification fireInSeconds from now on a registered channel;
     // returns its id (0: refused, with a warning, e.g. an unknown channel).
     static int Schedule(const std::string& channelId, const std::string& title, const std::string& text,
-                        double fireInSeconds);
+                        double fireInSeconds, const std::string& smallIcon = {}, const std::string& largeIcon = {});
+    // Removes the shown notifications from the shade / the scheduled ones from the schedule.
+    static void CancelAllDisplayed();
+    static void CancelAllScheduled();
+    // Both of the above.
     static void CancelAll();
     // Scheduled and not yet shown or cancelled (desktop bookkeeping; on Android the system's).
     static int PendingCount();
+    // Shown and not yet cancelled (desktop; Android: 0, the system keeps them).
+    static int DisplayedCount();
     // Desktop: shows (logs) the notifications that are due; the platform calls it every frame.
     static void Poll();
 };

@@ -130,17 +130,23 @@ void Notifications::RegisterChannel(const std::string& id, const std::string& na
 }
 
 int Notifications::Schedule(const std::string& channelId, const std::string& title, const std::string& text,
-                            double fireInSeconds) {
+                            double fireInSeconds, const std::string& smallIcon, const std::string& largeIcon) {
     Jni j;
     if (!j.Ok()) return 0;
     int id = g_NextId++;
     jstring a = j.env->NewStringUTF(channelId.c_str()), b = j.env->NewStringUTF(title.c_str()),
-            c = j.env->NewStringUTF(text.c_str());
-    bool ok = CallHelper("schedule", "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;J)V", jint(id), a, b, c,
-                         jlong(fireInSeconds * 1000.0));
+            c = j.env->NewStringUTF(text.c_str()), si = j.env->NewStringUTF(smallIcon.c_str()),
+            li = j.env->NewStringUTF(largeIcon.c_str());
+    // The helper fires it at the device's local time now + delay (an alarm), with the icons
+    // looked up among the package's drawables (empty: the app icon).
+    bool ok = CallHelper("schedule",
+                         "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;JLjava/lang/String;Ljava/lang/String;)V",
+                         jint(id), a, b, c, jlong(fireInSeconds * 1000.0), si, li);
     j.env->DeleteLocalRef(a);
     j.env->DeleteLocalRef(b);
     j.env->DeleteLocalRef(c);
+    j.env->DeleteLocalRef(si);
+    j.env->DeleteLocalRef(li);
     if (!ok) {
         Log::Warn("notification \"", title, "\" not scheduled: no notification helper");
         return 0;
@@ -149,12 +155,21 @@ int Notifications::Schedule(const std::string& channelId, const std::string& tit
     return id;
 }
 
-void Notifications::CancelAll() {
-    CallHelper("cancelAll", "()V");
+void Notifications::CancelAllDisplayed() { CallHelper("cancelAllDisplayed", "()V"); }
+
+void Notifications::CancelAllScheduled() {
+    CallHelper("cancelAllScheduled", "()V");
     g_Pending = 0;
 }
 
+void Notifications::CancelAll() {
+    CancelAllDisplayed();
+    CancelAllScheduled();
+}
+
 int Notifications::PendingCount() { return g_Pending; }
+
+int Notifications::DisplayedCount() { return 0; }
 
 void Notifications::Poll() {}   // the system shows them
 

@@ -12,6 +12,8 @@ namespace {
 
 // The left mouse button's touch; SDL finger ids are never negative.
 constexpr std::int64_t MouseFingerId = -1;
+// The finger of a touch script.
+constexpr std::int64_t ScriptFingerId = -2;
 
 struct TouchRec {
     std::int64_t id = 0;
@@ -29,6 +31,11 @@ struct State {
     std::array<bool, 3> mouse{}, mousePrev{}, mouseFrame{}, mousePrevFrame{};
     Vec2 mousePos;
     std::array<bool, std::size_t(Key::Count)> keys{}, keysFrame{}, keysPrevFrame{};
+    // Presses and releases since the last EndFrame, and as frozen by it: a
+    // tap that goes down and up between two frames still reads as down (and
+    // up) for one frame.
+    std::array<bool, 3> mousePressed{}, mouseReleased{}, mousePressedFrame{}, mouseReleasedFrame{};
+    std::array<bool, std::size_t(Key::Count)> keysPressed{}, keysReleased{}, keysPressedFrame{}, keysReleasedFrame{};
 };
 State& S() {
     static State s;
@@ -126,6 +133,8 @@ void Input::HandleEvent(const SDL_Event& e, const InputMapping& map) {
         Vec2 p = map.ToFrame(float(e.button.x), float(e.button.y));
         s.mousePos = p;
         bool down = e.type == SDL_MOUSEBUTTONDOWN;
+        if (down && !s.mouse[std::size_t(b)]) s.mousePressed[std::size_t(b)] = true;
+        if (!down && s.mouse[std::size_t(b)]) s.mouseReleased[std::size_t(b)] = true;
         s.mouse[std::size_t(b)] = down;
         if (b == 0) {
             if (down) {
@@ -145,7 +154,12 @@ void Input::HandleEvent(const SDL_Event& e, const InputMapping& map) {
     case SDL_KEYUP: {
         if (e.key.repeat) break;
         Key k = MapKey(e.key.keysym.sym);
-        if (k != Key::None) s.keys[std::size_t(k)] = e.type == SDL_KEYDOWN;
+        if (k == Key::None) break;
+        const bool down = e.type == SDL_KEYDOWN;
+        std::size_t i = std::size_t(k);
+        if (down && !s.keys[i]) s.keysPressed[i] = true;
+        if (!down && s.keys[i]) s.keysReleased[i] = true;
+        s.keys[i] = down;
         break;
     }
     case SDL_WINDOWEVENT:
@@ -156,6 +170,16 @@ void Input::HandleEvent(const SDL_Event& e, const InputMapping& map) {
         break;
     default:
         break;
+    }
+}
+
+void Input::HandleScripted(ScriptPhase phase, Vec2 p) {
+    switch (phase) {
+    case ScriptPhase::Down:
+        if (!FindTouch(ScriptFingerId)) Down(ScriptFingerId, p);
+        break;
+    case ScriptPhase::Move: Move(ScriptFingerId, p); break;
+    case ScriptPhase::Up: Up(ScriptFingerId, p); break;
     }
 }
 
@@ -185,6 +209,14 @@ void Input::EndFrame() {
     s.mouseFrame = s.mouse;
     s.keysPrevFrame = s.keysFrame;
     s.keysFrame = s.keys;
+    s.mousePressedFrame = s.mousePressed;
+    s.mouseReleasedFrame = s.mouseReleased;
+    s.keysPressedFrame = s.keysPressed;
+    s.keysReleasedFrame = s.keysReleased;
+    s.mousePressed = {};
+    s.mouseReleased = {};
+    s.keysPressed = {};
+    s.keysReleased = {};
 }
 
 void Input::Reset() { S() = State(); }
@@ -201,15 +233,11 @@ Touch Input::GetTouch(int index) {
 }
 
 bool Input::GetMouseButton(MouseButton b) { return S().mouseFrame[std::size_t(b)]; }
-bool Input::GetMouseButtonDown(MouseButton b) {
-    return S().mouseFrame[std::size_t(b)] && !S().mousePrevFrame[std::size_t(b)];
-}
-bool Input::GetMouseButtonUp(MouseButton b) {
-    return !S().mouseFrame[std::size_t(b)] && S().mousePrevFrame[std::size_t(b)];
-}
+bool Input::GetMouseButtonDown(MouseButton b) { return S().mousePressedFrame[std::size_t(b)]; }
+bool Input::GetMouseButtonUp(MouseButton b) { return S().mouseReleasedFrame[std::size_t(b)]; }
 Vec2 Input::MousePosition() { return S().mousePos; }
 bool Input::GetKey(Key k) { return S().keysFrame[std::size_t(k)]; }
-bool Input::GetKeyDown(Key k) { return S().keysFrame[std::size_t(k)] && !S().keysPrevFrame[std::size_t(k)]; }
-bool Input::GetKeyUp(Key k) { return !S().keysFrame[std::size_t(k)] && S().keysPrevFrame[std::size_t(k)]; }
+bool Input::GetKeyDown(Key k) { return S().keysPressedFrame[std::size_t(k)]; }
+bool Input::GetKeyUp(Key k) { return S().keysReleasedFrame[std::size_t(k)]; }
 
 } // namespace eng

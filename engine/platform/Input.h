@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/platform/TouchScript.h"
 
 union SDL_Event;
 
@@ -63,6 +64,9 @@ public:
     static void BeginFrame();
     static void HandleEvent(const SDL_Event& e, const InputMapping& map);
     static void EndFrame();
+    // A touch event of a script (--input), between BeginFrame and EndFrame:
+    // the same handling as a finger's event, at a position in frame pixels.
+    static void HandleScripted(ScriptPhase phase, Vec2 framePixels);
     // Every touch ends as Canceled this frame (focus lost, app paused).
     static void CancelAllTouches();
     static void Reset();

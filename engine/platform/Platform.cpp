@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
@@ -100,6 +102,7 @@ bool Platform::OpenVideo(const PlatformOptions& o, bool offscreen) {
 }
 
 Platform::~Platform() {
+    StopRecording();
     if (m_Gl) {
         g_GlAlive = false;
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_Gl));
@@ -150,13 +153,90 @@ void Platform::PumpInput() {
         case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(e.cdevice.which); break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdateWindowMetrics();
+            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) SetApplicationPaused(true);
+            if (e.window.event == SDL_WINDOWEVENT_RESTORED) SetApplicationPaused(false);
             break;
+        case SDL_APP_WILLENTERBACKGROUND: SetApplicationPaused(true); break;
+        case SDL_APP_DIDENTERFOREGROUND: SetApplicationPaused(false); break;
         default: break;
         }
         Input::HandleEvent(e, map);
     }
+    const std::int64_t frame = Time::FrameCount() - 1;   // 0-based, as in touch scripts
+    FeedScript(frame);
     Input::EndFrame();
+    RecordFrame(frame);
     Notifications::Poll();
+}
+
+void Platform::SetApplicationPaused(bool paused) {
+    if (paused == m_Paused) return;
+    m_Paused = paused;
+    if (paused) Input::CancelAllTouches();
+    if (World* w = World::CurrentOrNull()) w->SendApplicationPause(paused);
+}
+
+void Platform::SetTouchScript(std::vector<ScriptedTouch> touches) {
+    m_Script = std::move(touches);
+    m_ScriptAt = 0;
+}
+
+void Platform::FeedScript(std::int64_t frame) {
+    const float w = float(m_FrameWidth), h = float(m_FrameHeight);
+    while (m_ScriptAt < m_Script.size() && m_Script[m_ScriptAt].frame <= frame) {
+        const ScriptedTouch& t = m_Script[m_ScriptAt++];
+        // Fractions from the top left to pixels from the bottom left.
+        Input::HandleScripted(t.phase, Vec2{float(t.x * w), float((1.0 - t.y) * h)});
+    }
+}
+
+bool Platform::StartRecording(const std::string& path) {
+    StopRecording();
+    m_Record = std::fopen(path.c_str(), "wb");
+    if (!m_Record) {
+        Log::Error("touch recording ", path, " cannot be written");
+        return false;
+    }
+    m_RecordPath = path;
+    m_RecordFingerDown = false;
+    std::fputs("# fitrun touches: FRAME PHASE X Y (fractions of the screen from the top left)\n", m_Record);
+    return true;
+}
+
+void Platform::StopRecording() {
+    if (m_Record) std::fclose(m_Record);
+    m_Record = nullptr;
+}
+
+void Platform::RecordFrame(std::int64_t frame) {
+    if (!m_Record || m_FrameWidth <= 0 || m_FrameHeight <= 0) return;
+    // Written from the frozen frame state, so that a replay gives the same
+    // phases and positions frame by frame; one finger, the first one down.
+    for (int i = 0; i < Input::TouchCount(); ++i) {
+        const Touch t = Input::GetTouch(i);
+        if (m_RecordFingerDown && t.fingerId != m_RecordFinger) continue;
+        ScriptedTouch out;
+        out.frame = frame;
+        out.x = double(t.position.x) / m_FrameWidth;
+        out.y = 1.0 - double(t.position.y) / m_FrameHeight;
+        out.x = out.x < 0 ? 0 : out.x > 1 ? 1 : out.x;
+        out.y = out.y < 0 ? 0 : out.y > 1 ? 1 : out.y;
+        if (t.phase == TouchPhase::Began && !m_RecordFingerDown) {
+            out.phase = ScriptPhase::Down;
+            m_RecordFinger = t.fingerId;
+            m_RecordFingerDown = true;
+        } else if (t.phase == TouchPhase::Moved && m_RecordFingerDown) {
+            out.phase = ScriptPhase::Move;
+        } else if ((t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) && m_RecordFingerDown) {
+            out.phase = ScriptPhase::Up;
+            m_RecordFingerDown = false;
+        } else {
+            continue;
+        }
+        const std::string line = FormatTouchLine(out);
+        std::fputs(line.c_str(), m_Record);
+    }
+    std::fflush(m_Record);
 }
 
 void Platform::MakeCurrent() {

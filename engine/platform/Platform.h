@@ -5,10 +5,14 @@
 // the window. An engine system: add it to the world first so its PumpInput
 // runs before everything else. Main thread only.
 #include <cstdint>
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/EngineSystem.h"
 #include "engine/platform/PlatformOptions.h"
+#include "engine/platform/TouchScript.h"
 
 struct SDL_Window;
 
@@ -40,6 +44,19 @@ public:
     // Whether a GL context of the platform is alive and current.
     static bool GlAlive();
 
+    // Scripted touches (--input): each is fed at its frame through the same
+    // touch path as a real finger, after this frame's SDL events.
+    void SetTouchScript(std::vector<ScriptedTouch> touches);
+    // Writes the touches of this run (one finger: the first one down) to a
+    // file in the script format (--record); false if it cannot be written.
+    bool StartRecording(const std::string& path);
+    void StopRecording();
+
+    // The app went to the background (SDL's background events, or the window
+    // minimised) or came back: every component hears OnApplicationPause once per change.
+    bool IsApplicationPaused() const { return m_Paused; }
+    void SetApplicationPaused(bool paused);
+
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
@@ -56,6 +73,16 @@ private:
     int m_WindowPointsW = 0, m_WindowPointsH = 0;   // the window's size in points (mouse units)
     bool m_Quit = false;
     bool m_SdlInited = false;
+    bool m_Paused = false;
+    std::vector<ScriptedTouch> m_Script;
+    std::size_t m_ScriptAt = 0;
+    std::FILE* m_Record = nullptr;
+    std::string m_RecordPath;
+    std::int64_t m_RecordFinger = 0;
+    bool m_RecordFingerDown = false;
+
+    void FeedScript(std::int64_t frame);
+    void RecordFrame(std::int64_t frame);
 };
 
 } // namespace eng

@@ -66,6 +66,8 @@ std::shared_ptr<Material> Material::FromJson(const Json& j, const std::string& w
             SettingTraits<bool>::Read(m->m_Additive, v, ctx);
         } else if (key == "doubleSided") {
             SettingTraits<bool>::Read(m->m_DoubleSided, v, ctx);
+        } else if (key == "depthWrite") {
+            SettingTraits<bool>::Read(m->m_DepthWrite, v, ctx);
         } else if (key == "floats") {
             if (!v.IsObject()) ctx.Problem("expected an object of named numbers");
             else

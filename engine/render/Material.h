@@ -39,7 +39,7 @@ public:
     static std::shared_ptr<Material> Make(Color color, int renderQueue = RenderQueue::Geometry);
 
     // Reads {"color": ..., "texture": "path", "queue": 3000, "shading": "lit"|"unlit",
-    // "additive": false, "doubleSided": false, "floats": {"_CheckPin": 1}}. Unknown
+    // "additive": false, "doubleSided": false, "depthWrite": false, "floats": {"_CheckPin": 1}}. Unknown
     // keys and bad values are reported with `where` and skipped.
     static std::shared_ptr<Material> FromJson(const Json& j, const std::string& where);
 
@@ -64,6 +64,10 @@ public:
     void SetAdditive(bool a) { m_Additive = a; }
     bool IsDoubleSided() const { return m_DoubleSided; }
     void SetDoubleSided(bool d) { m_DoubleSided = d; }
+    // Blended materials only: also write depth (opaque ones always do), so a
+    // fading surface still hides what is drawn after it behind it.
+    bool GetDepthWrite() const { return m_DepthWrite; }
+    void SetDepthWrite(bool w) { m_DepthWrite = w; }
 
 private:
     Color m_Color = Color::White();
@@ -73,6 +77,7 @@ private:
     ShadingModel m_Shading = ShadingModel::Lit;
     bool m_Additive = false;
     bool m_DoubleSided = false;
+    bool m_DepthWrite = false;
 };
 
 } // namespace eng

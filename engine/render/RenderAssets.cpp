@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/MeshFile.h"
 #include "engine/render/MeshKit.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/Texture.h"
@@ -33,7 +34,14 @@ void RegisterRenderAssetLoaders() {
         }
         return Material::FromJson(j, src.file);
     });
-    Resources::RegisterLoader<Mesh>({".mesh"}, [](const AssetSource& src) -> std::shared_ptr<Asset> {
+    // ".mesh": a shape in MeshKit's text; ".meshbin": a whole mesh written by a content tool.
+    Resources::RegisterLoader<Mesh>({".mesh", ".meshbin"}, [](const AssetSource& src) -> std::shared_ptr<Asset> {
+        if (src.file.size() >= 8 && src.file.compare(src.file.size() - 8, 8, ".meshbin") == 0) {
+            std::string error;
+            std::shared_ptr<Mesh> mesh = ReadMeshFile(src.bytes, src.file, error);
+            if (!mesh) Log::Warn("mesh ", error);
+            return mesh;
+        }
         std::string shape = src.bytes;
         while (!shape.empty() && (shape.back() == '\n' || shape.back() == '\r' || shape.back() == ' ')) shape.pop_back();
         return MeshKit::FromText(shape, src.file);

@@ -679,7 +679,7 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
                 }
                 bool blended = m.IsBlended();
                 st.Blend(blended ? (m.IsAdditive() ? 2 : 1) : 0);
-                st.Depth(true, !blended);
+                st.Depth(true, !blended || m.GetDepthWrite());
                 st.Cull(!m.IsDoubleSided());
                 if (c.boneN) glUniformMatrix4fv(p->bones, GLsizei(c.boneN), GL_FALSE, bones[c.bone0].m);
                 glBindVertexArray(g->vao);
@@ -788,6 +788,8 @@ void RenderSystem::RefuseSamplesAboveForTesting(int samples) { g_RefuseSamplesAb
 
 void RenderSystem::Render() {
     if (Input::GetKeyDown(Key::F3)) SetDebugOverlay(!m_DebugOverlay);
+    const bool optionShotDue = !m_Options.screenshotPath.empty() && Time::FrameCount() == m_Options.screenshotFrame;
+    if (m_DrawOnlyForShots && m_PendingShots.empty() && !optionShotDue) return;
     ++m_Frame;
     Renderer::SetLastRenderFrame(m_Frame);
     auto t0 = Clock::now();
@@ -807,17 +809,13 @@ void RenderSystem::Render() {
     m_Stats.glMs = glMs;
 
     if (m_Impl->gl) {
-        bool due = !m_Options.screenshotPath.empty() && Time::FrameCount() == m_Options.screenshotFrame;
-        if (due) SaveScreenshot(m_Options.screenshotPath);
-        if (!m_PendingShot.empty()) {
-            SaveScreenshot(m_PendingShot);
-            m_PendingShot.clear();
-        }
+        if (optionShotDue) SaveScreenshot(m_Options.screenshotPath);
+        for (const std::string& shot : m_PendingShots) SaveScreenshot(shot);
+        m_PendingShots.clear();
         m_Platform.Present(m_Impl->frameFbo);
-    } else if (!m_PendingShot.empty() ||
-               (!m_Options.screenshotPath.empty() && Time::FrameCount() == m_Options.screenshotFrame)) {
+    } else if (!m_PendingShots.empty() || optionShotDue) {
         Log::Warn("screenshot not written: rendering is off (--no-render)");
-        m_PendingShot.clear();
+        m_PendingShots.clear();
     }
 }
 
@@ -829,7 +827,7 @@ std::uint32_t RenderSystem::CameraDepthTexture(const Camera& camera, int* width,
     return it->second.texture;
 }
 
-void RenderSystem::RequestScreenshot(std::string path) { m_PendingShot = std::move(path); }
+void RenderSystem::RequestScreenshot(std::string path) { m_PendingShots.push_back(std::move(path)); }
 
 bool RenderSystem::ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) {
     if (!m_Impl->gl || !m_Impl->glReady) return false;

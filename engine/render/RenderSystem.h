@@ -55,8 +55,12 @@ public:
     // Frames drawn so far.
     std::int64_t RenderedFrames() const { return m_Frame; }
 
-    // Writes the next rendered frame to a PNG file (logs the outcome).
+    // Writes the next rendered frame to a PNG file (logs the outcome); several
+    // requests for one frame write several files.
     void RequestScreenshot(std::string path);
+    // Draws only frames a screenshot was requested for (headless runs that
+    // only want pictures: the simulation is the same, the GL work is skipped).
+    void SetDrawOnlyForScreenshots(bool on) { m_DrawOnlyForShots = on; }
     // Writes the last rendered frame now; false (with a warning) without GL or on a write error.
     bool SaveScreenshot(const std::string& path);
     // RGBA8 of the last rendered frame at pixel (x, y), origin bottom left;
@@ -81,7 +85,8 @@ private:
     std::unique_ptr<Impl> m_Impl;
     RenderStats m_Stats;
     std::int64_t m_Frame = 0;
-    std::string m_PendingShot;
+    std::vector<std::string> m_PendingShots;
+    bool m_DrawOnlyForShots = false;
     bool m_DebugOverlay = false;
     std::unique_ptr<OverlayDrawable> m_Overlay;
 };

@@ -117,11 +117,14 @@ void RoutineScheduler::Resume(RoutineEntry& e) {
     e.running = true;
     e.co.resume();
     e.running = false;
-    if (e.cancelPending) {
+    // A body that has returned is finished, even if its owner was deactivated
+    // or it was stopped while it ran: whoever waits on it goes on.
+    if (e.co.done()) {
+        e.cancelPending = false;
+        Finish(e);
+    } else if (e.cancelPending) {
         e.cancelPending = false;
         Cancel(e);
-    } else if (e.co.done()) {
-        Finish(e);
     }
 }
 

@@ -42,7 +42,8 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
         .Setting("m_SortingOrder", &Canvas::m_SortingOrder)
         .Setting("m_OverrideSorting", &Canvas::m_OverrideSorting)
         .Setting("m_FaceCamera", &Canvas::m_FaceCamera)
-        .Setting("m_DynamicPixelsPerUnit", &Canvas::m_DynamicPixelsPerUnit);
+        .Setting("m_DynamicPixelsPerUnit", &Canvas::m_DynamicPixelsPerUnit)
+        .Setting("m_DepthTest", &Canvas::m_DepthTest);
 }
 
 Canvas::~Canvas() {
@@ -195,7 +196,7 @@ void Canvas::Submit(DrawContext& ctx, const Mat4& model, bool overlay) {
         d.texture = b.texture;
         d.model = model;
         d.blend = DrawBlend::Alpha;
-        d.depthTest = !overlay;
+        d.depthTest = !overlay && m_DepthTest;
         d.depthWrite = false;
         ctx.Submit(d);
     }

@@ -37,6 +37,10 @@ public:
     void SetSortingOrder(int order) { m_SortingOrder = order; }
     bool GetOverrideSorting() const { return m_OverrideSorting; }
     void SetOverrideSorting(bool on) { m_OverrideSorting = on; }
+    // World space: whether the canvas is hidden by nearer geometry. Off suits a
+    // canvas lying on a surface, which would otherwise fight it in the depth buffer.
+    bool GetDepthTest() const { return m_DepthTest; }
+    void SetDepthTest(bool on) { m_DepthTest = on; }
 
     // No enabled canvas above it.
     bool IsRootCanvas() const;
@@ -85,6 +89,7 @@ private:
     bool m_OverrideSorting = false;
     bool m_FaceCamera = false;              // world space: turn to each camera
     float m_DynamicPixelsPerUnit = 1.0f;    // world space: glyph pixels per canvas unit
+    bool m_DepthTest = true;                // world space: off draws over whatever is in the depth buffer
 
     float m_ScaleFactor = 1.0f;
     std::uint64_t m_EnableOrder = 0;

@@ -16,22 +16,19 @@
 #include "engine/core/World.h"
 #include "engine/platform/DataPath.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/TouchScript.h"
+#include "engine/core/FileUtil.h"
 #include "engine/render/RenderSystem.h"
 #include "game/app/EngineSetup.h"
+#include "game/app/EventLog.h"
 #include "game/app/Options.h"
 #include "game/app/RunReport.h"
 #include "game/app/RunSignals.h"
-#include "tools/charactergen/CharacterShowcasePose.h"
 
 namespace game {
 
 namespace {
-const char* const FirstScene = "EngineShowcase";
-}
-
-void RegisterGameComponents() {
-    // The characters' meshes are built in code and registered under their resource paths.
-    chargen::RegisterCharacterContent();
+const char* const FirstScene = "Boot";
 }
 
 int RunGame(const std::vector<std::string>& args) {
@@ -55,6 +52,26 @@ int RunGame(const std::vector<std::string>& args) {
         std::fprintf(stderr, "fitrun: --profile: cannot write %s\n", opt.profileFile.c_str());
         return 2;
     }
+    // A malformed touch script is refused before anything starts.
+    std::vector<eng::ScriptedTouch> script;
+    if (!opt.inputFile.empty()) {
+        std::string text;
+        if (!eng::ReadWholeFile(opt.inputFile, text)) {
+            std::fprintf(stderr, "fitrun: --input: cannot read %s\n", opt.inputFile.c_str());
+            return 2;
+        }
+        eng::TouchScriptResult touches = eng::ParseTouchScript(text);
+        if (!touches.error.empty()) {
+            std::fprintf(stderr, "fitrun: --input %s: %s\n", opt.inputFile.c_str(), touches.error.c_str());
+            return 2;
+        }
+        for (const std::string& w : touches.warnings) eng::Log::Warn("--input ", opt.inputFile, ": ", w);
+        script = std::move(touches.touches);
+    }
+    if (!opt.eventsFile.empty() && !EventLog::Open(opt.eventsFile)) {
+        std::fprintf(stderr, "fitrun: --events: cannot write %s\n", opt.eventsFile.c_str());
+        return 2;
+    }
 
     const std::uint64_t seed =
         opt.seed ? *opt.seed : std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
@@ -68,6 +85,11 @@ int RunGame(const std::vector<std::string>& args) {
     }
 
     eng::World world;
+    // Headless runs, and window runs that record or replay touches, advance by a
+    // fixed frame time; with loads ending at fixed frames they repeat exactly, so
+    // a session recorded in a window replays headless frame for frame.
+    const bool fixedStep = opt.headless || !opt.recordFile.empty() || !opt.inputFile.empty();
+    eng::Resources::SetSteadyLoads(fixedStep);
     RegisterEngineModules();
     RegisterGameComponents();
 
@@ -81,15 +103,23 @@ int RunGame(const std::vector<std::string>& args) {
     popt.msaa = opt.msaa;
     popt.vsync = opt.vsync;
     // Without a frame count, a screenshot with no @FRAME is taken at frame 60.
-    std::int64_t shotFrame = opt.screenshotFrame;
-    if (!opt.screenshotPath.empty() && shotFrame < 0) shotFrame = opt.frames > 0 ? opt.frames : 60;
+    std::vector<Options::Shot> shots = opt.screenshots;
+    for (Options::Shot& shot : shots)
+        if (shot.frame < 0) shot.frame = opt.frames > 0 ? opt.frames : 60;
     EngineSystems systems = AddEngineSystems(world, popt, opt.debugPhysics, opt.headless);
     if (systems.renderer && systems.renderer->HasGl() && !systems.renderer->Ready()) {
         std::fprintf(stderr, "fitrun: rendering cannot start at %dx%d (see the log)\n", opt.width, opt.height);
         return 1;
     }
-    if (!opt.screenshotPath.empty() && (!systems.renderer || !systems.renderer->HasGl()))
+    if (!script.empty()) systems.platform->SetTouchScript(std::move(script));
+    if (!opt.recordFile.empty() && !systems.platform->StartRecording(opt.recordFile)) {
+        std::fprintf(stderr, "fitrun: --record: cannot write %s\n", opt.recordFile.c_str());
+        return 2;
+    }
+    if (!shots.empty() && (!systems.renderer || !systems.renderer->HasGl()))
         eng::Log::Warn("--screenshot needs rendering; no screenshot will be written");
+    // Headless runs that want pictures draw only the frames of their screenshots.
+    if (!shots.empty() && opt.headless && systems.renderer) systems.renderer->SetDrawOnlyForScreenshots(true);
 
     const std::string scene = opt.scene.empty() ? FirstScene : opt.scene;
     if (!eng::SceneManager::Exists(scene)) {
@@ -108,18 +138,20 @@ int RunGame(const std::vector<std::string>& args) {
     std::int64_t frames = 0;
     while (opt.frames < 0 || frames < opt.frames) {
         if (systems.platform->QuitRequested() || HangupRequested()) break;
-        if (frames + 1 == shotFrame && systems.renderer) systems.renderer->RequestScreenshot(opt.screenshotPath);
+        for (const Options::Shot& shot : shots)
+            if (frames + 1 == shot.frame && systems.renderer) systems.renderer->RequestScreenshot(shot.path);
         double dt = frameTime;
         if (!opt.headless) {
-            // Paced to the target rate, advanced by real time.
+            // Paced to the target rate; advanced by real time unless the step is fixed.
             auto now = std::chrono::steady_clock::now();
-            dt = std::chrono::duration<double>(now - last).count();
-            if (dt < frameTime) {
-                std::this_thread::sleep_for(std::chrono::duration<double>(frameTime - dt));
+            double real = std::chrono::duration<double>(now - last).count();
+            if (real < frameTime) {
+                std::this_thread::sleep_for(std::chrono::duration<double>(frameTime - real));
                 now = std::chrono::steady_clock::now();
-                dt = std::chrono::duration<double>(now - last).count();
+                real = std::chrono::duration<double>(now - last).count();
             }
             last = now;
+            if (!fixedStep) dt = real;
         }
         world.Frame(dt);
         report.AddFrame(world.LastFrameStats());
@@ -163,6 +195,8 @@ int RunGame(const std::vector<std::string>& args) {
         exitCode = 1;
     }
     if (opt.headless) std::printf("%s\n", report.Summary(totals).c_str());
+    systems.platform->StopRecording();
+    EventLog::Close();
     if (!opt.logFile.empty() && !eng::Log::SetFile("")) {
         std::fprintf(stderr, "fitrun: the log file %s is incomplete\n", opt.logFile.c_str());
         exitCode = 1;

@@ -34,12 +34,16 @@ std::string Usage() {
            "  --size WxH            screen size in pixels (default 1080x2340)\n"
            "  --fullscreen          fill the display\n"
            "  --data-dir DIR        persistent data folder (default: the per-user data folder)\n"
-           "  --scene NAME          start in this scene\n"
+           "  --scene NAME          start in this scene (default: Boot, the game; EngineShowcase: the renderer's scene)\n"
            "  --assets DIR          read content from DIR ahead of the built-in content folder\n"
            "  --report FILE         write a JSON run report at exit\n"
-           "  --screenshot PATH[@N] write a PNG of frame N (default: the last frame)\n"
+           "  --screenshot PATH[@N] write a PNG of frame N (default: the last frame); may be given several times;\n"
+           "                        headless, only the frames a screenshot wants are drawn\n"
            "  --log FILE            also write the log to FILE\n"
            "  --profile FILE        write the run's profile scopes as Chrome trace-event JSON\n"
+           "  --events FILE         write the game's event log to FILE (one JSON line per event)\n"
+           "  --input FILE          feed the touches of FILE (FRAME PHASE X Y per line) like real fingers\n"
+           "  --record FILE         write this run's touches to FILE in the --input format\n"
            "  --debug-physics       draw colliders and triggers\n"
            "  --debug-overlay       show frame time and draw calls (F3 toggles it)\n"
            "  --msaa N              multisampling samples per pixel (default 4; 0: off)\n"
@@ -122,6 +126,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.logFile)) return r;
         } else if (a == "--profile") {
             if (!value(o.profileFile)) return r;
+        } else if (a == "--events") {
+            if (!value(o.eventsFile)) return r;
+        } else if (a == "--input") {
+            if (!value(o.inputFile)) return r;
+        } else if (a == "--record") {
+            if (!value(o.recordFile)) return r;
         } else if (a == "--screenshot") {
             if (!value(v)) return r;
             std::size_t at = v.rfind('@');
@@ -139,6 +149,8 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--screenshot needs a file path";
                 return r;
             }
+            o.screenshots.push_back({o.screenshotPath, at != std::string::npos ? o.screenshotFrame : -1});
+            if (at == std::string::npos) o.screenshotFrame = -1;
         } else {
             r.error = "unknown option \"" + a + "\"";
             return r;

@@ -25,8 +25,16 @@ struct Options {
     std::string reportFile;
     std::string logFile;
     std::string profileFile;             // --profile: Chrome trace of the run's profile scopes
-    std::string screenshotPath;
+    std::string eventsFile;              // --events: the game's event log
+    std::string inputFile;               // --input: touches to feed, by frame
+    std::string recordFile;              // --record: where to write this run's touches
+    std::string screenshotPath;          // the last --screenshot given
     std::int64_t screenshotFrame = -1;   // -1: the last frame
+    struct Shot {
+        std::string path;
+        std::int64_t frame = -1;         // -1: the last frame
+    };
+    std::vector<Shot> screenshots;       // every --screenshot, in order
     bool help = false;
 };
 

@@ -19,7 +19,14 @@ public:
     // The format version every file written by this build holds.
     static constexpr const char* SaveVersionId = "0.0.1";
 
-    static bool Save() { return SaveData::Save(); }
+    // Writes the file; the listener (the shell's event log) hears every outcome.
+    static bool Save() {
+        const bool ok = SaveData::Save();
+        if (s_OnSaved) s_OnSaved(ok);
+        return ok;
+    }
+    using SavedListener = void (*)(bool ok);
+    static void SetSavedListener(SavedListener listener) { s_OnSaved = listener; }
     static void Load() { SaveData::Load(); }
     static bool IsExist() { return SaveData::IsExist(); }
     static void Delete() { SaveData::Delete(); }
@@ -49,4 +56,7 @@ public:
 
     void Awake() override;
     bool WantsUpdates() const override { return false; }
+
+private:
+    static inline SavedListener s_OnSaved = nullptr;
 };

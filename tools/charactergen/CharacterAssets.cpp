@@ -152,8 +152,10 @@ Json MakeTemplate(CharacterKind kind) {
                                                      {"m_Size", Vec(0.6f, 1.6f, 0.6f)},
                                                      {"m_Center", Vec(0, 0.8f, 0.4f)}})})}}));
     } else {
+        // Higher than the runner's (2.0) by more than a plate: in a duel the mob stands just ahead of
+        // her, and at the same height its number would sit on top of hers.
         Json canvas = GaugeCanvas(64, 44);
-        canvas.Set("position", Vec(0, 2.15f, 0));
+        canvas.Set("position", Vec(0, 2.8f, 0));
         children.Push(canvas);
     }
     return Obj({{"name", Json(woman ? "Human_Woman_Pre_003" : "Human_Man_Pre_001")},

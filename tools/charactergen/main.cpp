@@ -1,13 +1,18 @@
 // fitrun-charactergen: writes the characters' data files (clips, controllers,
-// materials, templates, the showcase scene) under an assets folder, or draws
-// a software contact sheet of every state at fat 0 and 100.
+// materials, templates, the showcase scene) under an assets folder, writes
+// their two meshes as mesh files (the build does, for the game to load), or
+// draws a software contact sheet of every state at fat 0 and 100.
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/core/Log.h"
+#include "engine/render/MeshFile.h"
 #include "tools/charactergen/CharacterAssets.h"
+#include "tools/charactergen/CharacterRig.h"
 #include "tools/charactergen/Preview.h"
 
 namespace {
@@ -15,6 +20,7 @@ namespace {
 int Usage() {
     std::fprintf(stderr,
                  "usage: fitrun-charactergen write <assets folder>\n"
+                 "       fitrun-charactergen meshes <assets folder>   (Mesh/Human/*.meshbin)\n"
                  "       fitrun-charactergen preview <out.png> [cell pixels [first cell, count]]\n");
     return 2;
 }
@@ -29,6 +35,22 @@ int main(int argc, char** argv) {
         if (!chargen::WriteCharacterAssets(argv[2], error)) {
             std::fprintf(stderr, "fitrun-charactergen: %s\n", error.c_str());
             return 1;
+        }
+        return 0;
+    }
+    if (cmd == "meshes") {
+        for (chargen::CharacterKind k : {chargen::CharacterKind::Sportswoman, chargen::CharacterKind::Sportsman}) {
+            const std::filesystem::path file =
+                std::filesystem::path(argv[2]) / (std::string(chargen::MeshResourcePath(k)) + ".meshbin");
+            std::error_code ec;
+            std::filesystem::create_directories(file.parent_path(), ec);
+            const std::string bytes = eng::WriteMeshFile(*chargen::BuildCharacterMesh(k));
+            std::ofstream out(file, std::ios::binary | std::ios::trunc);
+            out.write(bytes.data(), std::streamsize(bytes.size()));
+            if (!out) {
+                std::fprintf(stderr, "fitrun-charactergen: cannot write %s\n", file.string().c_str());
+                return 1;
+            }
         }
         return 0;
     }

@@ -139,6 +139,79 @@ TEST_F(DataFixture, AnAdditiveLoadSpansFramesAndKeepsTheActiveScene) {
     EXPECT_EQ(test::LogOf("e.OnDestroy").size(), 1u);
 }
 
+// Slot scenes: loaded additively with their roots inactive, nothing in them
+// wakes (no Awake, OnEnable or Start) until a root is activated.
+TEST_F(DataFixture, AnAdditiveLoadWithInactiveRootsWakesNothingUntilARootIsActivated) {
+    Write("scenes/Slot.json", R"({"objects": [
+        {"name": "AppCanvas", "components": [{"type": "Probe", "label": "canvas"}]},
+        {"name": "Root", "children": [{"name": "Deep", "components": [{"type": "Probe", "label": "deep"}]}]}]})");
+    std::vector<std::string> heard;
+    SceneManager::SetLoadListener([&](Scene& s, LoadSceneMode mode) {
+        heard.push_back(s.GetName() + (mode == LoadSceneMode::Additive ? "+" : ""));
+    });
+    auto op = SceneManager::LoadSceneAsync("Slot", LoadSceneMode::Additive, true);
+    for (int i = 0; i < 2000 && !op->IsDone(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        world.Frame(1.0 / 60);
+    }
+    ASSERT_TRUE(op->IsDone());
+    test::Frames(world, 3);
+    ASSERT_TRUE(op->GetScene());
+    for (GameObject* root : op->GetScene()->GetRootGameObjects()) EXPECT_FALSE(root->ActiveSelf()) << root->GetName();
+    EXPECT_TRUE(ProbeLog().empty()) << ProbeLog().front();
+    EXPECT_EQ(heard, std::vector<std::string>{"Slot+"});
+    op->GetScene()->GetRootGameObjects()[0]->SetActive(true);
+    world.Frame(1.0 / 60);
+    EXPECT_EQ(test::LogOf("canvas.Start").size(), 1u);
+    EXPECT_TRUE(test::LogOf("deep.").empty());
+    SceneManager::SetLoadListener({});
+}
+
+// With steady loads (headless runs) background reads are waited for at their
+// step, so a load ends at the same frame however slow the worker is.
+TEST_F(DataFixture, SteadyLoadsEndAtTheSameFrameEveryRun) {
+    Write("scenes/Steady.json", R"({"objects": [{"name": "S"}]})");
+    Resources::SetSteadyLoads(true);
+    std::vector<int> framesTaken;
+    for (int run = 0; run < 3; ++run) {
+        auto op = SceneManager::LoadSceneAsync("Steady");
+        int frames = 0;
+        while (!op->IsDone() && frames < 100) {
+            world.Frame(1.0 / 60);
+            ++frames;
+        }
+        framesTaken.push_back(frames);
+        SceneManager::UnloadSceneAsync("Steady");
+        world.Frame(1.0 / 60);
+    }
+    Resources::SetSteadyLoads(false);
+    EXPECT_EQ(framesTaken, (std::vector<int>{2, 2, 2}));
+}
+
+// A root handed from the persistent scene back into the active one goes with
+// that scene at the next single load; one that stayed persistent survives.
+TEST_F(DataFixture, MovingARootIntoTheActiveSceneMakesItGoWithThatScene) {
+    Write("scenes/Next.json", R"({"objects": [{"name": "N"}]})");
+    GameObject& back = GameObject::Create("Back");
+    GameObject& kept = GameObject::Create("Kept");
+    GameObject& child = GameObject::Create("Child", &kept.GetTransform());
+    GameObject::DontDestroyOnLoad(back);
+    GameObject::DontDestroyOnLoad(kept);
+    Handle<GameObject> hBack(&back), hKept(&kept);
+    {
+        LogCapture cap;
+        EXPECT_FALSE(GameObject::MoveToScene(child, *world.GetActiveScene())) << "children do not move alone";
+        EXPECT_EQ(cap.Warnings(), 1);
+    }
+    ASSERT_TRUE(GameObject::MoveToScene(back, *world.GetActiveScene()));
+    EXPECT_EQ(back.GetScene(), world.GetActiveScene());
+    EXPECT_TRUE(back.ActiveInHierarchy());
+    SceneManager::LoadScene("Next");
+    world.Frame(1.0 / 60);
+    EXPECT_FALSE(hBack);
+    EXPECT_TRUE(hKept);
+}
+
 TEST_F(DataFixture, ASingleLoadReplacesScenesAndCodeAfterTheCallStillRunsInTheOldScene) {
     Write("scenes/Next.json", R"({"objects": [{"name": "N"}]})");
     GameObject& old = GameObject::Create("Old");

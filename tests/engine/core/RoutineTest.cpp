@@ -266,6 +266,34 @@ TEST_F(RoutineTest, AnOwnerThatDeactivatesItselfInsideItsRoutineStopsCleanly) {
     EXPECT_EQ(world.Routines().ActiveCount(), 0u);
 }
 
+// A routine of another object (a screen's routine run by a transition) that
+// hides its own object and returns in the same step has finished: whoever
+// waits on it goes on instead of being cancelled with it.
+TEST_F(RoutineTest, ABodyThatReturnsAfterItsOwnerWasDeactivatedIsFinishedNotCancelled) {
+    Runner* screen = &GameObject::Create("screen").AddComponent<Runner>();
+    struct Row {
+        const char* name;
+        bool waitFirst;   // the body waits a frame before hiding its owner
+    };
+    const Row rows[] = {{"hides at once", false}, {"hides after a frame", true}};
+    for (const Row& row : rows) {
+        screen->GetGameObject().SetActive(true);
+        bool waiterResumed = false;
+        auto hide = [screen](bool waitFirst) -> Routine {
+            if (waitFirst) co_await NextFrame();
+            screen->GetGameObject().SetActive(false);
+        };
+        auto body = [&, screen]() -> Routine {
+            co_await screen->StartRoutine(hide(row.waitFirst));
+            waiterResumed = true;
+        };
+        RoutineHandle waiter = runner->StartRoutine(body());
+        test::Frames(world, 3);
+        EXPECT_TRUE(waiterResumed) << row.name;
+        EXPECT_FALSE(waiter.IsRunning()) << row.name;
+    }
+}
+
 TEST_F(RoutineTest, StartingOnAnInactiveObjectIsAnErrorWithAnEmptyHandle) {
     runner->GetGameObject().SetActive(false);
     LogCapture cap;

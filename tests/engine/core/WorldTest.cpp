@@ -301,6 +301,74 @@ TEST_F(WorldTest, ReparentingKeepsWorldPlacementOrLocalValues) {
     EXPECT_NEAR(dw.z, -2, 1e-4);
 }
 
+// Pause and resume reach every awake component on an active object, in the
+// persistent scene too; disabled, inactive and not-yet-awake ones hear nothing.
+class PauseProbe : public Component {
+    ENG_COMPONENT(PauseProbe)
+public:
+    std::string m_Label;
+    void OnApplicationPause(bool paused) override { ProbeLog().push_back(m_Label + (paused ? ".pause" : ".resume")); }
+};
+
+TEST_F(WorldTest, ApplicationPauseReachesAwakeEnabledComponentsOnActiveObjects) {
+    World& w = world;
+    auto make = [](const char* label, GameObject& g) -> PauseProbe& {
+        PauseProbe& p = g.AddComponent<PauseProbe>();
+        p.m_Label = label;
+        return p;
+    };
+    make("scene", GameObject::Create("A"));
+    GameObject& persistent = GameObject::Create("P");
+    make("persistent", persistent);
+    GameObject::DontDestroyOnLoad(persistent);
+    make("disabled", GameObject::Create("D")).SetEnabled(false);
+    GameObject& inactive = GameObject::Create("I");
+    inactive.SetActive(false);
+    make("inactive", inactive);
+    w.Frame(1.0 / 60);
+    ProbeLog().clear();
+    w.SendApplicationPause(true);
+    w.SendApplicationPause(false);
+    EXPECT_EQ(ProbeLog(), (std::vector<std::string>{"scene.pause", "persistent.pause", "scene.resume", "persistent.resume"}));
+}
+
+// An OnDestroy that destroys another object of the same dying tree (not
+// marked itself) must not leave a freed object in the destroy queue.
+class DestroysOther : public Component {
+    ENG_COMPONENT(DestroysOther)
+public:
+    Handle<GameObject> m_Other;
+    void OnDestroy() override {
+        if (GameObject* o = m_Other.Get()) GameObject::Destroy(o);
+        ProbeLog().push_back("destroys-other.OnDestroy");
+    }
+};
+
+TEST_F(WorldTest, AnOnDestroyThatDestroysAPartOfItsOwnDyingTreeIsSafe) {
+    struct Row {
+        const char* what;
+        bool otherFirst;   // the other object comes before the destroyer in the tree
+    };
+    for (const Row& r : {Row{"other after", false}, Row{"other before", true}}) {
+        GameObject& root = GameObject::Create("Root");
+        GameObject* other = nullptr;
+        if (r.otherFirst) other = &GameObject::Create("Other", &root.GetTransform());
+        GameObject& effectHolder = GameObject::Create("Holder", &root.GetTransform());
+        if (!r.otherFirst) other = &GameObject::Create("Other", &effectHolder.GetTransform());
+        MakeProbe("effect", &other->GetTransform());
+        effectHolder.AddComponent<DestroysOther>().m_Other = other;
+        world.Frame(Tiny);
+        ProbeLog().clear();
+        Handle<GameObject> hRoot(&root), hOther(other);
+        GameObject::Destroy(&root);
+        world.DestroyFlush();
+        world.Frame(Tiny);
+        EXPECT_FALSE(hRoot) << r.what;
+        EXPECT_FALSE(hOther) << r.what;
+        EXPECT_EQ(test::LogOf("effect.OnDestroy").size(), 1u) << r.what;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -154,6 +154,34 @@ TEST_F(InputTest, KeysAndMouseButtonsReportDownHeldAndUp) {
     EXPECT_TRUE(Input::GetKey(Key::F3));
 }
 
+TEST_F(InputTest, ATapBetweenTwoFramesStillReadsAsDownThenUp) {
+    // A slow frame (software GL in a window) can take longer than a quick
+    // tap: the press must not be lost because the key is already up again.
+    Input::Reset();
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = SDLK_SPACE;
+    SDL_PushEvent(&k);
+    k.type = SDL_KEYUP;
+    SDL_PushEvent(&k);
+    SDL_Event m{};
+    m.type = SDL_MOUSEBUTTONDOWN;
+    m.button.button = SDL_BUTTON_RIGHT;
+    SDL_PushEvent(&m);
+    m.type = SDL_MOUSEBUTTONUP;
+    SDL_PushEvent(&m);
+    m_World.Frame(1.0 / 60);
+    EXPECT_TRUE(Input::GetKeyDown(Key::Space));
+    EXPECT_TRUE(Input::GetKeyUp(Key::Space));
+    EXPECT_FALSE(Input::GetKey(Key::Space)) << "not held at the end of the frame";
+    EXPECT_TRUE(Input::GetMouseButtonDown(MouseButton::Right));
+    EXPECT_TRUE(Input::GetMouseButtonUp(MouseButton::Right));
+    m_World.Frame(1.0 / 60);
+    EXPECT_FALSE(Input::GetKeyDown(Key::Space)) << "one frame only";
+    EXPECT_FALSE(Input::GetKeyUp(Key::Space));
+    EXPECT_FALSE(Input::GetMouseButtonDown(MouseButton::Right));
+}
+
 // A 1080x2340 frame shown letterboxed in a 1000x1000 window: 461.5 points
 // wide, centred, so points map to frame pixels through that rectangle.
 TEST(InputMapping, WindowPointsMapThroughTheLetterboxToFramePixels) {

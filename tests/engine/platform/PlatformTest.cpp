@@ -2,6 +2,9 @@
 // platform creation in each mode.
 #include <gtest/gtest.h>
 
+#include <SDL2/SDL.h>
+
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Device.h"
@@ -154,6 +157,37 @@ TEST(Platform, ModesFromOptions) {
         EXPECT_EQ(p->FrameHeight(), 400);
     }
     EXPECT_FALSE(Platform::GlAlive());
+}
+
+} // namespace
+
+namespace {
+
+class PauseListener : public eng::Component {
+    ENG_COMPONENT(PauseListener)
+public:
+    std::vector<bool> heard;
+    void OnApplicationPause(bool paused) override { heard.push_back(paused); }
+};
+
+// SDL's background and foreground events (and a minimised window on the
+// desktop) become one pause and one resume for the components; repeats of
+// the same state are not passed on.
+TEST(Platform, BackgroundAndForegroundEventsPauseAndResumeTheComponents) {
+    eng::World world;
+    eng::PlatformOptions o;
+    o.headless = o.noRender = true;
+    eng::Platform& p = world.AddSystem(eng::Platform::Create(o));
+    PauseListener& l = eng::GameObject::Create("L").AddComponent<PauseListener>();
+    world.Frame(1.0 / 60);
+    for (Uint32 type : {SDL_APP_WILLENTERBACKGROUND, SDL_APP_WILLENTERBACKGROUND, SDL_APP_DIDENTERFOREGROUND}) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+        world.Frame(1.0 / 60);
+    }
+    EXPECT_EQ(l.heard, (std::vector<bool>{true, false}));
+    EXPECT_FALSE(p.IsApplicationPaused());
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawApi.h"
 #include "engine/render/ParticleSystem.h"
 
 using namespace eng;
@@ -173,6 +175,71 @@ TEST(ParticleSystem, RangeSettingsReadAConstantOrTwoValues) {
     SettingTraits<RangeFloat>::Read(f, j, ctx);
     EXPECT_EQ(problems.size(), 1u);
     EXPECT_EQ(f.min, 2.5f) << "a bad value keeps the old one";
+}
+
+// Collects what a system submits, as a camera pass would ask for it.
+class CollectingContext : public DrawContext {
+public:
+    explicit CollectingContext(const Camera& cam) : m_Camera(cam) {}
+    void Submit(const DrawBatchDesc& b) override { m_Vertices.assign(b.vertices, b.vertices + b.vertexCount); }
+    const Mat4& ViewProjection() const override { return m_Identity; }
+    Vec3 CameraPosition() const override { return m_Camera.GetTransform().GetPosition(); }
+    const Camera* GetCamera() const override { return &m_Camera; }
+    int ScreenWidth() const override { return 64; }
+    int ScreenHeight() const override { return 64; }
+    std::vector<DrawVertex> m_Vertices;
+
+private:
+    const Camera& m_Camera;
+    Mat4 m_Identity = Mat4::Identity();
+};
+
+// One particle shot straight along +z at 2 units per second with size 1,
+// from an emitter at (5, 0, 0) scaled by 0.5, drawn after 1 s: in local
+// space the whole effect shrinks with its object (an eaten food's sparkle
+// at 0.9); in world space the particles keep their own units.
+TEST(ParticleSystem, ScaleAppliesToLocalSpaceEffects) {
+    struct Row {
+        const char* name;
+        ParticleSpace space;
+        float expectedZ, expectedHalfSize;
+    };
+    const Row rows[] = {
+        {"local: distance and size scale with the object", ParticleSpace::Local, 1.0f, 0.25f},
+        {"world: neither scales", ParticleSpace::World, 2.0f, 0.5f},
+    };
+    for (const Row& r : rows) {
+        World w;
+        GameObject& camObj = GameObject::Create("Cam");
+        camObj.GetTransform().SetPosition({5, 0, -10});
+        auto& cam = camObj.AddComponent<Camera>();
+        GameObject& g = GameObject::Create("Effect");
+        g.GetTransform().SetPosition({5, 0, 0});
+        g.GetTransform().SetLocalScale({0.5f, 0.5f, 0.5f});
+        auto& ps = g.AddComponent<ParticleSystem>();
+        ps.Stop(false, true);
+        ps.m_SimulationSpace = r.space;
+        ps.m_Shape = ParticleShape::Cone;
+        ps.m_ShapeAngle = 0;
+        ps.m_ShapeRadius = 0;
+        ps.m_StartSpeed = 2.0f;
+        ps.m_StartSize = 1.0f;
+        ps.m_StartLifetime = 5.0f;
+        ps.m_RateOverTime = 0;
+        ps.Emit(1);
+        ps.Simulate(1.0f);
+        CollectingContext ctx(cam);
+        ps.Draw(ctx);
+        ASSERT_EQ(ctx.m_Vertices.size(), 6u) << r.name;
+        Vec3 lo = ctx.m_Vertices[0].position, hi = lo;
+        for (const DrawVertex& v : ctx.m_Vertices) {
+            lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y), std::min(lo.z, v.position.z)};
+            hi = {std::max(hi.x, v.position.x), std::max(hi.y, v.position.y), std::max(hi.z, v.position.z)};
+        }
+        EXPECT_NEAR((lo.z + hi.z) / 2, r.expectedZ, 1e-3f) << r.name;
+        EXPECT_NEAR((lo.x + hi.x) / 2, 5, 1e-3f) << r.name;
+        EXPECT_NEAR((hi.x - lo.x) / 2, r.expectedHalfSize, 1e-3f) << r.name;
+    }
 }
 
 } // namespace

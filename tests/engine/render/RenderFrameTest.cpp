@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Platform.h"
@@ -154,6 +155,37 @@ TEST_F(RenderFrameTest, BlendedQuadsFollowQueueThenDistance) {
         MakeCamera();
         Quad({0, 0, 0}, {1, 1}, Unlit(Color(1, 0, 0, 0.5f), r.redQueue));
         Quad({0, 0, 1}, {1, 1}, Unlit(Color(0, 0, 1, 0.5f), r.blueQueue));
+        world.Frame(1.0 / 60);
+        std::uint8_t c[4];
+        ASSERT_TRUE(render.ReadPixel(Size / 2, Size / 2, c));
+        ExpectColor({c[0], c[1], c[2], c[3]}, r.overlap, r.name);
+    }
+}
+
+// A fading backdrop: a half-transparent red quad in front, drawn first, and a
+// half-transparent blue one behind it in a later queue. Without depth writes
+// the later blue blends over the red; a blended material that writes depth
+// keeps whatever is behind it hidden where it stands.
+TEST_F(RenderFrameTest, BlendedMaterialThatWritesDepthHidesLaterOnesBehindIt) {
+    struct Row {
+        const char* name;
+        const char* redJson;
+        Rgba overlap;
+    };
+    const Row rows[] = {
+        {"no depth write: blue drawn over red", R"({"color": [1, 0, 0, 0.5], "queue": 3000, "shading": "unlit"})",
+         {64, 0, 128, 255}},
+        {"depth write: blue fails the depth test behind red",
+         R"({"color": [1, 0, 0, 0.5], "queue": 3000, "shading": "unlit", "depthWrite": true})", {128, 0, 0, 255}},
+    };
+    for (const Row& r : rows) {
+        World world;
+        auto& render = world.AddSystem(std::make_unique<RenderSystem>(*s_Platform, m_Options));
+        MakeCamera();
+        Json j;
+        ASSERT_TRUE(ParseJson(r.redJson, j));
+        Quad({0, 0, 0}, {1, 1}, Material::FromJson(j, "Material/Fade.json"));
+        Quad({0, 0, 1}, {1, 1}, Unlit(Color(0, 0, 1, 0.5f), 3100));
         world.Frame(1.0 / 60);
         std::uint8_t c[4];
         ASSERT_TRUE(render.ReadPixel(Size / 2, Size / 2, c));

@@ -123,3 +123,30 @@ TEST(UiDraw, CanvasesLeaveTheRegistryWhenDisabledOrDestroyed) {
     ui.world.DestroyFlush();
     EXPECT_FALSE(Registered(d)) << "a freed canvas must not be drawn";
 }
+
+TEST(UiDraw, AWorldCanvasWithoutDepthTestDrawsOverTheSceneAndTheSettingLoadsFromData) {
+    UiTestWorld ui;
+    GameObject& camObj = GameObject::Create("Cam");
+    Camera& cam = camObj.AddComponent<Camera>();
+    GameObject& icon = GameObject::Create("Icon");
+    RectTransform::Of(icon).SetSizeDelta({400, 300});
+    Canvas& canvas = icon.AddComponent<Canvas>();
+    canvas.SetRenderMode(CanvasRenderMode::WorldSpace);
+    UiTestWorld::Add("Face", icon, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}).AddComponent<Image>();
+
+    SettingReadContext rc;
+    Canvas::StaticType().FindSetting("m_DepthTest")->read(canvas, Json(false), rc);
+    EXPECT_FALSE(canvas.GetDepthTest());
+    RecordingContext ctx(1080, 1920, &cam);
+    canvas.Draw(ctx);
+    ASSERT_EQ(ctx.batches.size(), 1u);
+    EXPECT_FALSE(ctx.batches[0].depthTest) << "a flat icon on the floor must not fight it in the depth buffer";
+    EXPECT_FALSE(ctx.batches[0].depthWrite);
+
+    // Back on: hidden by nearer geometry again.
+    canvas.SetDepthTest(true);
+    RecordingContext again(1080, 1920, &cam);
+    canvas.Draw(again);
+    ASSERT_EQ(again.batches.size(), 1u);
+    EXPECT_TRUE(again.batches[0].depthTest);
+}

@@ -1,8 +1,12 @@
 // The command line: what it accepts and what it refuses.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
+
 #include "engine/core/Json.h"
 #include "engine/core/World.h"
+#include "game/app/GameApp.h"
 #include "game/app/Options.h"
 #include "game/app/RunReport.h"
 
@@ -28,6 +32,44 @@ TEST(Options, AcceptedForms) {
     EXPECT_EQ(o.reportFile, "r.json");
     EXPECT_EQ(o.profileFile, "trace.json");
     EXPECT_FALSE(ParseOptions({}).options.seed.has_value());
+    auto shots = ParseOptions({"--screenshot", "a.png@5", "--screenshot", "b.png", "--screenshot", "c.png@9"});
+    ASSERT_EQ(shots.error, "");
+    ASSERT_EQ(shots.options.screenshots.size(), 3u);
+    EXPECT_EQ(shots.options.screenshots[0].frame, 5);
+    EXPECT_EQ(shots.options.screenshots[1].path, "b.png");
+    EXPECT_EQ(shots.options.screenshots[1].frame, -1) << "no @FRAME: the last frame";
+    EXPECT_EQ(shots.options.screenshots[2].frame, 9);
+    auto io = ParseOptions({"--input", "in.txt", "--record", "out.txt", "--events", "ev.jsonl"});
+    ASSERT_EQ(io.error, "");
+    EXPECT_EQ(io.options.inputFile, "in.txt");
+    EXPECT_EQ(io.options.recordFile, "out.txt");
+    EXPECT_EQ(io.options.eventsFile, "ev.jsonl");
+}
+
+// Files given to options are checked before the game starts: exit status 2.
+TEST(RunGame, AMalformedInputFileOrAnUnwritableLogIsRefusedBeforeTheGameStarts) {
+    const std::string dir = std::getenv("TMPDIR");
+    const std::string bad = dir + "/bad-input.txt";
+    std::ofstream(bad) << "0 down 0.5 0.5\n# fine so far\n3 down 0.5 0.5\n";
+    struct Row {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const Row rows[] = {
+        {{"--input", bad}, "line 3: a down while the finger is already down"},
+        {{"--input", dir + "/missing.txt"}, "cannot read"},
+        {{"--events", dir + "/no/such/dir/e.jsonl"}, "--events"},
+        {{"--input"}, "needs a value"},
+    };
+    for (const Row& r : rows) {
+        std::vector<std::string> args = {"--headless", "--no-render", "--frames", "1"};
+        args.insert(args.end(), r.args.begin(), r.args.end());
+        testing::internal::CaptureStderr();
+        const int rc = RunGame(args);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rc, 2) << r.args[0];
+        EXPECT_NE(err.find(r.says), std::string::npos) << err;
+    }
 }
 
 TEST(Options, RefusedForms) {

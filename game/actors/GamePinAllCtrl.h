@@ -1,0 +1,28 @@
+#pragma once
+// The pins' holder in the goal: lists its pins and counts those knocked out of
+// the lane. Added by the stage builder to the goal's "SetRoot"; the operator
+// reads the count and closes it when the count-up begins.
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+
+namespace game {
+
+class GamePinCtrl;
+
+class GamePinAllCtrl : public eng::Component {
+    ENG_COMPONENT(GamePinAllCtrl)
+public:
+    void AddPinCtrl(GamePinCtrl& ctrl);
+    void AddBreakPin() { ++m_BreakPinNum; }
+    int GetBreakPinNum() const { return m_BreakPinNum; }
+    // Closes counting on every listed pin.
+    void SetPinLock();
+    bool WantsUpdates() const override { return false; }
+
+    std::vector<eng::Handle<GamePinCtrl>> m_PinCtrlList;
+    int m_BreakPinNum = 0;
+};
+
+} // namespace game

@@ -1,0 +1,223 @@
+#pragma once
+// The runner: her action state, fit point, body shape, fit gauge and grade; her
+// run and steering, every contact she makes, the slope roll, the goal run and
+// the end of the stage. The stage builder adds it to the "Player" copy of the
+// character template and owns that object; everything else reaches it through
+// the registry. Touch calls come from the operator's routine after Update.
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/script/Routine.h"
+
+namespace eng {
+class Animator;
+class CapsuleCollider;
+class Collider;
+class Image;
+class Rigidbody;
+class SkinnedMeshRenderer;
+class Text;
+} // namespace eng
+
+namespace game {
+
+class GameEnemyCtrl;
+
+class GamePlayerCtrl : public eng::Component {
+    ENG_COMPONENT(GamePlayerCtrl)
+public:
+    static constexpr float DefaultMaxMoveSpeed = 11.25f;
+    static constexpr float RLMoveSpped = 6.75f;
+    static constexpr float SlopeStSpeed = 8.0f;
+    static constexpr float SlopeMaxSpeed = 16.0f;
+    static constexpr int FitMaxPoint = 99;
+    static constexpr float PushingTime = 0.49f;
+    static constexpr float BoinAngle = -20.0f;
+    static constexpr int StartFitPoint = 20;
+
+    enum ActionProc { None = 0, Idle = 1, Run = 2, Push = 3, Roll = 4, Fall = 5, GoalIn = 6, Dead = 7 };
+    enum class AnimationTransitionId {
+        None = 0, isRun, isDead, isSit, isExtraRoll, isExtraLanding, isGoal, isDanceAwesome, isDanceGrade2,
+        isDanceGrade3, isVictory,
+    };
+    enum FitId { FitId_LowLow = 0, FitId_Low = 1, FitId_Normal = 2, FitId_High = 3, FitId_HighHigh = 4 };
+    enum class FaceType {
+        None = -1, GOOD = 0, NICE, GREAT, MARVELOUS, EXCELLENT, AWESOME, PERFECT, FaceTypeMax,
+    };
+
+    // The parameter name of an animation id ("" for None).
+    static const char* AnimName(AnimationTransitionId id);
+    // The grade of a count of knocked pins (100 PERFECT ... 0-10 GOOD).
+    static FaceType PinGrade(int pinNum);
+    // One step up the grade ladder: None to GOOD, AWESOME and above to PERFECT.
+    static FaceType NextFaceType(FaceType f);
+    // Hole-test allowance by fit point and reach by hole scale; she drops when nearer than their sum.
+    static float FallAllowance(int fitPoint);
+    static float HoleReach(float holeScaleX);
+
+    // Set-up and commands (stage builder, operator).
+    void SetStart();
+    void ProcReset();
+    void SetTutorial(bool isFlag) { m_IsTutorial = isFlag; }
+    int GetFitPoint() const { return m_FitPoint; }
+    void ChangeActionProc(ActionProc proc);
+    void ChangeAnim(AnimationTransitionId animId);
+    void ChangeFitScale();
+    void ProcChangeFitScale(float fitP);
+    void ChangeFitUIBack(float fitP);
+    void AddFaceType() { m_MyFaceType = NextFaceType(m_MyFaceType); }
+    void SetGreatTextCol(eng::Color col) { m_GreatTextCol = {col.r, col.g, col.b, 1}; }
+    void SetFaceIconInfo();
+
+    // Steering (stage builder, from the first touch), positions in screen pixels.
+    void SetTouchBegin();
+    void ProcMove(eng::Vec3& stTapPos, eng::Vec3 tapPos);
+    void SetTouchEnd();
+    void FallCheck();
+
+    // Contacts (the body's callbacks and the push check's forwarder).
+    void OnPushCheckEnter(eng::Collider& other);
+    void OnPushCheckExit(eng::Collider& other);
+    void ProcFoodGet(eng::GameObject& other);
+    void ProcEnterFrontWall() { m_IsWallFront = true; }
+    void ProcEnterWall(eng::GameObject& go);
+    void ProcExitWall();
+    void ProcHitEnemy(eng::GameObject& ene);
+    void ProcExitEnemy(eng::GameObject& ene);
+    void ProcFallFloor();
+    void CreateHitEffect(float delayTime = 0);
+
+    // Slope, goal and pins.
+    void ProcSlopeArea(eng::Collider& other);
+    void ProcGoalIn(eng::GameObject& goalCheck);
+    bool ProcPinBreak(int pinSize);
+    void SetPinStop();
+    void SetTextInfo(bool isFall, int pinNum);
+    void SetClearProc();
+
+    // Hooks.
+    void Start() override;
+    void Update() override;
+    void FixedUpdate() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+    void OnTriggerEnter(eng::Collider& other) override;
+    void OnTriggerExit(eng::Collider& other) override;
+    void OnCollisionEnter(const eng::Collision& collision) override;
+
+    // Read-outs for the cameras, the operator and tests.
+    ActionProc GetActionProc() const { return m_ActionProc; }
+    AnimationTransitionId GetAnimId() const { return m_AnimId; }
+    FaceType GetFaceType() const { return m_MyFaceType; }
+    eng::GameObject* GetBodyParts() const { return m_BodyParts.Get(); }
+    bool IsGoalIn() const { return m_IsGoalIn; }
+    bool IsGoalFall() const { return m_IsGoalFall; }
+
+    // State, in the order the behaviour describes it; public like the fields it
+    // names (the pins read m_FitPoint, the builder the timers and flags).
+    ActionProc m_ActionProc = None;
+    AnimationTransitionId m_AnimId = AnimationTransitionId::None;
+    eng::Vec3 m_StPos{};
+    eng::Quat m_MovingQuate{};
+    eng::Quat m_MotoQuate{};
+    eng::Handle<eng::Rigidbody> m_Rigid;
+    eng::Handle<eng::Animator> m_Animator;
+    eng::Handle<eng::SkinnedMeshRenderer> m_BodyMeshRenderer;
+    bool m_IsReachMaxDistance = false;
+    float m_NowMaxSpeed = 0;
+    float m_DefaultSpeed = 0;
+    eng::Vec3 m_PrevTapPosition{};
+    bool m_IsTutorial = true;
+    eng::Vec3 m_PrevDir{};
+    eng::Handle<GameEnemyCtrl> m_PushEnemyCtrl;
+    float m_WaitTimer = 0;
+    int m_PushVibCnt = 0;
+    int m_FitPoint = 0;
+    eng::Handle<eng::Text> m_FitPointText;
+    eng::Handle<eng::Image> m_FitPointBack;
+    eng::Vec3 m_TargetScale{1, 1, 1};
+    float m_ScaleLerpTimer = 0;
+    eng::Handle<eng::GameObject> m_FallHoll;
+    eng::Handle<eng::CapsuleCollider> m_Collider;
+    eng::Handle<eng::GameObject> m_Slope;
+    eng::Handle<eng::GameObject> m_BodyParts;
+    eng::Handle<eng::GameObject> m_BodyParts2;
+    bool m_IsWallStop = false;
+    eng::Vec3 m_MokuTekiPos{};
+    float m_MoveLerpTimer = 0;
+    bool m_IsSlopeEnd = false;
+    float m_AddSpeed = 0;
+    float m_FoodWaitTimer = 0;
+    bool m_IsFoodCheck = false;
+    float m_AcsselAddRot = 0;
+    eng::Vec3 m_AddRollRot{};
+    float m_SlopeInPosX = 0;
+    bool m_IsWallFront = false;
+    bool m_IsSetWallLock = false;
+    bool m_IsSetWallLockDirR = false;
+    float m_SetWallLockPosX = 0;
+    bool m_IsGoalIn = false;
+    eng::Handle<eng::GameObject> m_GoalEffect;
+    float m_GoalTimer = 0;
+    bool m_IsGoalFall = false;
+    eng::Vec3 m_GoalMoveDir{};
+    eng::Vec3 m_AddRigidVelocity{};
+    FaceType m_MyFaceType = FaceType::None;
+    eng::Color m_GreatTextCol = eng::Color::Black();
+
+private:
+    // Motion of one frame by state, then the easing after all updates.
+    void UpdateRoll(float dt);
+    void UpdatePush(float dt);
+    void UpdateGoalIn(float dt);
+    void EaseSideways(float dt);
+    void EaseBodyScale(float dt);
+    // The duel's pieces.
+    void StartBout();
+    void EndBout();
+    void ProcDefeat();
+    // Landing on the next floor (a "FallFloor" contact in Roll or Fall).
+    void ProcLanding();
+    // One ending per stage: the first caller wins, later ones are refused.
+    bool ClaimEnding();
+    void SetFitGaugeVisible(bool visible);
+    void ShowFit(int fit);
+    void DestroyGoalEffect();
+    void ZeroBodyPose();
+    void SetVelocity(eng::Vec3 v);
+    eng::GameObject* HoleHolder() const;
+    void LogDuelEnd(const char* result, int fit, int enemyFit);
+
+    eng::Routine ProcPopUp(eng::Handle<eng::GameObject> go);
+    eng::Routine ProcGoalMove(eng::Handle<eng::GameObject> go, bool isSkip);
+    eng::Routine SetGoalCameraDistChange();
+    eng::Routine TestSetCameraMoveStop();
+    eng::Routine ProcGoalPopUp(eng::Handle<eng::GameObject> go, bool isPerfect);
+    eng::Routine ProcClear();
+
+    // Set-up state that the reset puts back.
+    float m_StartCapsuleRadius = 0.3f;
+    int m_StartConstraints = 0;
+    bool m_StartUseGravity = true;
+    // Where the roll stood when the hole was last tested (the swept hole test).
+    eng::Vec3 m_PrevRollPos{};
+    bool m_HasPrevRollPos = false;
+    // The gauge's object and its height over an unscaled body.
+    eng::Handle<eng::GameObject> m_Gauge;
+    float m_GaugeBaseY = 2.0f;
+    // Her x at the last two physics steps (the side she reached a wall from).
+    float m_StepPrevX = 0, m_StepCurX = 0;
+    bool m_HasStepX = false;
+    // The frame in which ProcMove last moved her (its step includes that frame's easing).
+    std::int64_t m_SteeredFrame = -1;
+    // This stage has ended (cleared or lost): no second ending starts.
+    bool m_IsEnded = false;
+    // The push check's colliders, to tell its contacts from the body's.
+    eng::Handle<eng::GameObject> m_PushCheck;
+};
+
+} // namespace game

@@ -1,0 +1,45 @@
+#include "engine/assets/SceneManager.h"
+#include "engine/core/ComponentType.h"
+#include "engine/core/Scene.h"
+#include "game/app/AppBase.h"
+#include "game/app/AppCommon.h"
+#include "game/app/Boot.h"
+#include "game/app/EventLog.h"
+#include "game/app/GameComponents.h"
+#include "game/app/Load.h"
+#include "game/app/MainGame.h"
+#include "game/app/MainGameTest.h"
+#include "game/app/SplashScreen.h"
+#include "game/app/TransitionProc.h"
+#include "game/app/TransitionSys.h"
+#include "game/app/ZeltFade.h"
+#include "game/app/ZeltFadeScript.h"
+#include "game/app/ZeltSys.h"
+#include "game/save/SaveDataManager.h"
+
+namespace game {
+
+void RegisterAppComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    eng::RegisterComponent<ZeltSys>();
+    eng::RegisterComponent<ZeltFade>();
+    eng::RegisterComponent<ZeltFadeScript>();
+    eng::RegisterComponent<TransitionSys>();
+    eng::RegisterComponent<TransitionProc>();
+    eng::RegisterComponent<AppCommon>();
+    eng::RegisterComponent<Boot>();
+    eng::RegisterComponent<AppBase>();
+    eng::RegisterComponent<SplashScreen>();
+    eng::RegisterComponent<Load>();
+    eng::RegisterComponent<MainGame>();
+    eng::RegisterComponent<MainGameTest>();
+    // A scene loaded on its own becomes the active one; slot loads write their own event.
+    eng::SceneManager::SetLoadListener([](eng::Scene& scene, eng::LoadSceneMode mode) {
+        if (mode == eng::LoadSceneMode::Single) EventLog::Write("scene", {{"name", scene.GetName()}});
+    });
+    SaveDataManager::SetSavedListener([](bool ok) { EventLog::Write("save", {{"ok", ok}}); });
+}
+
+} // namespace game

@@ -1,0 +1,20 @@
+#include "engine/core/ComponentType.h"
+#include "game/app/AppCommon.h"
+#include "game/app/GameComponents.h"
+#include "game/device/DeviceToolComponents.h"
+#include "game/device/VibrationAndroid.h"
+#include "game/device/ZeltSimpleAudio.h"
+
+namespace game {
+
+void RegisterDeviceComponents() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    eng::RegisterComponent<ZeltSimpleAudio>();
+    RegisterDeviceToolComponents();
+    // AppCommon checks the player's setting; the device layer gives the vibration and logs it.
+    AppCommon::SetVibrationHandler([](std::int64_t ms) { VibrationAndroid::Vibrate(ms); });
+}
+
+} // namespace game

@@ -1,0 +1,282 @@
+#include "game/menus/MenuResult.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Device.h"
+#include "engine/tween/Tween.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "game/app/AppCommon.h"
+#include "game/app/TransitionSys.h"
+#include "game/app/ZeltFade.h"
+#include "game/app/ZeltSys.h"
+#include "game/data/GD_Exp.h"
+#include "game/menus/MenuScreen.h"
+#include "game/menus/MenuTitle.h"
+#include "game/menus/ResultRules.h"
+#include "game/ui/CmnTimertoActive.h"
+
+namespace game {
+namespace {
+constexpr const char* Screen = "MenuResult";
+using Slot = AppCommon::LoadSceneNo;
+
+int NeedOf(int rank) {
+    std::shared_ptr<const ExpData> d = GD_Exp::GetData(rank);
+    return d ? d->m_NeedExp : 0;
+}
+} // namespace
+
+MenuResult::MenuResult() : m_Counter(AppCommon::m_PlayerRank, AppCommon::m_PlayerExp, NeedOf) {}
+
+void MenuResult::Describe(eng::TypeBuilder<MenuResult>& t) {
+    t.Setting("URL_StoreReview", &MenuResult::URL_StoreReview)
+        .Setting("m_OpenedAloneScore", &MenuResult::m_OpenedAloneScore)
+        .Message("Initialize", &MenuResult::Initialize)
+        .Message("OnClick_Button_Next", &MenuResult::OnClick_Button_Next)
+        .Message("OnClick_Button_ReviewYes", &MenuResult::OnClick_Button_ReviewYes)
+        .Message("OnClick_Button_ReviewNo", &MenuResult::OnClick_Button_ReviewNo)
+        .Message("OnClick_Button_ConnectionErrorEnd", &MenuResult::OnClick_Button_ConnectionErrorEnd)
+        .Message("OnClick_Button_Ads", &MenuResult::OnClick_Button_Ads)
+        .RoutineNamed("ProcTransition", &MenuResult::ProcTransition);
+}
+
+void MenuResult::Start() { StartRoutine(SetUp()); }
+
+eng::Routine MenuResult::SetUp() {
+    // Opened on its own the scene has no system root yet; as a slot scene it relies on the title's.
+    if (!ZeltSys::GetGoZeltSys()) {
+        m_IsOpenedAlone = true;
+        ZeltSys::ZeltSysStart();
+    }
+    m_AppCanvas = AppCommon::GetRootCanvas(Screen, ZeltSys::AppCanvasName, true);
+    eng::GameObject* canvas = m_AppCanvas.Get();
+    if (!canvas) MenuScreen::Report(Screen, "no root \"AppCanvas\" in the scene");
+    m_UICmnData = MenuScreen::Child(Screen, canvas, "UI_CmnDataAndCoverBG");
+    eng::GameObject* slider = MenuScreen::Child(Screen, m_UICmnData.Get(), "Slider_Rank");
+    m_Texts[Coin] = MenuScreen::FirstText(Screen, MenuScreen::Child(Screen, m_UICmnData.Get(), "Image_Coin_Base"));
+    m_Texts[Rank] = MenuScreen::Get<eng::Text>(Screen, MenuScreen::Child(Screen, slider, "Text"));
+    m_Texts[RankExp] = MenuScreen::Get<eng::Text>(Screen, MenuScreen::Child(Screen, slider, "Text_RankExp"));
+    m_ExpSlider = MenuScreen::Get<eng::Slider>(Screen, slider);
+    m_PopUpBack = MenuScreen::Child(Screen, canvas, "Button_PopUpBack");
+    m_Buttons[Title] = MenuScreen::Get<eng::Button>(Screen, MenuScreen::Child(Screen, canvas, "Button_Title"));
+    m_ReviewPopUp = MenuScreen::Child(Screen, canvas, "Image_Dialog_Rate");
+    m_Buttons[Review_Rate] = MenuScreen::Get<eng::Button>(Screen, MenuScreen::Child(Screen, m_ReviewPopUp.Get(), "Button_Rate"));
+    m_Buttons[Review_Notnow] =
+        MenuScreen::Get<eng::Button>(Screen, MenuScreen::Child(Screen, m_ReviewPopUp.Get(), "Button_NotNow"));
+    m_StaticButtons.clear();
+    m_StaticButtons.emplace_back(MenuScreen::Get<eng::Button>(Screen, MenuScreen::Child(Screen, canvas, "Button_Ads")));
+    m_RankUp_PopUp = MenuScreen::Child(Screen, canvas, "Image_PopUp_RankUp");
+    m_RankUpText = MenuScreen::Get<eng::Text>(Screen, MenuScreen::Child(Screen, m_RankUp_PopUp.Get(), "Text"));
+    m_ConnectionError = MenuScreen::Child(Screen, canvas, "ConnectionError");
+    if (canvas)
+        if (eng::Transform* t = canvas->GetTransform().Find("Text_Score")) m_ScoreText = t->GetGameObject().GetComponent<eng::Text>();
+    if (m_IsOpenedAlone) AppCommon::m_GameScore = m_OpenedAloneScore;
+    HidePopUps();   // the canvas may be shown while the table still loads
+
+    // The experience table is read here first: wait for its load (nothing else loads it).
+    co_await GD_Exp::Load();
+    if (!GD_Exp::IsLoaded()) MenuScreen::Report(Screen, "the experience table is empty; ranks cannot be passed");
+    Initialize();
+}
+
+void MenuResult::Initialize() {
+    eng::GameObject* canvas = m_AppCanvas.Get();
+    if (!canvas) return;
+    MenuScreen::SetDebugTitle(MenuName);
+    if (AppCommon* common = ZeltSys::GetAppCommon())
+        if (common->GetRootCanvasSlot(Slot::MainGame)) common->UnloadScenes(Slot::MainGame);
+
+    const int score = AppCommon::m_GameScore;
+    m_Counter.Begin(ResultRules::RewardExp(score));
+    m_GetPoint = ResultRules::RewardCoins(score);
+    if (eng::Button* ads = m_StaticButtons.empty() ? nullptr : m_StaticButtons[0].Get()) ads->SetInteractable(false);
+    MenuScreen::SetText(m_Texts[Coin].Get(), std::to_string(AppCommon::m_HaveCoin));
+    MenuScreen::SetText(m_Texts[Rank].Get(), std::to_string(AppCommon::m_PlayerRank + 1));
+    MenuScreen::SetText(m_ScoreText.Get(), "SCORE " + std::to_string(score) + "\n+" +
+                                               std::to_string(m_Counter.GetAddExp()) + " EXP   +" +
+                                               std::to_string(m_GetPoint) + " COINS");
+    GaugeUpdate(m_Counter.GetShownExp());
+    m_IsRankUp = false;
+    m_ProcTimer = 0;
+    m_WaitTimer = 0;
+    m_SelectNo = SelectNo::None;
+    HidePopUps();
+    m_MenuPhase = MenuPhase::Start;
+}
+
+void MenuResult::HidePopUps() {
+    MenuScreen::SetActive(m_PopUpBack, false);
+    if (eng::GameObject* back = m_PopUpBack.Get())
+        if (auto* im = back->GetComponent<eng::Image>()) im->SetColor(AppCommon::MasKColor);
+    if (eng::Button* b = m_Buttons[Title].Get()) b->GetGameObject().SetActive(false);
+    MenuScreen::SetActive(m_RankUp_PopUp, false);
+    MenuScreen::SetActive(m_ConnectionError, false);
+    MenuScreen::SetActive(m_ReviewPopUp, false);
+}
+
+void MenuResult::GaugeUpdate(double v) {
+    const int need = m_Counter.GetNeedExp();
+    if (eng::Slider* s = m_ExpSlider.Get()) s->SetValueWithoutNotify(ResultRules::GaugeValue(v, need));
+    const long long within = need > 0 ? static_cast<long long>(v) % need : static_cast<long long>(v);
+    MenuScreen::SetText(m_Texts[RankExp].Get(), ResultRules::GaugeText(within, need));
+}
+
+void MenuResult::StartTitleButtonTimer() {
+    eng::Button* b = m_Buttons[Title].Get();
+    if (!b) return;
+    CmnTimertoActive* timer = GetGameObject().GetComponent<CmnTimertoActive>();
+    if (!timer) timer = &GetGameObject().AddComponent<CmnTimertoActive>();
+    timer->SetActiveTime(TitleButtonActiveTime, &b->GetGameObject(), true);
+}
+
+void MenuResult::ShowRankUpPopUp() {
+    MenuScreen::SetText(m_RankUpText.Get(), std::to_string(AppCommon::m_PlayerRank + 1));
+    eng::GameObject* pop = m_RankUp_PopUp.Get();
+    if (!pop) return;
+    pop->SetActive(true);
+    pop->GetTransform().SetLocalScale({0, 0, 0});
+    eng::Tween::ScaleTo(*pop, {1, 1, 1}, 0.5f, eng::Ease::EaseOutBack);
+}
+
+void MenuResult::Update() {
+    eng::GameObject* canvas = m_AppCanvas.Get();
+    if (!canvas) return;
+    const float dt = eng::Time::DeltaTime();
+    switch (m_MenuPhase) {
+    case MenuPhase::Start:
+        if (canvas->ActiveInHierarchy()) m_MenuPhase = MenuPhase::FadeInSet;
+        break;
+    case MenuPhase::FadeInSet:
+        ZeltFade::SetFadeIn(0.01f);
+        m_MenuPhase = MenuPhase::FadeInWait;
+        break;
+    case MenuPhase::FadeInWait:
+        if (ZeltFade::IsFadeEnd()) {
+            eng::Log::Info("FadeInEnd");
+            m_MenuPhase = MenuPhase::ExpAdd;
+        }
+        break;
+    case MenuPhase::ExpAdd: {
+        const ResultExpCounter::Step step = m_Counter.Update(dt);
+        if (step == ResultExpCounter::Step::RankUp) {
+            m_IsRankUp = true;
+            MenuScreen::SetText(m_Texts[Rank].Get(), std::to_string(AppCommon::m_PlayerRank + 1));
+        }
+        GaugeUpdate(m_Counter.GetShownExp());
+        if (step != ResultExpCounter::Step::Done) break;
+        if (m_IsRankUp) {
+            ShowRankUpPopUp();
+            m_MenuPhase = MenuPhase::RankUpPopUp;
+        } else {
+            StartTitleButtonTimer();
+            m_MenuPhase = MenuPhase::Update;
+        }
+        break;
+    }
+    case MenuPhase::RankUpPopUp:
+        m_ProcTimer += dt;
+        if (m_ProcTimer >= PopUpWaitTime) {
+            MenuScreen::SetActive(m_RankUp_PopUp, false);
+            m_ProcTimer = 0;
+            StartTitleButtonTimer();
+            m_MenuPhase = MenuPhase::Update;
+        }
+        break;
+    case MenuPhase::Update:
+        if (m_SelectNo != SelectNo::Title) break;
+        if (eng::Button* b = m_Buttons[Title].Get()) b->GetGameObject().SetActive(false);
+        if (eng::Button* ads = m_StaticButtons.empty() ? nullptr : m_StaticButtons[0].Get()) ads->GetGameObject().SetActive(false);
+        if (m_GetPoint > 0) m_WaitTimer = CoinWaitTime;
+        m_MenuPhase = MenuPhase::CountUpPoint;
+        break;
+    case MenuPhase::CountUpPoint:
+        if (m_WaitTimer > 0) {
+            m_WaitTimer -= dt;
+            break;
+        }
+        m_WaitTimer = 0;
+        AppCommon::AddHaveCoin(m_GetPoint);
+        MenuScreen::SetText(m_Texts[Coin].Get(), std::to_string(AppCommon::m_HaveCoin));
+        if (ResultRules::IsReviewDue(AppCommon::m_ReviewCount, m_IsPopUpReview, AppCommon::m_IsViewReview)) {
+            m_IsReview = true;
+            MenuScreen::SetActive(m_ReviewPopUp, true);
+            MenuScreen::SetActive(m_PopUpBack, true);
+            m_MenuPhase = MenuPhase::ReviewWait;
+        } else {
+            m_MenuPhase = MenuPhase::ReturnTitle;
+            AdvanceInterstitial();
+        }
+        break;
+    case MenuPhase::ReviewWait:
+        if (AppCommon::IsiOSReviewInApplication()) m_IsReview = false;
+        if (m_IsReview) break;
+        if (m_GoToReview) {
+            AppCommon::m_IsViewReview = true;
+            eng::Device::RequestStoreReview(URL_StoreReview);
+        }
+        MenuScreen::SetActive(m_ReviewPopUp, false);
+        MenuScreen::SetActive(m_PopUpBack, false);
+        m_IsPopUpReview = true;
+        m_MenuPhase = MenuPhase::ReturnTitle;
+        AdvanceInterstitial();
+        break;
+    case MenuPhase::ReturnTitle:
+        AppCommon::AddGamePlayCount();
+        if (!AppCommon::m_IsViewReview) ++AppCommon::m_ReviewCount;
+        MenuScreen::SaveProgress();
+        SetTransition();
+        m_MenuPhase = MenuPhase::None;
+        break;
+    default: break;
+    }
+}
+
+void MenuResult::AdvanceInterstitial() {
+    const bool due = ResultRules::AdvanceInterstitial(AppCommon::m_InterstitialCount, eng::Random::Range(1, 3));
+    if (due) eng::Log::Info("MenuResult: an interstitial ad is due (no ad service is connected)");
+}
+
+void MenuResult::SetTransition() { TransitionSys::SetTransition(0.3f, this, "ProcTransition", false); }
+
+eng::Routine MenuResult::ProcTransition() {
+    eng::GameObject* ctrl = ZeltSys::GetGoZeltSysAppCtrl();
+    MenuTitle* title = ctrl ? ctrl->GetComponent<MenuTitle>() : nullptr;
+    if (!title) {
+        // Opened on its own: no title scene stands behind this one.
+        ZeltSys::SetNextSceneName("MenuTitle");
+        ZeltSys::LoadNextScene();
+        co_return;
+    }
+    AppCommon::InitAppCanvas();
+    title->Initialize();
+    TransitionSys::SetSceneReset(Slot::MenuResult);
+    if (eng::GameObject* app = ZeltSys::GetGoZeltSysAppCanvas()) app->SetActive(true);
+    // Hiding this canvas cancels this routine (it runs on this object), so it comes last.
+    MenuScreen::SetActive(m_AppCanvas, false);
+    co_return;
+}
+
+void MenuResult::OnClick_Button_Next() {
+    if (m_MenuPhase == MenuPhase::Update) m_SelectNo = SelectNo::Title;
+}
+
+void MenuResult::OnClick_Button_ReviewYes() {
+    m_IsReview = false;
+    m_GoToReview = true;
+}
+
+void MenuResult::OnClick_Button_ReviewNo() {
+    m_IsReview = false;
+    m_GoToReview = false;
+}
+
+void MenuResult::OnClick_Button_ConnectionErrorEnd() {
+    MenuScreen::SetActive(m_ConnectionError, false);
+    MenuScreen::SetActive(m_PopUpBack, false);
+}
+
+} // namespace game

@@ -1,0 +1,71 @@
+#include "game/menus/MenuScreen.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/Text.h"
+#include "game/app/AppCommon.h"
+#include "game/app/ZeltSys.h"
+#include "game/save/SaveDataManager.h"
+
+namespace game {
+
+void MenuScreen::Report(std::string_view screen, const std::string& what) {
+    eng::Log::Error(screen, ": ", what);
+}
+
+void MenuScreen::SetDebugTitle(const std::string& title) {
+    if (eng::GameObject* go = ZeltSys::m_goZeltSysDebugTitle.Get())
+        if (auto* t = go->GetComponent<eng::Text>()) t->SetText(title);
+}
+
+eng::GameObject* MenuScreen::Find(std::string_view screen, std::string_view name) {
+    eng::GameObject* go = eng::GameObject::Find(name);
+    if (!go) Report(screen, "no active object \"" + std::string(name) + "\" in the loaded scenes");
+    return go;
+}
+
+eng::GameObject* MenuScreen::Child(std::string_view screen, eng::GameObject* parent, std::string_view path) {
+    if (!parent) {
+        Report(screen, "no parent for \"" + std::string(path) + "\"");
+        return nullptr;
+    }
+    eng::Transform* t = parent->GetTransform().Find(path);
+    if (!t) {
+        Report(screen, "no object \"" + std::string(path) + "\" below " + parent->GetPath());
+        return nullptr;
+    }
+    return &t->GetGameObject();
+}
+
+eng::Text* MenuScreen::FirstText(std::string_view screen, eng::GameObject* go) {
+    if (!go) return nullptr;
+    eng::Text* t = go->GetComponentInChildren<eng::Text>(true);
+    if (!t) Report(screen, go->GetPath() + " holds no text");
+    return t;
+}
+
+eng::Text* MenuScreen::TextByRule(std::string_view screen, eng::GameObject* go) {
+    if (!go) return nullptr;
+    if (go->GetName().find("Text_") != std::string::npos) return Get<eng::Text>(screen, go);
+    return Get<eng::Text>(screen, Child(screen, go, "Text"));
+}
+
+void MenuScreen::SetActive(const eng::Handle<eng::GameObject>& go, bool active) {
+    if (eng::GameObject* g = go.Get()) g->SetActive(active);
+}
+
+bool MenuScreen::IsActive(const eng::Handle<eng::GameObject>& go) {
+    const eng::GameObject* g = go.Get();
+    return g && g->ActiveSelf();
+}
+
+void MenuScreen::SetText(eng::Text* text, const std::string& value) {
+    if (text) text->SetText(value);
+}
+
+bool MenuScreen::SaveProgress() {
+    AppCommon::SaveGameData();
+    return SaveDataManager::Save();   // the shell's save listener writes the "save" event
+}
+
+} // namespace game

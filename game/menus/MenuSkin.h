@@ -1,0 +1,79 @@
+#pragma once
+// The skin screen's controller (on "AppCanvas" of "MenuSkin"): the price table
+// and the pop-up frame of the shop, and the way back to the title with a
+// save. The shop itself has no behaviour: every skin counts as owned, none as
+// worn; choosing a skin shows it with its price in the select pop-up. Opened
+// on its own (--scene), it starts the system root itself and leaves for the
+// title scene. Owned by its object; main thread.
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+
+namespace eng {
+class Text;
+class Image;
+} // namespace eng
+
+namespace game {
+
+class MenuSkin : public eng::Component {
+    ENG_COMPONENT(MenuSkin)
+public:
+    struct SkinInfo {
+        SkinInfo(eng::GameObject* goSkin, eng::Image* image, eng::GameObject* goPrice, eng::GameObject* goCheck, int price);
+        eng::Handle<eng::GameObject> m_goSkin;
+        eng::Handle<eng::Image> m_SkinImage;
+        eng::Handle<eng::GameObject> m_goPrice;
+        eng::Handle<eng::GameObject> m_goCheck;
+        int m_Price = 0;
+    };
+    enum class MenuPhase : int { None = 0, Start, FadeInSet, FadeInWait, Update, GetDialogWait, FadeOutSet, FadeOutWait, End };
+    enum class SelectNo : int { None = -1, Return = 0 };
+    enum ImgNo : int { Skin = 0, ImgNoMax };
+    enum TextNo : int { Price = 0, TextNoMax };
+    enum GoNo : int { BlackBack = 0, ConnectionErrorBack, ConnectionError, Popup_Select, Buy, Popup_Get, GoNoMax };
+    static constexpr float GetSkinDialogWaitTime = 2.0f;
+    static inline const std::string MenuName = "スキン変更画面";
+    static inline const std::string SkinNameBase = "Skin_";
+    static constexpr int SkinCount = 9;
+
+    static void Describe(eng::TypeBuilder<MenuSkin>& t);
+
+    std::array<int, SkinCount> SkinsPrice = {0, 300000, 300000, 300000, 300000, 500000, 700000, 700000, 900000};
+
+    // Sets the debug title, closes the pop-ups and restarts the phase; called just before the canvas is shown.
+    void Initialize();
+    void BackTitleScene();
+
+    void OnClick_Button_Return();
+    void OnClick_Button_ConnectionErrorBack();
+    void OnClick_Cancel();
+    void OnClick_GetPopUp_Back();
+    void OnClick_Buy() {}
+    // Shows skin `index` with its price in the select pop-up.
+    void OnClick_Skin(int index);
+    bool IsOpenedSkin(int) const { return true; }
+    bool IsSelectedSkin(int) const { return false; }
+    void SetSelectedSkin(int) {}
+
+    MenuPhase GetMenuPhase() const { return m_MenuPhase; }
+    eng::GameObject* GetGo(GoNo no) const { return m_Gos[no].Get(); }
+
+    void Start() override;
+    void Update() override;
+
+private:
+    std::vector<SkinInfo> m_SkinInfos;
+    MenuPhase m_MenuPhase = MenuPhase::None;
+    eng::Handle<eng::GameObject> m_goAppCanvas;
+    float m_WaitTimer = 0;
+    std::array<eng::Handle<eng::Image>, ImgNoMax> m_Images;
+    std::array<eng::Handle<eng::Text>, TextNoMax> m_Texts;
+    std::array<eng::Handle<eng::GameObject>, GoNoMax> m_Gos;
+};
+
+} // namespace game

@@ -1,0 +1,36 @@
+#pragma once
+// What the stage needs from the application shell (stage counter, mask
+// colour, tutorial flag, transitions, root look-up in loaded scenes), in one
+// place, so the stage code reads the same whichever service provides it.
+// Static; main thread only.
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+class Component;
+class GameObject;
+} // namespace eng
+
+namespace game::stageshell {
+
+// The stage number shown to the player: 1-based, at most 99.
+int GetStageNo();
+void AddStageNo();
+// The dimming colour of overlays (black at 0.4).
+eng::Color MaskColor();
+bool IsPlayTutorial();
+
+// Covers the screen for coverTime, runs caller's named routine while covered,
+// uncovers. False when there was no cover: either another transition runs
+// (the routine was not started) or there is no transition layer (the routine
+// was started uncovered).
+bool SetTransition(float coverTime, eng::Component& caller, const std::string& routineName);
+// No transition is running.
+bool IsTransitionEnd();
+
+// Root object `name` of the loaded scene `scene`; with destroyCamera, that
+// scene's root "Main Camera" is destroyed. nullptr (with a log line) when missing.
+eng::GameObject* GetRootCanvas(const std::string& scene, const std::string& name, bool destroyCamera);
+
+} // namespace game::stageshell

@@ -1,0 +1,183 @@
+// Push duels between the runner and a mob on a floor, with the real templates:
+// who wins, what each keeps, the body that follows, and the refusals.
+#include "ActorTestWorld.h"
+
+using namespace eng;
+using namespace game;
+using namespace actors_test;
+
+namespace {
+
+struct DuelCase {
+    const char* name;
+    int her, mob;
+    bool herDefeated;     // she is thrown and the game-over wait starts
+    bool mobThrown;
+    int herAfter;         // her fit point when the duel is over
+    const char* result;   // the duel_end event's result
+};
+
+} // namespace
+
+// The outcome by fit points, at three frame rates: every non-decisive bout
+// takes 10 from each, so she wins exactly when she has more and keeps the difference.
+TEST_F(ActorTest, DuelOutcomesAndWhatSheKeeps) {
+    const DuelCase cases[] = {
+        {"weaker: 20 against 30 loses in the second bout", 20, 30, true, false, 10, "lost"},
+        {"stronger: 40 against 25 keeps 15", 40, 25, false, true, 15, "won"},
+        {"equal: 11 against 11 throws both", 11, 11, true, true, 0, "lost"},
+        {"a thin mob: 30 against 7 keeps 23", 30, 7, false, true, 23, "won"},
+        {"a long duel: 60 against 45 keeps 15", 60, 45, false, true, 15, "won"},
+        {"one point ahead: 20 against 19 keeps 1", 20, 19, false, true, 1, "won"},
+    };
+    for (double fps : {30.0, 60.0, 120.0}) {
+        for (const DuelCase& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(int(fps)) + " fps");
+            m_Fps = fps;
+            EventCapture events;
+            Floor(-10, 60);
+            GamePlayerCtrl& her = Runner({0, 0, 0}, c.her);
+            GameEnemyCtrl& mob = Mob({0, 0, 6}, c.mob);
+            const int overs = int(m_Link.m_GameOvers.size());
+            ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Push; }, 2));
+            EXPECT_EQ(events.Lines("duel_start").size(), 1u);
+            ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() != GamePlayerCtrl::Push; }, 5));
+            EXPECT_EQ(her.GetActionProc() == GamePlayerCtrl::Dead, c.herDefeated);
+            EXPECT_EQ(int(m_Link.m_GameOvers.size()) - overs, c.herDefeated ? 1 : 0);
+            EXPECT_EQ(mob.GetActionProc() == GameEnemyCtrl::Dead, c.mobThrown);
+            EXPECT_EQ(her.m_FitPoint, c.herAfter);
+            const auto ends = events.Lines("duel_end");
+            ASSERT_EQ(ends.size(), 1u);
+            EXPECT_NE(ends[0].find(std::string("\"result\":\"") + c.result + "\""), std::string::npos) << ends[0];
+            EXPECT_NE(ends[0].find("\"fit\":" + std::to_string(c.herAfter)), std::string::npos) << ends[0];
+            // Nobody is left standing in a duel.
+            RunFor(0.5);
+            EXPECT_NE(her.GetActionProc(), GamePlayerCtrl::Push);
+            for (GameObject* g : {&her.GetGameObject(), &mob.GetGameObject()}) GameObject::Destroy(g);
+            Frame();
+        }
+    }
+}
+
+// A duel that takes her from the fat bands down to the middle one: her body,
+// its blend shape and her gauge follow, and no stale target of a fatter band stays.
+TEST_F(ActorTest, DuelAcrossBodyBandsLeavesTheBodyOfTheFitSheKeeps) {
+    Floor(-10, 60);
+    GamePlayerCtrl& her = Runner({0, 0, 0}, 45);
+    RunFor(0.3);
+    EXPECT_GT(her.GetBodyParts()->GetTransform().GetLocalScale().x, 1.3f);   // 45: 1.35
+    Mob({0, 0, 8}, 25);
+    ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Push; }, 2));
+    ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Run; }, 5));
+    EXPECT_EQ(her.m_FitPoint, 20);
+    RunFor(0.3);
+    const Vec3 s = her.GetBodyParts()->GetTransform().GetLocalScale();
+    EXPECT_NEAR(s.x, 1, 1e-4f);
+    EXPECT_NEAR(s.y, 1, 1e-4f);
+    EXPECT_EQ(her.m_TargetScale, (Vec3{1, 1, 1}));
+    auto* mesh = her.GetGameObject().GetTransform().Find("BodyParts/BodyParts2/_F_Sportswoman")->GetGameObject()
+                     .GetComponent<SkinnedMeshRenderer>();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_NEAR(mesh->GetBlendShapeWeight(0), 20, 1e-3f);   // (20 - 15) / 25 x 100
+}
+
+// No duel starts in mid-air, with a thrown mob, or while she is down.
+TEST_F(ActorTest, DuelsAreRefusedInMidAirWithAThrownMobAndWhenDefeated) {
+    struct Case {
+        const char* name;
+        std::function<void(GamePlayerCtrl&, GameEnemyCtrl&)> setUp;
+        bool duel = false;
+    };
+    const Case cases[] = {
+        {"control: standing in the run, the same contact starts one", [](GamePlayerCtrl& p, GameEnemyCtrl&) {
+             p.m_ActionProc = GamePlayerCtrl::Run;
+             p.m_IsWallStop = true;
+         }, true},
+        {"rolling off a slope's end", [](GamePlayerCtrl& p, GameEnemyCtrl&) {
+             p.m_ActionProc = GamePlayerCtrl::Roll;
+             p.m_IsSlopeEnd = true;
+         }},
+        {"dropping through a hole", [](GamePlayerCtrl& p, GameEnemyCtrl&) { p.m_ActionProc = GamePlayerCtrl::Fall; }},
+        {"the mob is already thrown", [](GamePlayerCtrl&, GameEnemyCtrl& m) { m.SetJump(); }},
+        {"she is down", [](GamePlayerCtrl& p, GameEnemyCtrl&) {
+             p.ChangeAnim(GamePlayerCtrl::AnimationTransitionId::isDead);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EventCapture events;
+        GamePlayerCtrl& her = Runner({0, 5, 0}, 30, false);
+        Rigidbody* body = her.GetGameObject().GetComponent<Rigidbody>();
+        body->SetUseGravity(false);
+        GameEnemyCtrl& mob = Mob({0, 5, 0.8f}, 10);
+        mob.GetGameObject().GetComponent<Rigidbody>()->SetUseGravity(false);
+        c.setUp(her, mob);
+        const GamePlayerCtrl::ActionProc before = her.GetActionProc();
+        RunFor(0.2);
+        EXPECT_EQ(her.GetActionProc(), c.duel ? GamePlayerCtrl::Push : before);
+        EXPECT_EQ(events.Lines("duel_start").size(), c.duel ? 1u : 0u);
+        for (GameObject* g : {&her.GetGameObject(), &mob.GetGameObject()}) GameObject::Destroy(g);
+        Frame();
+    }
+}
+
+// Only the opponent leaving her push check ends the duel; another mob passing
+// out of it (a thrown one, say) does not.
+TEST_F(ActorTest, AMobLeavingThatIsNotTheOpponentLeavesTheDuelGoing) {
+    Floor(-10, 60);
+    GamePlayerCtrl& her = Runner({0, 0, 0}, 60);
+    GameEnemyCtrl& bystander = Mob({0.3f, 0, 0.9f}, 5);
+    bystander.SetJump();   // out of play, but overlapping her push check
+    GameEnemyCtrl& opponent = Mob({0, 0, 3}, 45);
+    ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Push; }, 2));
+    ASSERT_EQ(her.m_PushEnemyCtrl.Get(), &opponent);
+    bystander.GetTransform().SetPosition({0, 0, 40});
+    RunFor(0.1);
+    EXPECT_EQ(her.GetActionProc(), GamePlayerCtrl::Push);
+    EXPECT_EQ(her.m_PushEnemyCtrl.Get(), &opponent);
+    // The opponent itself leaving does end it, counting the part of the bout fought.
+    const float fought = her.m_WaitTimer;
+    const int k = int(fought / GamePlayerCtrl::PushingTime * 10);
+    const int herBefore = her.m_FitPoint, mobBefore = opponent.GetFitPoint();
+    opponent.GetTransform().SetPosition({0, 0, 50});
+    ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Run; }, 0.2));
+    EXPECT_LE(herBefore - her.m_FitPoint, k + 1);
+    EXPECT_EQ(herBefore - her.m_FitPoint, mobBefore - opponent.GetFitPoint());
+}
+
+// The mob's body and gauge by its fit point, set at once or eased.
+TEST_F(ActorTest, MobBodyByBand) {
+    struct Case {
+        const char* name;
+        int fit;
+        int lower;              // SetFit(lower) afterwards (0: none)
+        Vec3 scaleAtOnce;       // right after SetInfo
+        Vec3 scaleAfter;        // 0.2 s after SetFit
+        int band;               // material band after all
+    };
+    const Case cases[] = {
+        {"fat: 45 shows 1.35 at once, eases to 40's 1.3", 45, 5, {1.35f, 1.35f, 1.35f}, {1.3f, 1.3f, 1.3f}, 3},
+        {"thin: 5 shrinks at once and to 4's size", 5, 1, {0.62125f, 0.8875f, 0.8875f}, {0.595f, 0.85f, 0.85f}, 0},
+        {"band edge: 11 to 10 changes the outfit band", 11, 1, {0.7f + 3.0f / 7 * 0.3f, 1, 1}, {0.7f + 2.0f / 7 * 0.3f, 1, 1}, 0},
+        {"middle: 20 stays at 1", 20, 0, {1, 1, 1}, {1, 1, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameEnemyCtrl& mob = Mob({0, 0, 0}, c.fit);
+        Frame();
+        const Vec3 s0 = mob.m_BodyParts->GetTransform().GetLocalScale();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(s0[i], c.scaleAtOnce[i], 1e-4f) << i;
+        if (c.lower) mob.SetFit(c.lower);
+        RunFor(0.2);
+        const Vec3 s1 = mob.m_BodyParts->GetTransform().GetLocalScale();
+        for (int i = 0; i < 3; ++i) EXPECT_NEAR(s1[i], c.scaleAfter[i], 1e-4f) << i;
+        EXPECT_EQ(mob.m_FitColorIndex, c.band);
+        // Only SetFit changes the stored fit point.
+        const int stored = mob.GetFitPoint();
+        mob.ChangeFit(3);
+        EXPECT_EQ(mob.GetFitPoint(), stored);
+        GameObject::Destroy(&mob.GetGameObject());
+        Frame();
+    }
+}
+

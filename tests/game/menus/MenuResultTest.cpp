@@ -1,0 +1,168 @@
+// The result screen from its data file, shown from the title's slot as the
+// debug menu asks for it: experience, rank-ups and coins from the score, the
+// review request at its counts, the save and the way back to the title.
+#include "game/menus/MenuResult.h"
+
+#include "engine/ui/Slider.h"
+#include "game/debug/DbgStartPoint.h"
+#include "game/menus/MenuTitle.h"
+#include "tests/game/menus/MenusWorld.h"
+
+using namespace game;
+using Slot = AppCommon::LoadSceneNo;
+
+namespace {
+
+class MenuResultTest : public menustest::MenusWorld {
+protected:
+    // The title with the result scene in its slot, opened for the current common values.
+    MenuResult& OpenResult() {
+        NoSlotScene("MainGame");
+        NoSlotScene("MainGameTest");
+        DbgStartPoint::Request(DbgStartPoint::Screen::MenuResult);
+        eng::SceneManager::LoadScene("MenuTitle");
+        FramesUntil([] { return Result() && Result()->GetMenuPhase() >= MenuResult::MenuPhase::ExpAdd; }, 3000);
+        EXPECT_NE(Result(), nullptr);
+        return *Result();
+    }
+    static MenuResult* Result() {
+        AppCommon* c = ZeltSys::GetAppCommon();
+        eng::GameObject* canvas = c ? c->GetRootCanvasSlot(Slot::MenuResult) : nullptr;
+        return canvas && canvas->ActiveSelf() ? canvas->GetComponent<MenuResult>() : nullptr;
+    }
+    static std::string TextOf(const std::string& path) {
+        eng::GameObject* g = eng::GameObject::Find(path);
+        eng::Text* t = g ? g->GetComponent<eng::Text>() : nullptr;
+        return t ? t->GetText() : "<none>";
+    }
+    // Runs until the return transition is over and the fresh result scene waits in its slot.
+    void FinishReturn() {
+        FramesUntil([] { return TransitionSys::IsTransitionEnd() && SlotOf(Slot::MenuResult) &&
+                                !SlotOf(Slot::MenuResult)->ActiveSelf(); }, 600);
+    }
+    // Runs until the result screen waits for the title button, then presses it.
+    void PressNextWhenShown() {
+        FramesUntil([] { return Shown("Button_Title"); }, 900);
+        ASSERT_TRUE(Shown("Button_Title"));
+        Click("Button_Title");
+    }
+};
+
+TEST_F(MenuResultTest, ScoreGivesExperienceRankAndCoinsAndIsSaved) {
+    struct Row {
+        int score, rank, exp, coins;
+        int rankAfter, expAfter, coinsAfter;
+        bool popUp;
+        const char* what;
+    };
+    // The shipped table: rank 0 needs 120, rank 1 needs 280, rank 2 needs 480.
+    const Row rows[] = {
+        {0, 0, 10, 5, 0, 10, 5, false, "no score: nothing earned"},
+        {-40, 0, 10, 5, 0, 10, 5, false, "a negative score takes no coins"},
+        {250, 0, 10, 5, 0, 12, 255, false, "250: 2 experience and 250 coins"},
+        {15000, 0, 20, 0, 1, 50, 15000, true, "150 experience from 20 of 120: one rank-up, 50 carried"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::remove_all(m_Dir / "data");
+        AppCommon::ResetStatics();
+        SaveDataManager::Load();
+        EnsureRoot();
+        AppCommon::m_GameScore = r.score;
+        AppCommon::m_PlayerRank = r.rank;
+        AppCommon::m_PlayerExp = r.exp;
+        AppCommon::m_HaveCoin = r.coins;
+        AppCommon::m_ReviewCount = 5;   // no review request in this table
+        MenuResult& result = OpenResult();
+        EXPECT_EQ(result.GetAddExp(), r.score >= 100 ? r.score / 100 : 0);
+        bool popUp = false;
+        FramesUntil([&] {
+            popUp = popUp || Shown("Image_PopUp_RankUp");
+            return Shown("Button_Title");
+        }, 900);
+        EXPECT_EQ(popUp, r.popUp);
+        EXPECT_EQ(AppCommon::m_PlayerRank, r.rankAfter);
+        EXPECT_EQ(AppCommon::m_PlayerExp, r.expAfter);
+        EXPECT_EQ(TextOf("AppCanvas/UI_CmnDataAndCoverBG/Slider_Rank/Text"), std::to_string(r.rankAfter + 1));
+        Click("Button_Title");
+        const int wait = FramesUntil([&] { return AppCommon::m_HaveCoin != r.coins; }, 400);
+        if (r.coinsAfter != r.coins) {
+            EXPECT_NEAR(wait, 150, 3) << "coins 2.5 s after the press";
+        }
+        FramesUntil([] { return SaveDataManager::IsExist(); }, 400);
+        EXPECT_EQ(AppCommon::m_HaveCoin, r.coinsAfter);
+        SaveDataManager::Load();
+        EXPECT_EQ(SaveDataManager::HaveCoin(), r.coinsAfter) << "saved";
+        EXPECT_EQ(SaveDataManager::PlayerRank(), r.rankAfter);
+        EXPECT_EQ(SaveDataManager::PlayerExp(), r.expAfter);
+        EXPECT_EQ(SaveDataManager::GamePlayCount(), 1);
+        EXPECT_EQ(SaveDataManager::ReviewCount(), 6);
+        FinishReturn();
+    }
+}
+
+TEST_F(MenuResultTest, ReviewRequestAtTheRightCounts) {
+    struct Row {
+        int count;
+        bool viewed;
+        const char* answer;   // "rate", "notnow" or "" (none shown)
+        int countAfter;
+        bool viewedAfter;
+    };
+    const Row rows[] = {
+        {1, false, "", 2, false},
+        {2, false, "notnow", 3, false},
+        {2, false, "rate", 2, true},
+        {8, false, "notnow", 9, false},
+        {17, false, "rate", 17, true},
+        {8, true, "", 8, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("count " + std::to_string(r.count) + " answer " + r.answer);
+        std::filesystem::remove_all(m_Dir / "data");
+        AppCommon::ResetStatics();
+        SaveDataManager::Load();
+        EnsureRoot();
+        AppCommon::m_ReviewCount = r.count;
+        AppCommon::m_IsViewReview = r.viewed;
+        OpenResult();
+        PressNextWhenShown();
+        FramesUntil([] { return Shown("Image_Dialog_Rate") || SaveDataManager::IsExist(); }, 400);
+        EXPECT_EQ(Shown("Image_Dialog_Rate"), std::string(r.answer) != "");
+        if (std::string(r.answer) == "rate") Click("Button_Rate");
+        if (std::string(r.answer) == "notnow") Click("Button_NotNow");
+        FramesUntil([] { return SaveDataManager::IsExist(); }, 400);
+        EXPECT_EQ(AppCommon::m_ReviewCount, r.countAfter);
+        EXPECT_EQ(AppCommon::m_IsViewReview, r.viewedAfter);
+        FinishReturn();
+    }
+}
+
+TEST_F(MenuResultTest, EarlyPressesOfTheTitleButtonAreIgnored) {
+    MenuResult& result = OpenResult();
+    ASSERT_EQ(result.GetMenuPhase(), MenuResult::MenuPhase::ExpAdd);
+    result.OnClick_Button_Next();   // during the experience animation
+    FramesUntil([&] { return result.GetMenuPhase() == MenuResult::MenuPhase::Update; });
+    EXPECT_FALSE(Shown("Button_Title")) << "hidden in the first second";
+    Frames(30);
+    EXPECT_EQ(result.GetMenuPhase(), MenuResult::MenuPhase::Update) << "the early press did not count";
+    PressNextWhenShown();
+    Frames(1);
+    EXPECT_NE(result.GetMenuPhase(), MenuResult::MenuPhase::Update);
+}
+
+TEST_F(MenuResultTest, ExitsToTheTitleAndComesBackFresh) {
+    OpenResult();
+    eng::GameObject* first = eng::GameObject::Find("AppControl");
+    ASSERT_NE(first, nullptr);
+    PressNextWhenShown();
+    const int frames = FramesUntil([] { return SaveDataManager::IsExist() && TransitionSys::IsTransitionEnd() &&
+                                               SlotOf(Slot::MenuResult) && !SlotOf(Slot::MenuResult)->ActiveSelf(); }, 600);
+    EXPECT_LT(frames, 600) << "the transition ends (hiding its own canvas does not hang it)";
+    EXPECT_TRUE(ZeltSys::GetGoZeltSysAppCanvas()->ActiveSelf()) << "the title is shown again";
+    EXPECT_EQ(ActiveScene(), "MenuTitle");
+    EXPECT_NE(SlotOf(Slot::MenuResult)->GetComponent<MenuResult>(), nullptr) << "a fresh result scene waits in its slot";
+    EXPECT_EQ(SlotOf(Slot::MenuResult)->GetComponent<MenuResult>()->GetMenuPhase(), MenuResult::MenuPhase::None);
+}
+
+} // namespace

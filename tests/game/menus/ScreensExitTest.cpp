@@ -1,0 +1,155 @@
+// The privacy policy, skin and timed game screens from their data files:
+// the texts from the text table, the agreement stored, the skin pop-up frame,
+// the save on the way back, a second timed game that starts afresh, and where
+// each screen leaves for.
+#include "game/menus/GameOperator.h"
+#include "game/menus/MenuSkin.h"
+#include "game/menus/MenuTitle.h"
+#include "game/menus/PrivacyPolicy.h"
+#include "game/debug/DbgStartPoint.h"
+#include "tests/game/menus/MenusWorld.h"
+
+using namespace game;
+using Slot = AppCommon::LoadSceneNo;
+
+namespace {
+
+class ScreensExitTest : public menustest::MenusWorld {
+protected:
+    static std::string TextOf(const std::string& path) {
+        eng::GameObject* g = eng::GameObject::Find(path);
+        eng::Text* t = g ? g->GetComponentInChildren<eng::Text>() : nullptr;
+        return t ? t->GetText() : "<none>";
+    }
+    PrivacyPolicy* Privacy() {
+        eng::GameObject* g = eng::GameObject::Find("AppControl");
+        return g ? g->GetComponent<PrivacyPolicy>() : nullptr;
+    }
+    void OpenFromTitle(DbgStartPoint::Screen screen) {
+        for (const char* s : {"MainGameTest", "MenuResult"}) NoSlotScene(s);
+        if (screen != DbgStartPoint::Screen::MainGame) NoSlotScene("MainGame");
+        DbgStartPoint::Request(screen);
+        eng::SceneManager::LoadScene("MenuTitle");
+    }
+};
+
+TEST_F(ScreensExitTest, PrivacyShowsTheTableTextsAndStoresTheAgreement) {
+    struct Row {
+        bool storedBefore;
+        const char* what;
+    };
+    const Row rows[] = {{false, "first agreement"}, {true, "agreeing again writes the file again, the flag unchanged"}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::remove_all(m_Dir / "data");
+        AppCommon::ResetStatics();
+        SaveDataManager::Load();
+        if (r.storedBefore) {
+            SaveDataManager::SetIsAgreeAndAccept(true);
+            ASSERT_TRUE(SaveDataManager::Save());
+        }
+        eng::SceneManager::RegisterBuilder("MenuTitle", [](eng::Scene&) { eng::GameObject::Create("TitleStandIn"); });
+        eng::SceneManager::LoadScene("PrivacyPolicy");
+        FramesUntil([this] { return Privacy() && Privacy()->GetMenuPhase() == PrivacyPolicy::MenuPhase::Update; });
+        ASSERT_NE(Privacy(), nullptr);
+        EXPECT_EQ(TextOf("Panel_Title"), GD_Text::GetText(StringId::Text_PrivacyPolicyTitle));
+        EXPECT_EQ(TextOf("Button_Next"), GD_Text::GetText(StringId::Btn_AgreeAndAccept));
+        EXPECT_EQ(TextOf("Button_TermsOfUse"), GD_Text::GetText(StringId::Btn_TermsOfUse));
+        EXPECT_FALSE(GD_Text::GetText(StringId::Btn_AgreeAndAccept).empty()) << "the table was loaded";
+        Click("Button_TermsOfUse");
+        Click("Button_PrivacyPolicy");
+        EXPECT_EQ(Privacy()->GetMenuPhase(), PrivacyPolicy::MenuPhase::Update) << "the links change nothing";
+        m_Log.Clear();
+        Click("Button_Next");
+        EXPECT_TRUE(AppCommon::m_IsAgreeAndAccept);
+        SaveDataManager::Load();
+        EXPECT_TRUE(SaveDataManager::IsAgreeAndAccept()) << "stored";
+        EXPECT_TRUE(m_Log.Contains("セーブデータファイルを保存しました")) << "the file is written";
+        const int frames = FramesUntil([] { return ActiveScene() == "MenuTitle"; });
+        EXPECT_LT(frames, 60) << "the fade out leads to the title";
+        EXPECT_EQ(ZeltSys::m_SceneNameList.back(), "MenuTitle");
+    }
+}
+
+TEST_F(ScreensExitTest, SkinShowsItsPopUpAndReturnsToTheTitleWithASave) {
+    OpenFromTitle(DbgStartPoint::Screen::MenuSkin);
+    FramesUntil([] { return SlotOf(Slot::MenuSkin) && SlotOf(Slot::MenuSkin)->ActiveSelf(); });
+    ASSERT_NE(SlotOf(Slot::MenuSkin), nullptr);
+    MenuSkin* skin = SlotOf(Slot::MenuSkin)->GetComponent<MenuSkin>();
+    ASSERT_NE(skin, nullptr);
+    Frames(2);
+    EXPECT_EQ(skin->GetMenuPhase(), MenuSkin::MenuPhase::Update);
+    EXPECT_FALSE(Shown("Image_PopUp_Select"));
+    Click("Skin_5");
+    EXPECT_TRUE(Shown("Image_PopUp_Select")) << "the pop-up frame";
+    EXPECT_EQ(TextOf("Image_PriceBack"), "500,000");
+    Click("Button_Cancel");
+    EXPECT_FALSE(Shown("Image_PopUp_Select"));
+    EXPECT_FALSE(SaveDataManager::IsExist());
+    Click("Button_Return");
+    EXPECT_TRUE(SaveDataManager::IsExist()) << "the way back always saves";
+    EXPECT_FALSE(SlotOf(Slot::MenuSkin)->ActiveSelf());
+    EXPECT_TRUE(ZeltSys::GetGoZeltSysAppCanvas()->ActiveSelf()) << "the title is shown again";
+    EXPECT_EQ(ActiveScene(), "MenuTitle");
+}
+
+TEST_F(ScreensExitTest, ASecondTimedGameStartsAfresh) {
+    OpenFromTitle(DbgStartPoint::Screen::MainGame);
+    FramesUntil([] { return SlotOf(Slot::MainGame) && SlotOf(Slot::MainGame)->ActiveSelf(); }, 3000);
+    ASSERT_NE(SlotOf(Slot::MainGame), nullptr);
+    for (int showing = 1; showing <= 2; ++showing) {
+        SCOPED_TRACE("showing " + std::to_string(showing));
+        eng::GameObject* canvas = SlotOf(Slot::MainGame);
+        GameOperator* ope = canvas->GetComponent<GameOperator>();
+        ASSERT_NE(ope, nullptr);
+        FramesUntil([&] { return ope->IsGame(); });
+        EXPECT_EQ(TextOf("Image_Time_BG"), "1 : 00") << "a full minute";
+        ope->DebugSetEnd();
+        Frames(1);
+        EXPECT_TRUE(Shown("Text_Finish"));
+        EXPECT_EQ(TextOf("Text_Finish"), "FINISH");
+        // The scene controller hands the display back to the title a second later.
+        const int back = FramesUntil([&] { return !canvas->ActiveSelf(); });
+        EXPECT_LT(back, 120);
+        if (showing == 1) {
+            EXPECT_NEAR(back, 60, 3);
+        }
+        EXPECT_TRUE(ZeltSys::GetGoZeltSysAppCanvas()->ActiveSelf()) << "the title is back";
+        if (showing == 1) Click("Button_Start");
+        Frames(2);
+        if (showing == 1) {
+            EXPECT_FALSE(Shown("Text_Finish")) << "the second showing does not stand on FINISH";
+        }
+    }
+}
+
+TEST_F(ScreensExitTest, EachScreenOpenedOnItsOwnLeavesForTheTitleScene) {
+    struct Row {
+        const char* scene;
+        const char* button;   // pressed once it is shown
+        bool saves;
+    };
+    const Row rows[] = {
+        {"MenuResult", "Button_Title", true},
+        {"MenuSkin", "Button_Return", true},
+        {"PrivacyPolicy", "Button_Next", true},
+    };
+    eng::SceneManager::RegisterBuilder("MenuTitle", [](eng::Scene&) { eng::GameObject::Create("TitleStandIn"); });
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.scene);
+        std::filesystem::remove_all(m_Dir / "data");
+        AppCommon::ResetStatics();
+        SaveDataManager::Load();
+        eng::SceneManager::LoadScene(r.scene);
+        FramesUntil([&] { return ActiveScene() == r.scene && Shown(r.button); }, 3000);
+        Frames(2);
+        ASSERT_TRUE(Shown(r.button));
+        Click(r.button);
+        const int frames = FramesUntil([] { return ActiveScene() == "MenuTitle"; }, 900);
+        EXPECT_LT(frames, 900);
+        EXPECT_EQ(SaveDataManager::IsExist(), r.saves);
+        Frames(2);
+    }
+}
+
+} // namespace
