@@ -102,11 +102,11 @@ TEST_F(ProgramTest, ExitCodesAndMessages) {
 
 TEST_F(ProgramTest, AssetsShadowBuiltInContentFileByFile) {
     // The default start scene replaced by one object; everything else still built in.
-    Content("scenes/EngineShowcase.json", R"({"objects": [{"name": "Only"}]})");
+    Content("scenes/Boot.json", R"({"objects": [{"name": "Only"}]})");
     ASSERT_EQ(Wait(Start({"--frames", "3", "--assets", "{dir}/content", "--report", "{dir}/report.json"})), 0) << Err();
     eng::Json report;
     ASSERT_TRUE(eng::ParseJson(ReadAll(m_Dir / "report.json"), report));
-    EXPECT_EQ(report["scene"].AsString(), "EngineShowcase");
+    EXPECT_EQ(report["scene"].AsString(), "Boot");
     EXPECT_EQ(report["objects"].AsInt(), 1);
 }
 
