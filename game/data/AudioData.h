@@ -7,6 +7,8 @@
 
 #include "engine/audio/AudioClip.h"
 
+namespace game {
+
 class AudioData {
 public:
     std::string m_Id;
@@ -18,3 +20,5 @@ public:
     void Reset() { *this = AudioData(); }
     void SetAudioClip(std::shared_ptr<eng::AudioClip> clip) { m_Clip = std::move(clip); }
 };
+
+} // namespace game

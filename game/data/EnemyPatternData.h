@@ -6,6 +6,8 @@
 
 #include "game/data/SetEnemyData.h"
 
+namespace game {
+
 class EnemyPatternData {
 public:
     int m_PatternNo = -1;    // not set by the loader: a pattern is known by its position
@@ -20,3 +22,5 @@ public:
     // Stores a copy, so the loader's working list is not shared.
     void SetEnemyDataList(const std::vector<SetEnemyData>& list) { m_SetEnemyDateList = list; }
 };
+
+} // namespace game

@@ -2,6 +2,8 @@
 // One rank of the experience table. Made by GD_Exp; shared by every reader.
 #include <string>
 
+namespace game {
+
 class ExpData {
 public:
     std::string m_Id;
@@ -10,3 +12,5 @@ public:
 
     void Reset() { *this = ExpData(); }
 };
+
+} // namespace game

@@ -6,6 +6,8 @@
 
 #include "game/data/SetFoodData.h"
 
+namespace game {
+
 class FoodPatternData {
 public:
     int m_PatternNo = -1;    // not set by the loader: a pattern is known by its position
@@ -20,3 +22,5 @@ public:
     // Stores a copy, so the loader's working list is not shared.
     void SetFoodDataList(const std::vector<SetFoodData>& list) { m_SetFoodDateList = list; }
 };
+
+} // namespace game

@@ -9,6 +9,8 @@
 #include "game/data/GDM_LaneParam.h"
 #include "game/data/GDM_Sheet.h"
 
+namespace game {
+
 class GDM_EnemySetListData : public eng::Asset {
 public:
     using Param = GDM_LaneParam;
@@ -18,3 +20,5 @@ public:
 
     template <class V> void Fields(V& v) { v("sheets", sheets); }
 };
+
+} // namespace game

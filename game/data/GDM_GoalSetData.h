@@ -9,6 +9,8 @@
 #include "engine/core/Asset.h"
 #include "game/data/GDM_Sheet.h"
 
+namespace game {
+
 class GDM_GoalSetData : public eng::Asset {
 public:
     struct Param {
@@ -41,3 +43,5 @@ public:
 
     template <class V> void Fields(V& v) { v("sheets", sheets); }
 };
+
+} // namespace game

@@ -3,6 +3,8 @@
 // layout): the pattern's length along the course and one code cell per lane.
 #include <string>
 
+namespace game {
+
 struct GDM_LaneParam {
     int ZSize = 0;
     std::string Lane1, Lane2, Lane3, Lane4, Lane5;
@@ -22,3 +24,5 @@ struct GDM_LaneParam {
         v("Lane5", Lane5);
     }
 };
+
+} // namespace game

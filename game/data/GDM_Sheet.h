@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+namespace game {
+
 template <class P>
 struct GDM_Sheet {
     std::string name;
@@ -14,3 +16,5 @@ struct GDM_Sheet {
         v("list", list);
     }
 };
+
+} // namespace game

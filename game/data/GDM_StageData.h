@@ -9,6 +9,8 @@
 #include "engine/core/Asset.h"
 #include "game/data/GDM_Sheet.h"
 
+namespace game {
+
 class GDM_StageData : public eng::Asset {
 public:
     struct Param {
@@ -49,3 +51,5 @@ public:
 
     template <class V> void Fields(V& v) { v("sheets", sheets); }
 };
+
+} // namespace game

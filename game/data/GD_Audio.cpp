@@ -1,5 +1,7 @@
 #include "game/data/GD_Audio.h"
 
+namespace game {
+
 namespace {
 template <class Key> std::shared_ptr<AudioData> FindBy(const std::string& value, Key key) {
     for (const auto& r : GD_Audio::GetDataLists())
@@ -76,3 +78,5 @@ void GD_Audio::AddMasterDatas(const GDM_AudioData& asset) {
             m_Datas->push_back(r);
         }
 }
+
+} // namespace game

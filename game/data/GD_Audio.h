@@ -9,6 +9,8 @@
 #include "game/data/GD_Table.h"
 #include "game/data/GDM_AudioData.h"
 
+namespace game {
+
 class GD_Audio : public GD_Table<GD_Audio, GDM_AudioData, AudioData> {
 public:
     static inline const std::string DataPath = "_GameData/AudioData";
@@ -35,3 +37,5 @@ public:
 
     static void AddMasterDatas(const GDM_AudioData& asset);
 };
+
+} // namespace game

@@ -1,5 +1,7 @@
 #include "game/data/GD_EnemySetList.h"
 
+namespace game {
+
 void GD_EnemySetList::EnemySetIdListData(std::map<int, EnemySetId>& map, const std::string& data, int massNo) {
     if (auto id = DecodeEnemyCode(data)) map[massNo] = *id;
 }
@@ -26,3 +28,5 @@ void GD_EnemySetList::AddMasterDatas(const GDM_EnemySetListData& asset) {
         m_Datas->push_back(record);
     }
 }
+
+} // namespace game

@@ -9,9 +9,11 @@
 #include "game/data/GD_Table.h"
 #include "game/data/GDM_EnemySetListData.h"
 
+namespace game {
+
 class GD_EnemySetList : public GD_Table<GD_EnemySetList, GDM_EnemySetListData, EnemyPatternData> {
 public:
-    using EnemySetId = ::EnemySetId;
+    using EnemySetId = game::EnemySetId;
     static inline const std::string DataPath = "_GameData/EnemySetListData";
     static constexpr const char* TableName = "EnemySetListData";
     static constexpr int RowNum = 10;
@@ -21,3 +23,5 @@ public:
     static void EnemySetIdListData(std::map<int, EnemySetId>& map, const std::string& data, int massNo);
     static void AddMasterDatas(const GDM_EnemySetListData& asset);
 };
+
+} // namespace game

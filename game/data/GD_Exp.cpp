@@ -1,5 +1,7 @@
 #include "game/data/GD_Exp.h"
 
+namespace game {
+
 std::shared_ptr<const ExpData> GD_Exp::GetData(int index) { return GetDataClamped(index); }
 
 std::shared_ptr<const ExpData> GD_Exp::GetData(const std::string& id) {
@@ -19,3 +21,5 @@ void GD_Exp::AddMasterDatas(const GDM_Exp& asset) {
             m_Datas->push_back(r);
         }
 }
+
+} // namespace game

@@ -7,6 +7,8 @@
 #include "game/data/GD_Table.h"
 #include "game/data/GDM_Exp.h"
 
+namespace game {
+
 class GD_Exp : public GD_Table<GD_Exp, GDM_Exp, ExpData> {
 public:
     static inline const std::string DataPath = "_GameData/ExperienceData";
@@ -20,3 +22,5 @@ public:
     static std::shared_ptr<const ExpData> GetData(const std::string& id);
     static void AddMasterDatas(const GDM_Exp& asset);
 };
+
+} // namespace game

@@ -1,5 +1,7 @@
 #include "game/data/GD_FoodSetList.h"
 
+namespace game {
+
 void GD_FoodSetList::Setup() {
     GD_Table::Setup();
     if (!m_FoodOnlyDatas) m_FoodOnlyDatas.emplace();
@@ -66,3 +68,5 @@ void GD_FoodSetList::ResetForTest() {
     m_FoodAndWallDatas.reset();
     m_IsFoodOnly = true;
 }
+
+} // namespace game

@@ -10,9 +10,11 @@
 #include "game/data/GD_Table.h"
 #include "game/data/GDM_FoodSetListData.h"
 
+namespace game {
+
 class GD_FoodSetList : public GD_Table<GD_FoodSetList, GDM_FoodSetListData, FoodPatternData> {
 public:
-    using FoodSetId = ::FoodSetId;
+    using FoodSetId = game::FoodSetId;
     static inline const std::string DataPath = "_GameData/FoodSetListData";
     static constexpr const char* TableName = "FoodSetListData";
     static constexpr int RowNum = 10;
@@ -32,3 +34,5 @@ public:
     static void AddMasterDatas(const GDM_FoodSetListData& asset);
     static void ResetForTest();
 };
+
+} // namespace game

@@ -1,5 +1,7 @@
 #include "game/data/GD_GoalSetList.h"
 
+namespace game {
+
 void GD_GoalSetList::GoalSetIdListData(std::map<int, PinColorId>& map, const std::string& data, int massNo) {
     if (auto id = DecodeGoalCode(data)) map[massNo] = *id;
 }
@@ -26,3 +28,5 @@ void GD_GoalSetList::AddMasterDatas(const GDM_GoalSetData& asset) {
         m_Datas->push_back(record);
     }
 }
+
+} // namespace game

@@ -9,9 +9,11 @@
 #include "game/data/GDM_GoalSetData.h"
 #include "game/data/GoalPatternData.h"
 
+namespace game {
+
 class GD_GoalSetList : public GD_Table<GD_GoalSetList, GDM_GoalSetData, GoalPatternData> {
 public:
-    using PinColorId = ::PinColorId;
+    using PinColorId = game::PinColorId;
     static inline const std::string DataPath = "_GameData/GoalSetData";
     static constexpr const char* TableName = "GoalSetData";
     static constexpr int RowNum = 25;
@@ -21,3 +23,5 @@ public:
     static void GoalSetIdListData(std::map<int, PinColorId>& map, const std::string& data, int massNo);
     static void AddMasterDatas(const GDM_GoalSetData& asset);
 };
+
+} // namespace game

@@ -1,5 +1,7 @@
 #include "game/data/GD_Stage.h"
 
+namespace game {
+
 void GD_Stage::SetIdListData(std::map<int, SetId>& map, const std::string& code, int massNo) {
     if (auto id = DecodeStageCode(code)) map[massNo] = *id;
 }
@@ -39,3 +41,5 @@ void GD_Stage::AddMasterDatas(const GDM_StageData& asset) {
         m_Datas->push_back(record);
     }
 }
+
+} // namespace game

@@ -9,9 +9,11 @@
 #include "game/data/GDM_StageData.h"
 #include "game/data/StageData.h"
 
+namespace game {
+
 class GD_Stage : public GD_Table<GD_Stage, GDM_StageData, StageData> {
 public:
-    using SetId = ::SetId;
+    using SetId = game::SetId;
     static inline const std::string DataPath = "_GameData/StageData";
     static constexpr const char* TableName = "StageData";
     static constexpr int MassNum = 15;
@@ -20,3 +22,5 @@ public:
     static void SetIdListData(std::map<int, SetId>& map, const std::string& code, int massNo);
     static void AddMasterDatas(const GDM_StageData& asset);
 };
+
+} // namespace game

@@ -18,6 +18,8 @@
 #include "game/data/SheetAssetLoaders.h"
 #include "game/data/SheetTables.h"
 
+namespace game {
+
 template <class Derived, class AssetT, class RecordT>
 class GD_Table {
 public:
@@ -126,3 +128,5 @@ public:
     // Forgets every record, for tests: the game never unloads a table.
     static void ResetForTest() { m_Datas.reset(); }
 };
+
+} // namespace game

@@ -1,5 +1,7 @@
 #include "game/data/GD_Text.h"
 
+namespace game {
+
 std::shared_ptr<const TextData> GD_Text::GetData(int index) { return GetDataClamped(index); }
 
 std::string GD_Text::GetText(StringId id) {
@@ -26,3 +28,5 @@ void GD_Text::AddMasterDatas(const GDM_Text& asset) {
     Setup();
     SetGDM_Text_MasterDatas(asset, *m_Datas);
 }
+
+} // namespace game

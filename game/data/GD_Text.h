@@ -8,6 +8,8 @@
 #include "game/data/GDM_Text.h"
 #include "game/data/TextData.h"
 
+namespace game {
+
 class GD_Text : public GD_Table<GD_Text, GDM_Text, TextData> {
 public:
     static inline const std::string DataPath = "_GameData/TextListData";
@@ -28,3 +30,5 @@ public:
     static void SetGDM_Text_MasterDatas(const GDM_Text& masterDatas, List& datas);
     static void AddMasterDatas(const GDM_Text& asset);
 };
+
+} // namespace game

@@ -6,6 +6,8 @@
 
 #include "game/data/SetGoalData.h"
 
+namespace game {
+
 class GoalPatternData {
 public:
     int m_PatternNo = -1;    // not set by the loader: a pattern is known by its position
@@ -20,3 +22,5 @@ public:
     // Stores a copy, so the loader's working list is not shared.
     void SetGoalDataList(const std::vector<SetGoalData>& list) { m_SetGoalDateList = list; }
 };
+
+} // namespace game

@@ -4,6 +4,8 @@
 #include "engine/core/Math.h"
 #include "game/data/SheetCodes.h"
 
+namespace game {
+
 struct SetEnemyData {
     EnemySetId m_ObjNo = EnemySetId::Set_None;
     eng::Vec2 m_MassNo;
@@ -13,3 +15,5 @@ struct SetEnemyData {
     void Reset() { *this = SetEnemyData(); }
     bool operator==(const SetEnemyData&) const = default;
 };
+
+} // namespace game

@@ -4,6 +4,8 @@
 #include "engine/core/Math.h"
 #include "game/data/SheetCodes.h"
 
+namespace game {
+
 struct SetFoodData {
     FoodSetId m_ObjNo = FoodSetId::Set_None;
     eng::Vec2 m_MassNo;
@@ -13,3 +15,5 @@ struct SetFoodData {
     void Reset() { *this = SetFoodData(); }
     bool operator==(const SetFoodData&) const = default;
 };
+
+} // namespace game

@@ -5,6 +5,8 @@
 #include "engine/core/Math.h"
 #include "game/data/SheetCodes.h"
 
+namespace game {
+
 struct SetGoalData {
     PinColorId m_ColId = PinColorId::Col_Parple;
     float m_Scale = 0.0f;
@@ -15,3 +17,5 @@ struct SetGoalData {
     void Reset() { *this = SetGoalData(); }
     bool operator==(const SetGoalData&) const = default;
 };
+
+} // namespace game

@@ -4,6 +4,8 @@
 // m_IsPartitionMoveDown set. Made by GD_Stage; plain value.
 #include "game/data/SheetCodes.h"
 
+namespace game {
+
 struct SetObjData {
     int m_FloorNo = 0;
     int m_MassNo = 0;
@@ -16,3 +18,5 @@ struct SetObjData {
     void Reset() { *this = SetObjData(); }
     bool operator==(const SetObjData&) const = default;
 };
+
+} // namespace game

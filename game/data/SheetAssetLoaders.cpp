@@ -14,6 +14,8 @@
 #include "game/data/GDM_Text.h"
 #include "game/data/SheetTables.h"
 
+namespace game {
+
 namespace {
 
 template <class T> void Register(const char* tableName) {
@@ -46,3 +48,5 @@ void RegisterSheetAssetLoaders() {
     Register<GDM_EnemyPos>("EnemyPos");
     Register<GDM_Status>("Status");
 }
+
+} // namespace game

@@ -1,5 +1,7 @@
 #include "game/data/SheetCodes.h"
 
+namespace game {
+
 namespace {
 
 template <class Id, std::size_t N>
@@ -53,3 +55,5 @@ float PinScaleOf(PinColorId colour) {
     default: return 1.0f;
     }
 }
+
+} // namespace game

@@ -6,6 +6,8 @@
 #include <optional>
 #include <string_view>
 
+namespace game {
+
 // What a stage-table cell holds.
 enum class SetId : int {
     Set_None = -1,
@@ -65,3 +67,5 @@ std::optional<PinColorId> DecodeGoalCode(std::string_view cell);
 
 // A pin's scale by colour: red 2.0, yellow and orange 1.5, the others 1.0.
 float PinScaleOf(PinColorId colour);
+
+} // namespace game

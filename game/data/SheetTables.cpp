@@ -15,6 +15,8 @@
 #include "game/data/GDM_Text.h"
 #include "game/data/SheetCodes.h"
 
+namespace game {
+
 namespace {
 
 struct ColumnCollector {
@@ -121,3 +123,5 @@ std::vector<std::string> CheckSheetAsset(const eng::Json& asset, const SheetTabl
     }
     return problems;
 }
+
+} // namespace game

@@ -12,6 +12,8 @@
 #include "engine/core/JsonRecord.h"
 #include "engine/core/Log.h"
 
+namespace game {
+
 enum class SheetColumnType { Int, Float, String };
 
 struct SheetColumn {
@@ -67,3 +69,5 @@ std::shared_ptr<T> ReadSheetAsset(const eng::Json& json, std::string_view tableN
     asset->SetPath(path);
     return asset;
 }
+
+} // namespace game

@@ -6,6 +6,8 @@
 
 #include "game/data/SetObjData.h"
 
+namespace game {
+
 class StageData {
 public:
     int m_StageNo = -1;              // not set by the loader: a stage is known by its position
@@ -26,3 +28,5 @@ public:
     // Stores a copy, so the loader's working list is not shared.
     void SetObjDataList(const std::vector<SetObjData>& list) { m_SetObjDateList = list; }
 };
+
+} // namespace game

@@ -1,5 +1,7 @@
 #include "game/data/TextData.h"
 
+namespace game {
+
 const char* StringIdName(StringId id) {
     static const char* const names[StringIdCount] = {
         "Btn_TermsOfUse",        "Btn_TermsPrivacyPolicy", "Btn_AgreeAndAccept",   "Text_PrivacyPolicyTitle",
@@ -11,3 +13,5 @@ const char* StringIdName(StringId id) {
     const int i = int(id);
     return i >= 0 && i < StringIdCount ? names[i] : "(no StringId)";
 }
+
+} // namespace game

@@ -3,6 +3,8 @@
 // is its StringId. Made by GD_Text; shared by every reader.
 #include <string>
 
+namespace game {
+
 // The rows of the text workbook, in order.
 enum class StringId : int {
     Btn_TermsOfUse = 0,
@@ -39,3 +41,5 @@ public:
 
     void Reset() { *this = TextData(); }
 };
+
+} // namespace game

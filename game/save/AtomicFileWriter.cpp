@@ -11,6 +11,8 @@
 
 #include "engine/core/FileUtil.h"
 
+namespace game {
+
 namespace {
 
 AtomicFileWriter::Step& InjectedFault() {
@@ -150,3 +152,5 @@ AtomicFileWriter::Result AtomicFileWriter::Write(const std::string& path, std::s
     SyncFolder(FolderOf(path));
     return res;
 }
+
+} // namespace game

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 
+namespace game {
+
 class AtomicFileWriter {
 public:
     // The step at which a write failed, or None.
@@ -43,3 +45,5 @@ public:
     // Tests: sees every folder SyncFolder flushes (empty to stop).
     static void WatchFolderSyncs(std::function<void(const std::string&)> fn);
 };
+
+} // namespace game

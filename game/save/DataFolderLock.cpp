@@ -12,6 +12,8 @@
 #include "engine/core/Log.h"
 #include "game/save/AtomicFileWriter.h"
 
+namespace game {
+
 namespace {
 
 // Folder -> owned; the lock's descriptor stays open (and so held) for the process.
@@ -61,3 +63,5 @@ bool DataFolderLock::Own(const std::string& folder) {
     Decided().emplace(folder, owned);
     return owned;
 }
+
+} // namespace game

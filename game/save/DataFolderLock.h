@@ -5,6 +5,8 @@
 // get it, runs without saving and says so once. Main thread.
 #include <string>
 
+namespace game {
+
 class DataFolderLock {
 public:
     // True when this process owns folder; the first call per folder decides
@@ -12,3 +14,5 @@ public:
     static bool Own(const std::string& folder);
     static std::string LockPathFor(const std::string& folder) { return folder + "/.fitrun.lock"; }
 };
+
+} // namespace game

@@ -7,6 +7,8 @@
 
 #include "game/save/ZeltSaveLoad.h"
 
+namespace game {
+
 class SaveData : public ZeltSaveLoad<SaveData> {
 public:
     static constexpr const char* RecordName = "SaveData";
@@ -40,3 +42,5 @@ public:
 
     bool operator==(const SaveData&) const = default;
 };
+
+} // namespace game

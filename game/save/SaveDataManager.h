@@ -10,11 +10,13 @@
 #include "game/save/SaveData.h"
 #include "game/save/ZeltSingletonBehaviour.h"
 
+namespace game {
+
 class SaveDataManager : public ZeltSingletonBehaviour<SaveDataManager> {
     ENG_COMPONENT(SaveDataManager)
 
 public:
-    using SaveData = ::SaveData;
+    using SaveData = game::SaveData;
 
     // The format version every file written by this build holds.
     static constexpr const char* SaveVersionId = "0.0.1";
@@ -60,3 +62,5 @@ public:
 private:
     static inline SavedListener s_OnSaved = nullptr;
 };
+
+} // namespace game

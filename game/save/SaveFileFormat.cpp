@@ -2,6 +2,8 @@
 
 #include "engine/core/Log.h"
 
+namespace game {
+
 std::string SaveFileFormat::Encode(std::string_view text) {
     ENG_ASSERT(text.size() <= 0x7FFFFFFFu, "save text larger than 2 GiB");
     std::string out;
@@ -70,3 +72,5 @@ std::string SaveFileFormat::Decoded::Describe() const {
     }
     return "?";
 }
+
+} // namespace game

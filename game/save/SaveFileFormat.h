@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 class SaveFileFormat {
 public:
     static constexpr std::size_t MaxPrefixBytes = 5;
@@ -38,3 +40,5 @@ public:
     // Splits a whole file into its text; never reads past bytes.
     static Decoded Decode(std::string_view bytes);
 };
+
+} // namespace game

@@ -13,6 +13,8 @@
 #include "game/save/DataFolderLock.h"
 #include "game/save/SaveFileFormat.h"
 
+namespace game {
+
 namespace fs = std::filesystem;
 
 SaveFileStore::SaveFileStore(std::string_view recordName)
@@ -131,3 +133,5 @@ void SaveFileStore::Delete() const {
     else
         eng::Log::Error("could not delete ", m_FilePath, ": ", ec ? ec.message() : "it is still there");
 }
+
+} // namespace game

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace game {
+
 class SaveFileStore {
 public:
     // Takes the paths from eng::DataPath::Persistent() now.
@@ -44,3 +46,5 @@ private:
     std::string m_FolderPath;
     std::string m_FilePath;
 };
+
+} // namespace game

@@ -10,6 +10,8 @@
 
 #include "engine/core/Json.h"
 
+namespace game {
+
 class StrictRecordReader {
 public:
     // Problems, each naming its member, e.g. "m_HaveCoin: 4294967296 is out of range".
@@ -69,3 +71,5 @@ private:
     const eng::Json* m_In = nullptr;
     std::vector<const char*> m_Known;
 };
+
+} // namespace game

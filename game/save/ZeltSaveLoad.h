@@ -14,6 +14,8 @@
 #include "game/save/SaveFileStore.h"
 #include "game/save/StrictRecordReader.h"
 
+namespace game {
+
 template <class T> class ZeltSaveLoad {
 public:
     // The record; the first access of the process loads it. One object for
@@ -84,3 +86,5 @@ private:
     static inline std::unique_ptr<T> m_Instance;
     static inline std::unique_ptr<SaveFileStore> m_Store;
 };
+
+} // namespace game

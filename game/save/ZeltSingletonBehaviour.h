@@ -11,6 +11,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 
+namespace game {
+
 template <class T> class ZeltSingletonBehaviour : public eng::Component {
 public:
     // The cached component, else the first active and enabled T in the
@@ -39,3 +41,5 @@ private:
 
     static inline eng::Handle<T> m_Instance;
 };
+
+} // namespace game

@@ -23,10 +23,9 @@ class Sprite;
 class Template;
 } // namespace eng
 
+namespace game {
 class FoodPatternData;
 class EnemyPatternData;
-
-namespace game {
 class MainGameTestOpe;
 class GamePlayerCtrl;
 class GameEnemyCtrl;

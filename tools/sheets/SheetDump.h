@@ -7,6 +7,8 @@
 #include "engine/core/Json.h"
 #include "game/data/SheetTables.h"
 
+using namespace game;
+
 namespace sheets {
 
 std::string DumpSheetAsset(const eng::Json& asset, const SheetTable& table);

@@ -10,6 +10,8 @@
 #include "game/data/SheetTables.h"
 #include "tools/sheets/XlsxWorkbook.h"
 
+using namespace game;
+
 namespace sheets {
 
 struct ImportResult {

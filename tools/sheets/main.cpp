@@ -20,6 +20,8 @@
 #include "tools/sheets/SheetImporter.h"
 #include "tools/sheets/XlsxWorkbook.h"
 
+using namespace game;
+
 namespace {
 
 int Usage() {

@@ -16,6 +16,8 @@
 #include "engine/platform/DataPath.h"
 #include "game/save/SaveData.h"
 
+using namespace game;
+
 namespace {
 
 std::string& SaveFile() {

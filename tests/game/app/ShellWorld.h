@@ -29,6 +29,8 @@
 #include "game/app/ZeltSys.h"
 #include "game/save/SaveDataManager.h"
 
+using namespace game;
+
 namespace shelltest {
 
 // Stands in for the device folder's audio manager, which this library does not link.

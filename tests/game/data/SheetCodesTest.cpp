@@ -4,6 +4,8 @@
 
 #include "game/data/SheetCodes.h"
 
+using namespace game;
+
 namespace {
 
 TEST(SheetCodes, WholeCellCodes) {

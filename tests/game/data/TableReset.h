@@ -10,6 +10,8 @@
 #include "game/data/GD_Stage.h"
 #include "game/data/GD_Text.h"
 
+using namespace game;
+
 class TableTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetAll(); }

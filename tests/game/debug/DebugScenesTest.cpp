@@ -32,6 +32,8 @@
 #include "game/debug/TestSaveLoad.h"
 #include "game/save/SaveDataManager.h"
 
+using namespace game;
+
 using namespace eng;
 using game::AppCommon;
 using game::DbgMainMenu;

@@ -16,6 +16,8 @@
 #include "game/data/GD_Audio.h"
 #include "game/device/ZeltSimpleAudio.h"
 
+using namespace game;
+
 using game::ZeltSimpleAudio;
 
 namespace {

@@ -41,6 +41,8 @@
 #include "game/data/GD_Text.h"
 #include "game/save/SaveDataManager.h"
 
+using namespace game;
+
 namespace menustest {
 
 // Counts the "Initialize" messages a screen sends to a slot scene's canvas.

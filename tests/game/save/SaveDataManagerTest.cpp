@@ -6,6 +6,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
+using namespace game;
+
 namespace {
 
 // Stands for the other components of the system root.

@@ -22,6 +22,8 @@
 #include "game/save/SaveDataManager.h"
 #include "game/save/SaveFileFormat.h"
 
+using namespace game;
+
 namespace fs = std::filesystem;
 
 // Readable failures: the record as it would be saved.

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+using namespace game;
+
 namespace {
 
 std::string Bytes(std::initializer_list<int> b) {

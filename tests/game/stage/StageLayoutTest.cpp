@@ -11,6 +11,8 @@
 #include "game/data/GD_EnemySetList.h"
 #include "game/data/GD_FoodSetList.h"
 
+using namespace game;
+
 using namespace stagetest;
 using game::MainGameTestObjOpe;
 

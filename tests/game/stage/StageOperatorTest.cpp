@@ -13,6 +13,8 @@
 #include "game/actors/GamePinAllCtrl.h"
 #include "game/actors/GameRainbowCtrl.h"
 
+using namespace game;
+
 using namespace stagetest;
 using game::AppCommon;
 using game::MainGameTestOpe;

@@ -11,6 +11,8 @@
 #include "tools/sheets/XlsxWorkbook.h"
 #include "tools/sheets/XlsxWriter.h"
 
+using namespace game;
+
 namespace {
 
 std::string Package(const std::string& sheetXml, const std::string& sharedXml) {
