@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "engine/assets/AssetsModule.h"
@@ -22,6 +23,8 @@
 #include "game/app/EventLog.h"
 #include "game/app/Options.h"
 #include "game/app/RunReport.h"
+#include "game/debug/Autoplay.h"
+#include "game/debug/AutoplayStages.h"
 
 namespace game {
 
@@ -112,6 +115,15 @@ int RunGame(const std::vector<std::string>& args) {
     eng::Time::SetTargetFrameRate(int(opt.fps + 0.5));
 
     RunReport report;
+    // The bot (--autoplay) feeds its touches through the scripted-touch path,
+    // decided each frame from the state the previous frame left; every run
+    // keeps the played stages for the report, and --stages ends it.
+    std::optional<Autoplay> bot;
+    if (auto policy = Autoplay::ParsePolicy(opt.autoplay)) {
+        bot.emplace(*policy, seed);
+        eng::Log::Info("autoplay: policy ", opt.autoplay);
+    }
+    AutoplayStages played;
     const double frameTime = 1.0 / opt.fps;
     const auto wallStart = std::chrono::steady_clock::now();
     auto last = wallStart;
@@ -133,10 +145,19 @@ int RunGame(const std::vector<std::string>& args) {
             last = now;
             if (!fixedStep) dt = real;
         }
+        if (bot) {
+            std::vector<eng::ScriptedTouch> touches =
+                bot->Step(systems.platform->FrameWidth(), systems.platform->FrameHeight());
+            if (!touches.empty()) systems.platform->SetTouchScript(std::move(touches));
+        }
         world.Frame(dt);
         report.AddFrame(world.LastFrameStats());
         ++frames;
+        played.Observe();
+        if (opt.stages > 0 && played.EndedCount() >= opt.stages) break;
     }
+    report.SetGameStages(played.Stages());
+    if (bot || opt.stages > 0) std::printf("%s\n", AutoplayStages::Summary(played.Stages()).c_str());
 
     RunTotals totals;
     totals.frames = frames;
