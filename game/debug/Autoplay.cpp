@@ -23,9 +23,11 @@ constexpr double TapX = 0.5, TapY = 0.7;
 // Screen width fraction per world unit of steering (she follows 6.75 units per 0.99 width).
 constexpr double FingerPerUnit = 0.99 / double(GamePlayerCtrl::RLMoveSpped);
 constexpr float Lanes[] = {-2, -1, 0, 1, 2};
-constexpr float LookAhead = 32.0f;    // world units ahead the greedy policy reads
-constexpr float FoodFit = 2.0f;       // what one food item is worth, roughly
-constexpr float DuelMargin = 2.0f;    // a duel is taken on only when she leads by this much
+constexpr float LookAhead = 160.0f;   // world units ahead the greedy policy reads at most
+constexpr float FoodFit = 2.0f;       // what one food item is worth
+constexpr float DuelMargin = 1.0f;    // a duel is taken on only when she leads by this much
+constexpr float LaneDz = 2.0f;        // run length she needs to move over by one lane
+constexpr int LaneCount = 5;
 
 void CollectHoles(const eng::Transform& t, std::vector<Autoplay::Course::Item>& out, int fit) {
     const eng::GameObject& go = t.GetGameObject();
@@ -193,8 +195,9 @@ std::optional<Autoplay::Course> Autoplay::ReadCourse() {
         const eng::GameObject* g = h.Get();
         if (!g || !g->ActiveInHierarchy()) continue;
         const eng::Vec3 p = g->GetTransform().GetPosition();
-        if (p.z < c.z - 1 || p.z > c.z + LookAhead + 20) continue;
+        if (p.z < c.z - 1 || p.z > c.z + LookAhead) continue;
         const std::string& n = g->GetName();
+        if (n == "Slope" && p.z > c.z) c.endZ = std::min(c.endZ, p.z);
         if (n.rfind("Food_", 0) == 0) c.food.push_back({p.x, p.z, 0});
         else if (n.rfind("Wall", 0) == 0) c.walls.push_back({p.x, p.z, g->GetTransform().GetLossyScale().z});
         else if (c.rolling) CollectHoles(g->GetTransform(), c.holes, c.fit);
@@ -231,41 +234,89 @@ float Autoplay::GreedyTargetX(const Course& c) {
         }
         return bestX;
     }
-    float bestX = c.x, bestScore = -1e9f;
-    for (float lane : Lanes) {
-        // What running down this lane brings, nearest first: food adds, a
-        // weaker mob costs its fit, a stronger one ends the run.
-        struct Ev { float z; int kind; float size; };
-        std::vector<Ev> evs;
-        for (const Course::Item& f : c.food)
-            if (std::abs(f.x - lane) < 0.5f && f.z > c.z - 0.3f && f.z < c.z + LookAhead) evs.push_back({f.z, 0, 0});
-        for (const Course::Item& m : c.mobs)
-            if (std::abs(m.x - lane) < 0.6f && m.z > c.z - 0.3f && m.z < c.z + LookAhead) evs.push_back({m.z, 1, m.size});
-        std::sort(evs.begin(), evs.end(), [](const Ev& a, const Ev& b) { return a.z < b.z; });
-        float fit = float(c.fit), score = 0;
-        for (const Ev& e : evs) {
-            const float w = 1.0f / (1.0f + 0.05f * (e.z - c.z));
-            if (e.kind == 0) {
-                fit += FoodFit;
-                score += FoodFit * w;
-            } else if (e.size + DuelMargin <= fit) {
-                fit -= e.size;
-                score -= 0.3f * e.size * w;
-            } else {
-                score -= 1000 * w;
-                break;
+    // Plan over the rows ahead (every distinct z where something stands),
+    // lane by lane: food adds, a weaker mob costs its fit, a stronger one or
+    // a wall in the lane ends the plan; moving over k lanes needs k * LaneDz
+    // of run between rows. Keep the most fit at the floor's end.
+    struct Row {
+        float z;
+        float gain[LaneCount] = {};
+        bool blocked[LaneCount] = {};
+        std::vector<float> mobs[LaneCount];
+    };
+    const float endZ = std::min(c.endZ, c.z + LookAhead);
+    auto laneOf = [](float x) { return int(std::lround(std::clamp(x, -2.0f, 2.0f))) + 2; };
+    std::vector<Row> rows;
+    auto rowAt = [&rows](float z) -> Row& {
+        for (Row& r : rows)
+            if (std::abs(r.z - z) < 0.5f) return r;
+        rows.push_back(Row{z});
+        return rows.back();
+    };
+    for (const Course::Item& f : c.food)
+        if (f.z > c.z - 0.3f && f.z < endZ) rowAt(f.z).gain[laneOf(f.x)] += FoodFit;
+    for (const Course::Item& m : c.mobs)
+        if (m.z > c.z - 0.3f && m.z < endZ) rowAt(m.z).mobs[laneOf(m.x)].push_back(m.size);
+    for (const Course::Item& w : c.walls) {
+        // A wall stands in its lane over its length.
+        const float z0 = w.z - w.size * 0.5f, z1 = w.z + w.size * 0.5f;
+        for (float z = std::max(z0, c.z + 0.5f); z <= std::min(z1, endZ); z += 1.0f) rowAt(z).blocked[laneOf(w.x)] = true;
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.z < b.z; });
+
+    constexpr float Dead = -1e9f;
+    const int here = laneOf(c.x);
+    float fit[LaneCount];
+    int first[LaneCount];   // the lane of the first row on the way to this state
+    for (int l = 0; l < LaneCount; ++l) {
+        fit[l] = Dead;
+        first[l] = l;
+    }
+    fit[here] = float(c.fit);
+    float prevZ = c.z;
+    bool started = false;
+    for (const Row& r : rows) {
+        const int reach = int((r.z - prevZ) / LaneDz + (started ? 0.0f : 0.5f));
+        float next[LaneCount];
+        int nextFirst[LaneCount];
+        for (int l = 0; l < LaneCount; ++l) {
+            next[l] = Dead;
+            nextFirst[l] = l;
+            for (int from = std::max(0, l - reach); from <= std::min(LaneCount - 1, l + reach); ++from) {
+                if (fit[from] <= Dead) continue;
+                // Prefer staying near: a lane change costs a little.
+                const float v = fit[from] - 0.01f * float(std::abs(l - from));
+                if (v > next[l]) {
+                    next[l] = v;
+                    nextFirst[l] = started ? first[from] : l;
+                }
+            }
+            if (next[l] <= Dead) continue;
+            if (r.blocked[l]) {
+                next[l] = Dead;
+                continue;
+            }
+            next[l] += r.gain[l];
+            for (float m : r.mobs[l]) {
+                if (next[l] < m + DuelMargin) {
+                    next[l] = Dead;
+                    break;
+                }
+                next[l] -= m;
             }
         }
-        // Walls stand in a lane: running into one's front is lost time.
-        for (const Course::Item& wl : c.walls)
-            if (std::abs(wl.x - lane) < 0.5f && wl.z + wl.size * 0.5f > c.z && wl.z - wl.size * 0.5f < c.z + 8) score -= 50;
-        score -= 0.4f * std::abs(lane - c.x);
-        if (score > bestScore) {
-            bestScore = score;
-            bestX = lane;
-        }
+        bool any = false;
+        for (int l = 0; l < LaneCount; ++l) any = any || next[l] > Dead;
+        if (!any) break;   // nothing survives this row: keep the plan up to it
+        std::copy(next, next + LaneCount, fit);
+        std::copy(nextFirst, nextFirst + LaneCount, first);
+        prevZ = r.z;
+        started = true;
     }
-    return bestX;
+    int best = here;
+    for (int l = 0; l < LaneCount; ++l)
+        if (fit[l] > fit[best] + 1e-4f) best = l;
+    return Lanes[first[best]];
 }
 
 std::optional<std::pair<double, double>> Autoplay::EndButtonPoint(int width, int height) {

@@ -43,9 +43,11 @@ public:
         bool rolling = false;        // on a slope
         bool inGoal = false;         // in the goal lane
         float goalX = 0;             // the pins' x
+        float endZ = 1e9f;           // where this floor's running ends (the next slope)
         std::vector<Item> food, mobs, walls, holes;
     };
-    // The world x the greedy policy steers to.
+    // The world x the greedy policy steers to. Running, it plans the lanes
+    // up to the floor's end: the most fit at the end that she survives with.
     static float GreedyTargetX(const Course& course);
     // The course as the stage builder laid it out, with her state; nullopt outside a run.
     static std::optional<Course> ReadCourse();

@@ -58,11 +58,14 @@ TEST(Autoplay, GreedyChoosesWhereToRun) {
     weakerBeforeFood.food = {{0, 18, 0}};
     Course foodBehindStronger = run(0, 20);
     foodBehindStronger.mobs = {{2, 14, 25}};
-    foodBehindStronger.food = {{2, 18, 0}, {2, 19, 0}, {2, 20, 0}, {-1, 25, 0}};
+    foodBehindStronger.food = {{2, 14.6f, 0}, {2, 15.2f, 0}, {2, 15.8f, 0}, {-1, 14, 0}};
+    Course saveUpForTheRow = run(0, 20);
+    saveUpForTheRow.food = {{-2, 14, 0}, {-2, 16, 0}, {-2, 18, 0}, {1, 14, 0}};
+    saveUpForTheRow.mobs = {{-2, 30, 24}, {-1, 30, 40}, {0, 30, 40}, {1, 30, 40}, {2, 30, 40}};
     Course mobBehindHer = run(0, 20);
     mobBehindHer.mobs = {{0, 8, 90}};
     Course wallInLane = run(0, 20);
-    wallInLane.walls = {{0, 14, 10}};
+    wallInLane.walls = {{0, 16, 10}};
     wallInLane.food = {{0, 30, 0}};
     Course holeSheFits = run(0, 30);
     holeSheFits.rolling = true;
@@ -79,7 +82,8 @@ TEST(Autoplay, GreedyChoosesWhereToRun) {
         {"a stronger mob in her lane: she leaves it (to the nearest free lane)", strongerAhead, -1},
         {"food in lane 1, nearer than the rest", foodInLaneOne, 1},
         {"a weaker mob before food is taken on", weakerBeforeFood, 0},
-        {"food behind a stronger mob is not worth the duel", foodBehindStronger, -1},
+        {"food right behind a stronger mob cannot be had: the lane with food she can reach", foodBehindStronger, -1},
+        {"a row of mobs ahead: she eats enough to beat the weakest, not the nearest food", saveUpForTheRow, -2},
         {"a mob behind her does not count", mobBehindHer, 0},
         {"a wall standing in her lane: she steps aside", wallInLane, -1},
         {"rolling: the tightest hole she fits", holeSheFits, 1.2f},
