@@ -24,7 +24,8 @@ void TransitionProc::Start() {
     if (!m_CoverImage) eng::Log::Error("TransitionProc: \"", GetGameObject().GetPath(), "\" has no Image to cover with");
     if (!m_Loading) eng::Log::Warn("TransitionProc: no sibling \"Loading\" beside \"", GetGameObject().GetPath(), "\"");
     ChangeFillProc(FillProc_Fade);
-    GetGameObject().SetActive(false);
+    // A transition asked for before this first start (in the frame the layer was made) keeps its cover.
+    if (m_IsTransitionEnd) GetGameObject().SetActive(false);
 }
 
 void TransitionProc::ChangeFillProc(FillProcName name) {

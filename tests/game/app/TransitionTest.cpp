@@ -160,6 +160,18 @@ TEST_F(Transitions, SceneChangeRequestsGoToTheRunningTransitionUntilItsChangeThe
     EXPECT_EQ(ActiveScene(), "Second");
 }
 
+// A transition asked for in the very frame the root is made, before the
+// cover's first start, still runs to its end.
+using TransitionsAtStart = shelltest::ShellWorld;
+
+TEST_F(TransitionsAtStart, ATransitionAskedForBeforeTheCoverStartedEnds) {
+    ZeltSys::ZeltSysStart();
+    EXPECT_TRUE(TransitionSys::SetTransition(0.1f, nullptr, "", false));
+    FramesUntil([] { return TransitionSys::IsTransitionEnd(); }, 60);
+    EXPECT_TRUE(TransitionSys::IsTransitionEnd());
+    EXPECT_FALSE(TransitionSys::m_Proc->GetGameObject().ActiveSelf());
+}
+
 TEST_F(Transitions, ACoverOfPointTwoSecondsRisesOverTwelveOrThirteenFrames) {
     TransitionSys::SetTransition(0.2f, nullptr, "", false);
     eng::Image* cover = TransitionSys::m_Proc->m_CoverImage.Get();
