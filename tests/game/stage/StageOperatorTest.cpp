@@ -260,8 +260,6 @@ TEST_F(StageRun, StageNumbersFromNinetyNineOnReadNinetyNine) {
         Ope()->SetGameOver_WaitTime(0);
         Step(2);
         EXPECT_EQ(HudText(*Ope(), "Button_End/Text_Title_Num"), std::string(c.overlay) + "\n") << c.index;
-        if (eng::GameObject* p = game::MainGameTestStaticInfo::GetPlayer()) eng::GameObject::Destroy(p);
-        Step();
         eng::SceneManager::LoadScene("EngineShowcase");
         Step(3);
     }
