@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "engine/assets/AssetsModule.h"
@@ -24,6 +25,8 @@
 #include "game/app/Options.h"
 #include "game/app/RunReport.h"
 #include "game/app/RunSignals.h"
+#include "game/debug/Autoplay.h"
+#include "game/debug/AutoplayStages.h"
 
 namespace game {
 
@@ -132,6 +135,15 @@ int RunGame(const std::vector<std::string>& args) {
 
     RunReport report;
     if (!opt.profileFile.empty()) eng::Profiler::Start();
+    // The bot (--autoplay) feeds its touches through the scripted-touch path,
+    // decided each frame from the state the previous frame left; every run
+    // keeps the played stages for the report, and --stages ends it.
+    std::optional<Autoplay> bot;
+    if (auto policy = Autoplay::ParsePolicy(opt.autoplay)) {
+        bot.emplace(*policy, seed);
+        eng::Log::Info("autoplay: policy ", opt.autoplay);
+    }
+    AutoplayStages played;
     const double frameTime = 1.0 / opt.fps;
     const auto wallStart = std::chrono::steady_clock::now();
     auto last = wallStart;
@@ -153,9 +165,16 @@ int RunGame(const std::vector<std::string>& args) {
             last = now;
             if (!fixedStep) dt = real;
         }
+        if (bot) {
+            std::vector<eng::ScriptedTouch> touches =
+                bot->Step(systems.platform->FrameWidth(), systems.platform->FrameHeight());
+            if (!touches.empty()) systems.platform->SetTouchScript(std::move(touches));
+        }
         world.Frame(dt);
         report.AddFrame(world.LastFrameStats());
         ++frames;
+        played.Observe();
+        if (opt.stages > 0 && played.EndedCount() >= opt.stages) break;
         if (startLoad && startLoad->IsDone()) {
             // A headless run without its start scene tests nothing: fail it.
             if (startLoad->Failed() && opt.headless) {
@@ -175,6 +194,8 @@ int RunGame(const std::vector<std::string>& args) {
         if (profileWritten)
             eng::Log::Info("profile: ", eng::Profiler::EventCount(), " scopes written to ", opt.profileFile);
     }
+    report.SetGameStages(played.Stages());
+    if (bot || opt.stages > 0) std::printf("%s\n", AutoplayStages::Summary(played.Stages()).c_str());
 
     RunTotals totals;
     totals.frames = frames;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "game/debug/Autoplay.h"
+
 namespace game {
 namespace {
 
@@ -44,6 +46,8 @@ std::string Usage() {
            "  --events FILE         write the game's event log to FILE (one JSON line per event)\n"
            "  --input FILE          feed the touches of FILE (FRAME PHASE X Y per line) like real fingers\n"
            "  --record FILE         write this run's touches to FILE in the --input format\n"
+           "  --autoplay POLICY     a bot plays through the touch path: greedy, random or idle\n"
+           "  --stages N            quit after N stages have ended (cleared or failed)\n"
            "  --debug-physics       draw colliders and triggers\n"
            "  --debug-overlay       show frame time and draw calls (F3 toggles it)\n"
            "  --msaa N              multisampling samples per pixel (default 4; 0: off)\n"
@@ -132,6 +136,18 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(o.inputFile)) return r;
         } else if (a == "--record") {
             if (!value(o.recordFile)) return r;
+        } else if (a == "--autoplay") {
+            if (!value(o.autoplay)) return r;
+            if (!Autoplay::ParsePolicy(o.autoplay)) {
+                r.error = "--autoplay wants greedy, random or idle, not \"" + o.autoplay + "\"";
+                return r;
+            }
+        } else if (a == "--stages") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.stages) || o.stages < 1) {
+                r.error = "--stages wants a count of at least 1, not \"" + v + "\"";
+                return r;
+            }
         } else if (a == "--screenshot") {
             if (!value(v)) return r;
             std::size_t at = v.rfind('@');
@@ -155,6 +171,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             r.error = "unknown option \"" + a + "\"";
             return r;
         }
+    }
+    if (!o.autoplay.empty() && !o.inputFile.empty()) {
+        r.error = "--autoplay and --input both feed the touches; give one of them";
+        return r;
     }
     if (o.noRender && !o.headless) {
         r.error = "--no-render needs --headless";

@@ -36,6 +36,10 @@ struct Options {
     };
     std::vector<Shot> screenshots;       // every --screenshot, in order
     bool help = false;
+    // The bot (--autoplay POLICY: greedy, random or idle; empty: none) and
+    // the number of ended stages after which the run quits (--stages N; -1: no limit).
+    std::string autoplay;
+    std::int64_t stages = -1;
 };
 
 struct ParseResult {

@@ -50,6 +50,27 @@ std::string RunReport::ToJson(const RunTotals& t) const {
     j.Set("errors", eng::Json(std::int64_t(t.errors)));
     j.Set("seed", eng::Json(std::int64_t(t.seed)));
     j.Set("scene", eng::Json(t.scene));
+    if (!m_Stages.empty()) {
+        eng::Json stages = eng::Json::MakeArray();
+        int cleared = 0, failed = 0;
+        for (const GameStageResult& s : m_Stages) {
+            eng::Json e = eng::Json::MakeObject();
+            e.Set("stage", eng::Json(std::int64_t(s.stage)));
+            e.Set("outcome", eng::Json(s.outcome));
+            e.Set("seconds", s.seconds ? eng::Json(Round3(*s.seconds)) : eng::Json());
+            e.Set("fit_at_goal", s.fitAtGoal ? eng::Json(std::int64_t(*s.fitAtGoal)) : eng::Json());
+            e.Set("pins", s.pins ? eng::Json(std::int64_t(*s.pins)) : eng::Json());
+            e.Set("grade", s.grade.empty() ? eng::Json() : eng::Json(s.grade));
+            stages.Push(std::move(e));
+            cleared += s.outcome == "clear";
+            failed += s.outcome == "fail";
+        }
+        eng::Json game = eng::Json::MakeObject();
+        game.Set("stages", std::move(stages));
+        game.Set("cleared", eng::Json(std::int64_t(cleared)));
+        game.Set("failed", eng::Json(std::int64_t(failed)));
+        j.Set("game", std::move(game));
+    }
     return j.DumpPretty(2) + "\n";
 }
 

@@ -4,6 +4,7 @@
 // summary printed at exit.
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,9 +30,22 @@ struct RunTotals {
     std::string scene;
 };
 
+// One played stage as the report's "game" section lists it; unset values
+// (a stage that never got that far) are written as null.
+struct GameStageResult {
+    int stage = 0;                        // the 1-based number the overlay shows
+    std::string outcome = "unfinished";   // "clear", "fail" or "unfinished"
+    std::optional<double> seconds;        // game time from the start touch to the ending
+    std::optional<int> fitAtGoal;         // her fit point entering the goal lane
+    std::optional<int> pins;              // knocked pins
+    std::string grade;                    // their grade ("GOOD".."PERFECT"); empty: null
+};
+
 class RunReport {
 public:
     void AddFrame(const eng::FrameStats& stats);
+    // The stages played; once there is one, the report has its "game" section.
+    void SetGameStages(std::vector<GameStageResult> stages) { m_Stages = std::move(stages); }
     // The report document, snake_case keys.
     std::string ToJson(const RunTotals& totals) const;
     // Every write and the close are checked; false with why on failure.
@@ -43,6 +57,7 @@ public:
 private:
     FrameTimeStats m_Frame, m_Update, m_Physics, m_Render;
     std::array<FrameTimeStats, eng::FramePhaseCount> m_Phases;   // by eng::FramePhase
+    std::vector<GameStageResult> m_Stages;
 };
 
 } // namespace game

@@ -24,7 +24,8 @@ void TransitionProc::Start() {
     if (!m_CoverImage) eng::Log::Error("TransitionProc: \"", GetGameObject().GetPath(), "\" has no Image to cover with");
     if (!m_Loading) eng::Log::Warn("TransitionProc: no sibling \"Loading\" beside \"", GetGameObject().GetPath(), "\"");
     ChangeFillProc(FillProc_Fade);
-    GetGameObject().SetActive(false);
+    // A transition asked for before this first start (in the frame the layer was made) keeps its cover.
+    if (m_IsTransitionEnd) GetGameObject().SetActive(false);
 }
 
 void TransitionProc::ChangeFillProc(FillProcName name) {
@@ -105,11 +106,12 @@ eng::Routine TransitionProc::ProcTransition() {
         while (caller.IsRunning()) co_await eng::NextFrame();
     }
     if (m_IsZeltSysNextScene) {
+        // Taken up here: a request made from now on (during the wait) is the next transition's.
+        m_IsZeltSysNextScene = false;
+        const float wait = m_ZeltSysNextSceneWaitTime;
         ZeltSys::SetNextSceneName(m_ZeltSysNextSceneName);
         ZeltSys::LoadNextScene();
-        for (float waited = 0; waited < m_ZeltSysNextSceneWaitTime; waited += eng::Time::UnscaledDeltaTime())
-            co_await eng::NextFrame();
-        m_IsZeltSysNextScene = false;
+        for (float waited = 0; waited < wait; waited += eng::Time::UnscaledDeltaTime()) co_await eng::NextFrame();
     }
     eng::GameObject* loading = m_Loading.Get();
     if (loading && loading->ActiveSelf()) {

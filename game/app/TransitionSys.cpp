@@ -64,6 +64,8 @@ void TransitionSys::ChangeFillProc(TransitionProc::FillProcName name) {
 
 void TransitionSys::SetSceneReset(AppCommon::LoadSceneNo sceneNo) {
     TransitionSys* self = s_Instance.Get();
+    if (!self)   // asked for before this component's first start
+        if (eng::GameObject* root = ZeltSys::GetGoZeltSys()) self = root->GetComponent<TransitionSys>();
     if (!self) {
         eng::Log::Error("TransitionSys: SetSceneReset(", AppCommon::SceneName(sceneNo), ") with no system root");
         return;

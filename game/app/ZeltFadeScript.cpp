@@ -12,6 +12,8 @@ namespace game {
 void ZeltFadeScript::Awake() {
     m_RawImage = GetGameObject().GetComponent<eng::RawImage>();
     if (!m_RawImage) eng::Log::Error("ZeltFadeScript: \"", GetGameObject().GetPath(), "\" has no RawImage to fade");
+    // A clear fade image is switched off from the start, so it neither draws nor takes taps.
+    SetFadeAlpha(GetFadeAlpha());
 }
 
 void ZeltFadeScript::OnEnable() { StartRoutine(FadeRoutine()); }

@@ -96,6 +96,7 @@ void MenuTitle::Initialize() {
 }
 
 void MenuTitle::Update() {
+    NoteFilledSlots();
     if (m_MenuPhase != MenuPhase::Start) return;
     // A screen the debug menu asked for opens instead of the hand-over, whichever slot fills first.
     if (!m_IsMainGameTestTransition && OpenDebugStartPoint()) return;
@@ -184,9 +185,12 @@ eng::Routine MenuTitle::TransitionDebug() {
     AppCommon* common = Common();
     // Slots whose load lands after the unload was asked for are unloaded as
     // they arrive; the wait ends when every game slot is empty and no load is
-    // still under way (a failed load counts as done).
+    // still under way. A slot that failed, or that was filled once and has
+    // been emptied since (the result screen unloads the timed game), has no
+    // load under way.
     std::array<bool, AppCommon::SlotCount> asked{};
     while (common) {
+        NoteFilledSlots();
         bool done = true;
         for (Slot no : {Slot::MainGame, Slot::MainGameTest, Slot::MenuResult}) {
             const std::size_t n = std::size_t(no);
@@ -195,7 +199,8 @@ eng::Routine MenuTitle::TransitionDebug() {
                 common->UnloadScenes(no);
                 asked[n] = true;
             }
-            if (filled || (!asked[n] && !common->IsSlotLoadFailed(no))) done = false;
+            const bool loading = !filled && !asked[n] && !common->IsSlotLoadFailed(no) && !m_SlotSeenFilled[n];
+            if (filled || loading) done = false;
         }
         const ZeltSimpleAudio* audio = m_Audio.Get();
         if (done && !(audio && audio->IsFadeCtrl())) break;
@@ -205,6 +210,11 @@ eng::Routine MenuTitle::TransitionDebug() {
     Analytics::GameEnd(0);
     PostZeltSys();
     ZeltSys::SetGoZeltSysAppCtrl(nullptr);
+}
+
+void MenuTitle::NoteFilledSlots() {
+    for (Slot no : {Slot::MainGame, Slot::MainGameTest, Slot::MenuResult})
+        if (SlotCanvas(no)) m_SlotSeenFilled[std::size_t(no)] = true;
 }
 
 void MenuTitle::SetConnectionError() {

@@ -74,6 +74,8 @@ private:
     // Opens the screen the debug menu asked for once its slot is filled; true when it did.
     bool OpenDebugStartPoint();
     void OpenTimedGame(eng::GameObject* canvas);
+    // Remembers which game slots have been filled since the title started.
+    void NoteFilledSlots();
     static void ShowGame(eng::GameObject* canvas);
 
     SelectNo m_SelectNo = SelectNo::None;
@@ -87,6 +89,7 @@ private:
     eng::Handle<eng::GameObject> m_Root;
     bool m_IsMainGameTestTransition = false;
     bool m_IsOtherScreenShown = false;
+    std::array<bool, 6> m_SlotSeenFilled{};   // by LoadSceneNo
 };
 
 } // namespace game

@@ -139,4 +139,25 @@ TEST(TouchScript, AReplayOfARecordedSessionGivesTheSameTouchesFrameByFrame) {
     EXPECT_NE(real.states[2].find("0@100,400"), std::string::npos) << real.states[2];   // Began, from the top left
 }
 
+// The format has one finger: a recording follows the first finger down and
+// leaves a second one out, even once the first is up.
+TEST(TouchScript, ARecordingFollowsTheFirstFingerOnly) {
+    const std::string dir = std::getenv("TMPDIR");
+    auto finger = [](Uint32 type, SDL_FingerID id, float x) {
+        SDL_Event e = Finger(type, x, 0.5f);
+        e.tfinger.fingerId = id;
+        return e;
+    };
+    const std::vector<std::pair<int, SDL_Event>> fingers = {
+        {1, finger(SDL_FINGERDOWN, 1, 0.25f)}, {2, finger(SDL_FINGERDOWN, 2, 0.75f)},
+        {3, finger(SDL_FINGERMOTION, 2, 0.5f)}, {4, finger(SDL_FINGERUP, 1, 0.25f)},
+        {5, finger(SDL_FINGERMOTION, 2, 0.6f)}, {6, finger(SDL_FINGERUP, 2, 0.6f)},
+    };
+    const Session s = RunFrames(8, {}, fingers, dir + "/two.txt");
+    const TouchScriptResult r = ParseTouchScript(s.recorded);
+    ASSERT_EQ(r.error, "") << s.recorded;
+    const std::vector<ScriptedTouch> want = {{1, ScriptPhase::Down, 0.25, 0.5}, {4, ScriptPhase::Up, 0.25, 0.5}};
+    EXPECT_EQ(r.touches, want) << s.recorded;
+}
+
 } // namespace

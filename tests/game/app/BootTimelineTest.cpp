@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "game/app/TransitionSys.h"
 #include "game/app/ZeltFade.h"
 #include "game/app/ZeltFadeScript.h"
@@ -103,7 +104,8 @@ TEST_F(BootFlow, TheRootHasItsSixComponentsInOrderAndTheUiLayerItsNamedParts) {
     EXPECT_FALSE(ZeltSys::m_goZeltSysDebugTitle->ActiveSelf());
     EXPECT_FALSE(ZeltSys::m_goZeltSysDebugFPS->ActiveSelf());
     EXPECT_FALSE(ZeltSys::m_goZeltSysDebugBgBlue->ActiveSelf());
-    EXPECT_TRUE(ZeltFade::m_FadeScript);
+    ASSERT_TRUE(ZeltFade::m_FadeScript);
+    EXPECT_FALSE(ZeltFade::m_FadeScript->m_RawImage->IsEnabled()) << "a clear fade image takes no taps";
     EXPECT_TRUE(TransitionSys::m_Proc);
     EXPECT_FALSE(TransitionSys::m_Proc->GetGameObject().ActiveSelf()) << "the cover hides itself at start";
 }

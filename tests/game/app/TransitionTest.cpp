@@ -140,6 +140,38 @@ TEST_F(Transitions, WithoutAnOwnerAnIndicatorLeftUpIsCoveredAndTakenDown) {
     EXPECT_LE(frames, 3 * 7 + 6);
 }
 
+// A scene change asked for while a transition runs is taken up by it until it
+// has started its own change; one asked for after that waits for the next.
+TEST_F(Transitions, SceneChangeRequestsGoToTheRunningTransitionUntilItsChangeThenToTheNext) {
+    eng::SceneManager::RegisterBuilder("First", [](eng::Scene&) {});
+    eng::SceneManager::RegisterBuilder("Second", [](eng::Scene&) {});
+    TransitionSys::SetTransition(0.1f, nullptr, "", false);
+    Frames(2);
+    TransitionSys::SetZeltsysLoadNextScene("First", 0.5f);   // while covering: this transition's
+    FramesUntil([] { return ActiveScene() == "First"; }, 60);
+    EXPECT_EQ(ActiveScene(), "First");
+    TransitionSys::SetZeltsysLoadNextScene("Second", 0);      // during its wait: the next one's
+    FramesUntil([] { return TransitionSys::IsTransitionEnd(); });
+    Frames(2);
+    EXPECT_EQ(ActiveScene(), "First");
+    TransitionSys::SetTransition(0.1f, nullptr, "", false);
+    FramesUntil([] { return TransitionSys::IsTransitionEnd(); });
+    Frames(1);
+    EXPECT_EQ(ActiveScene(), "Second");
+}
+
+// A transition asked for in the very frame the root is made, before the
+// cover's first start, still runs to its end.
+using TransitionsAtStart = shelltest::ShellWorld;
+
+TEST_F(TransitionsAtStart, ATransitionAskedForBeforeTheCoverStartedEnds) {
+    ZeltSys::ZeltSysStart();
+    EXPECT_TRUE(TransitionSys::SetTransition(0.1f, nullptr, "", false));
+    FramesUntil([] { return TransitionSys::IsTransitionEnd(); }, 60);
+    EXPECT_TRUE(TransitionSys::IsTransitionEnd());
+    EXPECT_FALSE(TransitionSys::m_Proc->GetGameObject().ActiveSelf());
+}
+
 TEST_F(Transitions, ACoverOfPointTwoSecondsRisesOverTwelveOrThirteenFrames) {
     TransitionSys::SetTransition(0.2f, nullptr, "", false);
     eng::Image* cover = TransitionSys::m_Proc->m_CoverImage.Get();

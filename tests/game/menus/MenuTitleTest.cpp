@@ -179,6 +179,20 @@ TEST_F(MenuTitleTest, DebugDuringAnotherTransitionIsIgnoredAndTheHandOverStillCo
     EXPECT_EQ(Initialized(Slot::MainGameTest), 1);
 }
 
+TEST_F(MenuTitleTest, DebugLeavesEvenWithTheResultScreenShown) {
+    StandIn("MainGame");
+    NoSlotScene("MainGameTest");
+    DbgStartPoint::Request(DbgStartPoint::Screen::MenuResult);
+    MenuTitle& title = StartTitle();
+    FramesUntil([] { return SlotOf(Slot::MenuResult) && SlotOf(Slot::MenuResult)->ActiveSelf(); }, 3000);
+    ASSERT_NE(SlotOf(Slot::MenuResult), nullptr);
+    Frames(30);
+    eng::SceneManager::RegisterBuilder("DbgMainMenu", [](eng::Scene&) { eng::GameObject::Create("DebugMenuStandIn"); });
+    title.OnClick_Button_Debug();
+    const int frames = FramesUntil([] { return ActiveScene() == "DbgMainMenu" && TransitionSys::IsTransitionEnd(); }, 900);
+    EXPECT_LT(frames, 900);
+}
+
 TEST_F(MenuTitleTest, OptionsBackSavesTheVibrationOnlyWhenItChanged) {
     for (const char* s : {"MainGame", "MainGameTest", "MenuResult"}) NoSlotScene(s);
     struct Row {

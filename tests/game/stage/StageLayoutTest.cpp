@@ -201,8 +201,9 @@ TEST_F(StageWorld, ShippedFoodAndMobWorkbooksKeepTheCourseRules) {
         std::map<int, std::vector<int>> fitsByRow;
         for (const auto& cell : mobs[std::size_t(no)]->m_SetEnemyDateList) {
             const int lane = int(cell.m_MassNo.x), row = int(cell.m_MassNo.y);
-            if (group == 0) EXPECT_LT(row, 9) << "pattern " << no;
-            if (group == 2) EXPECT_LT(row, 8) << "pattern " << no;
+            // Group 0 keeps row 9 free, group 2 rows 8 and 9.
+            const int lastRow = group == 0 ? 8 : group == 2 ? 7 : 9;
+            EXPECT_LE(row, lastRow) << "pattern " << no;
             byLane[lane].push_back(row);
             fitsByRow[row].push_back(MainGameTestObjOpe::EnemyFitRange(int(cell.m_ObjNo)).max);
         }
@@ -211,10 +212,11 @@ TEST_F(StageWorld, ShippedFoodAndMobWorkbooksKeepTheCourseRules) {
             for (std::size_t i = 1; i < rows.size(); ++i)
                 EXPECT_GE(rows[i] - rows[i - 1], 3) << "pattern " << no << " lane " << lane;
         }
-        for (const auto& [row, fits] : fitsByRow)
-            if (fits.size() == 5)
-                EXPECT_LE(*std::min_element(fits.begin(), fits.end()), group == 2 ? 29 : 19)
-                    << "pattern " << no << " row " << row << ": no cheap opponent in a full row";
+        for (const auto& [row, fits] : fitsByRow) {
+            if (fits.size() != 5) continue;
+            EXPECT_LE(*std::min_element(fits.begin(), fits.end()), group == 2 ? 29 : 19)
+                << "pattern " << no << " row " << row << ": no cheap opponent in a full row";
+        }
     }
 }
 

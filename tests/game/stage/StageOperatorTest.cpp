@@ -10,6 +10,8 @@
 #include "game/save/SaveDataManager.h"
 #include "game/data/GD_FoodSetList.h"
 #include "engine/platform/Input.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/ui/Slider.h"
 #include "game/actors/GamePinAllCtrl.h"
 #include "game/actors/GameRainbowCtrl.h"
 
@@ -260,8 +262,6 @@ TEST_F(StageRun, StageNumbersFromNinetyNineOnReadNinetyNine) {
         Ope()->SetGameOver_WaitTime(0);
         Step(2);
         EXPECT_EQ(HudText(*Ope(), "Button_End/Text_Title_Num"), std::string(c.overlay) + "\n") << c.index;
-        if (eng::GameObject* p = game::MainGameTestStaticInfo::GetPlayer()) eng::GameObject::Destroy(p);
-        Step();
         eng::SceneManager::LoadScene("EngineShowcase");
         Step(3);
     }
@@ -338,4 +338,22 @@ TEST_F(StageRun, AReplacedOperatorTakesItsStageWithIt) {
     Step(2);
     EXPECT_FALSE(builder) << "the old builder stayed on the canvas";
     for (const auto& h : made) EXPECT_FALSE(h) << "an object of the replaced operator's stage stayed";
+}
+
+TEST_F(StageRun, TheProgressBarFollowsHerToTheGoalAndHidesPastItsEntry) {
+    StartRun();
+    eng::GameObject* bar = HudChild(*Ope(), "StageProgress");
+    ASSERT_TRUE(bar && bar->ActiveSelf());
+    eng::Slider* slider = bar->GetComponentInChildren<eng::Slider>(true);
+    ASSERT_TRUE(slider);
+    eng::GameObject* player = game::MainGameTestStaticInfo::GetPlayer();
+    const float goalZ = Builder()->GetGoal()->GetTransform().GetPosition().z;
+    // Hold her in place (kinematic) and move her by hand along the course.
+    if (auto* body = player->GetComponent<eng::Rigidbody>()) body->SetIsKinematic(true);
+    player->GetTransform().SetPosition({0, 0, goalZ * 0.5f});
+    Step();
+    EXPECT_NEAR(slider->GetValue(), 0.5f, 0.05f);
+    player->GetTransform().SetPosition({0, 0, goalZ + 3});   // past the entry trigger (2 long)
+    Step();
+    EXPECT_FALSE(bar->ActiveSelf());
 }

@@ -48,13 +48,6 @@ protected:
         eng::Screen::Set(1080, 2340);
     }
     void TearDown() override {
-        // The player goes on her own first: her OnDestroy destroys an effect
-        // that lies outside her, which the world's final flush would free
-        // under her while it still has that effect queued.
-        if (eng::GameObject* p = game::MainGameTestStaticInfo::GetPlayer()) {
-            eng::GameObject::Destroy(p);
-            Step();
-        }
         game::MainGameTestStaticInfo::ClearForTest();
         m_Systems.reset();
     }

@@ -1,0 +1,344 @@
+#include "game/debug/Autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "game/actors/GameEnemyCtrl.h"
+#include "game/actors/GamePlayerCtrl.h"
+#include "game/stage/MainGameTestObjOpe.h"
+#include "game/stage/MainGameTestOpe.h"
+#include "game/stage/MainGameTestStaticInfo.h"
+#include "game/stage/StageShell.h"
+
+namespace game {
+namespace {
+
+// Where the finger taps the title (clear of the title's buttons) and holds for a run.
+constexpr double TapX = 0.5, TapY = 0.7;
+// Screen width fraction per world unit of steering (she follows 6.75 units per 0.99 width).
+constexpr double FingerPerUnit = 0.99 / double(GamePlayerCtrl::RLMoveSpped);
+constexpr float Lanes[] = {-2, -1, 0, 1, 2};
+constexpr float LookAhead = 160.0f;   // world units ahead the greedy policy reads at most
+constexpr float FoodFit = 2.0f;       // what one food item is worth
+constexpr float DuelMargin = 1.0f;    // a duel is taken on only when she leads by this much
+constexpr float LaneDz = 2.0f;        // run length she needs to move over by one lane
+constexpr int LaneCount = 5;
+
+void CollectHoles(const eng::Transform& t, std::vector<Autoplay::Course::Item>& out, int fit) {
+    const eng::GameObject& go = t.GetGameObject();
+    if (!go.ActiveInHierarchy()) return;
+    if (go.CompareTag("FollHoll") && t.GetParent()) {
+        const eng::Transform& root = *t.GetParent();
+        const eng::Vec3 c = root.GetPosition();
+        const float reach = GamePlayerCtrl::FallAllowance(fit) + GamePlayerCtrl::HoleReach(root.GetLocalScale().x);
+        out.push_back({c.x, c.z, reach});
+    }
+    for (int i = 0; i < t.GetChildCount(); ++i) CollectHoles(*t.GetChild(i), out, fit);
+}
+
+} // namespace
+
+std::optional<AutoplayPolicy> Autoplay::ParsePolicy(std::string_view name) {
+    if (name == "greedy") return AutoplayPolicy::Greedy;
+    if (name == "random") return AutoplayPolicy::Random;
+    if (name == "idle") return AutoplayPolicy::Idle;
+    return std::nullopt;
+}
+
+const char* Autoplay::PolicyName(AutoplayPolicy policy) {
+    switch (policy) {
+    case AutoplayPolicy::Greedy: return "greedy";
+    case AutoplayPolicy::Random: return "random";
+    case AutoplayPolicy::Idle: return "idle";
+    }
+    return "?";
+}
+
+Autoplay::Autoplay(AutoplayPolicy policy, std::uint64_t seed) : m_Policy(policy), m_Random(seed ^ 0x9E3779B97F4A7C15ull) {}
+
+void Autoplay::Down(std::vector<eng::ScriptedTouch>& out, double x, double y) {
+    m_X = std::clamp(x, 0.0, 1.0);
+    m_Y = std::clamp(y, 0.0, 1.0);
+    m_Down = true;
+    m_DownFrames = 0;
+    out.push_back({0, eng::ScriptPhase::Down, m_X, m_Y});
+}
+
+void Autoplay::Move(std::vector<eng::ScriptedTouch>& out, double x, double y) {
+    x = std::clamp(x, 0.0, 1.0);
+    y = std::clamp(y, 0.0, 1.0);
+    if (x == m_X && y == m_Y) return;
+    m_X = x;
+    m_Y = y;
+    out.push_back({0, eng::ScriptPhase::Move, m_X, m_Y});
+}
+
+void Autoplay::Up(std::vector<eng::ScriptedTouch>& out) {
+    if (!m_Down) return;
+    m_Down = false;
+    out.push_back({0, eng::ScriptPhase::Up, m_X, m_Y});
+}
+
+std::vector<eng::ScriptedTouch> Autoplay::Step(int width, int height) {
+    std::vector<eng::ScriptedTouch> out;
+    if (m_Down) ++m_DownFrames;
+    MainGameTestOpe* ope = MainGameTestStaticInfo::GetOperator();
+    if (!ope) {
+        Up(out);
+        return out;
+    }
+    if (ope->IsGame()) {
+        if (m_Policy == AutoplayPolicy::Idle) Up(out);
+        else Steer(out);
+        return out;
+    }
+    if (ope->IsEndWait()) {
+        // The end overlay: let go, then tap its button once it shows.
+        if (m_Down) {
+            Up(out);
+            m_Wait = 5;
+        } else if (m_Wait > 0) {
+            --m_Wait;
+        } else if (auto p = EndButtonPoint(width, height)) {
+            Down(out, p->first, p->second);
+            m_Wait = 20;
+        }
+        return out;
+    }
+    if (ope->IsTitleWaiting() && stageshell::IsTransitionEnd()) {
+        // The title: a tap clear of its buttons starts the run; a steering
+        // policy keeps the finger down into it.
+        if (m_Down && m_DownFrames < 30) return out;
+        if (m_Down) {
+            Up(out);
+            m_Wait = 10;
+        } else if (m_Wait > 0) {
+            --m_Wait;
+        } else {
+            Down(out, TapX, TapY);
+        }
+        return out;
+    }
+    // Transitions and the goal's show: hands off.
+    Up(out);
+    return out;
+}
+
+void Autoplay::Steer(std::vector<eng::ScriptedTouch>& out) {
+    GamePlayerCtrl* player = MainGameTestStaticInfo::GetPlayerCtrl().Get();
+    if (!player) return;
+    if (m_Policy == AutoplayPolicy::Random) {
+        if (!m_Down) {
+            if (m_RandomHold-- > 0) return;
+            Down(out, m_Random.Range(0.2f, 0.8f), TapY);
+            m_RandomHold = m_Random.Range(20, 90);
+            m_RandomTarget = m_Random.Range(0.05f, 0.95f);
+            return;
+        }
+        // Drag towards the target at up to 2 % of the width a frame; lift now and then.
+        Move(out, m_X + std::clamp(m_RandomTarget - m_X, -0.02, 0.02), m_Y);
+        if (--m_RandomHold <= 0) {
+            if (m_Random.Range(0, 3) == 0) {
+                Up(out);
+                m_RandomHold = m_Random.Range(5, 40);
+            } else {
+                m_RandomHold = m_Random.Range(20, 90);
+                m_RandomTarget = m_Random.Range(0.05f, 0.95f);
+            }
+        }
+        return;
+    }
+    std::optional<Course> course = ReadCourse();
+    if (!course) return;
+    const float target = GreedyTargetX(*course);
+    if (!m_Down) {
+        // The finger goes down where her x maps to the middle of the screen.
+        Down(out, 0.5, TapY);
+        return;
+    }
+    // The steering anchors at the touch's start: she goes to where she
+    // stood then plus the drag times the steering rate.
+    double x = m_X;
+    if (m_DownFrames >= 1) {
+        // Anchored when the run took the touch: m_PrevTapPosition is her x then.
+        const float anchor = player->m_PrevTapPosition.x;
+        x = 0.5 + (target - anchor) * FingerPerUnit;
+        if (course->inGoal) x = m_X + std::clamp((target - course->x) * FingerPerUnit, -0.01, 0.01);
+    }
+    if (x < 0.02 || x > 0.98) {
+        // Out of the screen's reach from this anchor: lift, the next touch re-anchors.
+        Up(out);
+        return;
+    }
+    Move(out, x, m_Y);
+}
+
+std::optional<Autoplay::Course> Autoplay::ReadCourse() {
+    MainGameTestOpe* ope = MainGameTestStaticInfo::GetOperator();
+    const GamePlayerCtrl* player = MainGameTestStaticInfo::GetPlayerCtrl().Get();
+    const MainGameTestObjOpe* builder = ope ? ope->GetObjOperator() : nullptr;
+    if (!player || !builder) return std::nullopt;
+    Course c;
+    const eng::Vec3 me = player->GetTransform().GetPosition();
+    c.x = me.x;
+    c.z = me.z;
+    c.fit = player->GetFitPoint();
+    c.rolling = player->GetActionProc() == GamePlayerCtrl::Roll;
+    c.inGoal = player->GetActionProc() == GamePlayerCtrl::GoalIn || player->IsGoalIn();
+    if (const eng::GameObject* goal = builder->GetGoal()) c.goalX = goal->GetTransform().GetPosition().x;
+    for (const auto& h : builder->GetSetObjList()) {
+        const eng::GameObject* g = h.Get();
+        if (!g || !g->ActiveInHierarchy()) continue;
+        const eng::Vec3 p = g->GetTransform().GetPosition();
+        if (p.z < c.z - 1 || p.z > c.z + LookAhead) continue;
+        const std::string& n = g->GetName();
+        if (n == "Slope" && p.z > c.z) c.endZ = std::min(c.endZ, p.z);
+        if (n.rfind("Food_", 0) == 0) c.food.push_back({p.x, p.z, 0});
+        else if (n.rfind("Wall", 0) == 0) c.walls.push_back({p.x, p.z, g->GetTransform().GetLossyScale().z});
+        else if (c.rolling) CollectHoles(g->GetTransform(), c.holes, c.fit);
+    }
+    for (const auto& h : builder->GetEnemyList()) {
+        const GameEnemyCtrl* m = h.Get();
+        if (!m || !m->GetGameObject().ActiveInHierarchy() || m->GetFitPoint() <= 0) continue;
+        const eng::Vec3 p = m->GetTransform().GetPosition();
+        if (p.z < c.z - 1 || p.z > c.z + LookAhead) continue;
+        c.mobs.push_back({p.x, p.z, float(m->GetFitPoint())});
+    }
+    return c;
+}
+
+float Autoplay::GreedyTargetX(const Course& c) {
+    if (c.inGoal) return c.goalX;
+    if (c.rolling) {
+        // A hole she fits through (the tightest, which is the hardest one to
+        // take); with none, the point farthest from every hole, to roll off the end.
+        const Course::Item* best = nullptr;
+        for (const Course::Item& h : c.holes)
+            if (h.size > 0 && h.z > c.z - 0.5f && (!best || h.size < best->size || (h.size == best->size && h.z < best->z)))
+                best = &h;
+        if (best) return std::clamp(best->x, -2.0f, 2.0f);
+        float bestX = c.x, bestGap = -1;
+        for (float x = -2; x <= 2.001f; x += 0.25f) {
+            float gap = 10;
+            for (const Course::Item& h : c.holes)
+                if (h.z > c.z - 0.5f) gap = std::min(gap, std::abs(h.x - x));
+            if (gap > bestGap + 1e-4f || (std::abs(gap - bestGap) < 1e-4f && std::abs(x - c.x) < std::abs(bestX - c.x))) {
+                bestGap = gap;
+                bestX = x;
+            }
+        }
+        return bestX;
+    }
+    // Plan over the rows ahead (every distinct z where something stands),
+    // lane by lane: food adds, a weaker mob costs its fit, a stronger one or
+    // a wall in the lane ends the plan; moving over k lanes needs k * LaneDz
+    // of run between rows. Keep the most fit at the floor's end.
+    struct Row {
+        float z;
+        float gain[LaneCount] = {};
+        bool blocked[LaneCount] = {};
+        std::vector<float> mobs[LaneCount];
+    };
+    const float endZ = std::min(c.endZ, c.z + LookAhead);
+    auto laneOf = [](float x) { return int(std::lround(std::clamp(x, -2.0f, 2.0f))) + 2; };
+    std::vector<Row> rows;
+    auto rowAt = [&rows](float z) -> Row& {
+        for (Row& r : rows)
+            if (std::abs(r.z - z) < 0.5f) return r;
+        rows.push_back(Row{z});
+        return rows.back();
+    };
+    for (const Course::Item& f : c.food)
+        if (f.z > c.z - 0.3f && f.z < endZ) rowAt(f.z).gain[laneOf(f.x)] += FoodFit;
+    for (const Course::Item& m : c.mobs)
+        if (m.z > c.z - 0.3f && m.z < endZ) rowAt(m.z).mobs[laneOf(m.x)].push_back(m.size);
+    for (const Course::Item& w : c.walls) {
+        // A wall stands in its lane over its length.
+        const float z0 = w.z - w.size * 0.5f, z1 = w.z + w.size * 0.5f;
+        for (float z = std::max(z0, c.z + 0.5f); z <= std::min(z1, endZ); z += 1.0f) rowAt(z).blocked[laneOf(w.x)] = true;
+    }
+    std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) { return a.z < b.z; });
+
+    constexpr float Dead = -1e9f;
+    const int here = laneOf(c.x);
+    float fit[LaneCount];
+    int first[LaneCount];   // the lane of the first row on the way to this state
+    for (int l = 0; l < LaneCount; ++l) {
+        fit[l] = Dead;
+        first[l] = l;
+    }
+    fit[here] = float(c.fit);
+    float prevZ = c.z;
+    bool started = false;
+    for (const Row& r : rows) {
+        const int reach = int((r.z - prevZ) / LaneDz + (started ? 0.0f : 0.5f));
+        float next[LaneCount];
+        int nextFirst[LaneCount];
+        for (int l = 0; l < LaneCount; ++l) {
+            next[l] = Dead;
+            nextFirst[l] = l;
+            for (int from = std::max(0, l - reach); from <= std::min(LaneCount - 1, l + reach); ++from) {
+                if (fit[from] <= Dead) continue;
+                // Prefer staying near: a lane change costs a little.
+                const float v = fit[from] - 0.01f * float(std::abs(l - from));
+                if (v > next[l]) {
+                    next[l] = v;
+                    nextFirst[l] = started ? first[from] : l;
+                }
+            }
+            if (next[l] <= Dead) continue;
+            if (r.blocked[l]) {
+                next[l] = Dead;
+                continue;
+            }
+            next[l] += r.gain[l];
+            for (float m : r.mobs[l]) {
+                if (next[l] < m + DuelMargin) {
+                    next[l] = Dead;
+                    break;
+                }
+                next[l] -= m;
+            }
+        }
+        bool any = false;
+        for (int l = 0; l < LaneCount; ++l) any = any || next[l] > Dead;
+        if (!any) break;   // nothing survives this row: keep the plan up to it
+        std::copy(next, next + LaneCount, fit);
+        std::copy(nextFirst, nextFirst + LaneCount, first);
+        prevZ = r.z;
+        started = true;
+    }
+    int best = here;
+    for (int l = 0; l < LaneCount; ++l)
+        if (fit[l] > fit[best] + 1e-4f) best = l;
+    return Lanes[first[best]];
+}
+
+std::optional<std::pair<double, double>> Autoplay::EndButtonPoint(int width, int height) {
+    eng::GameObject* button = eng::GameObject::Find("Button_End");
+    if (!button || !button->ActiveInHierarchy() || width <= 0 || height <= 0) return std::nullopt;
+    // Ask the UI what lies under a grid of points; the first that lands on an
+    // interactable selectable under the overlay is where a finger would tap.
+    for (int row = 0; row < 24; ++row)
+        for (int col = 0; col < 9; ++col) {
+            const double fx = (col + 0.5) / 9.0, fy = (row + 0.5) / 24.0;
+            const eng::Vec2 p{float(fx * width), float((1.0 - fy) * height)};
+            std::vector<eng::Graphic*> hits = eng::EventSystem::RaycastAll(p);
+            if (hits.empty()) continue;
+            for (eng::GameObject* go = &hits.front()->GetGameObject(); go; go = go->GetParent()) {
+                auto* s = go->GetComponent<eng::Selectable>();
+                if (!s || !s->IsActiveAndEnabled() || !s->IsInteractable()) continue;
+                for (eng::GameObject* up = go; up; up = up->GetParent())
+                    if (up == button) return std::make_pair(fx, fy);
+                break;
+            }
+        }
+    return std::nullopt;
+}
+
+} // namespace game

@@ -1,0 +1,73 @@
+#pragma once
+// The bot behind --autoplay: plays the main game with one finger, through
+// the same scripted-touch path as --input. Each frame it reads the stage
+// operator (title waiting, run, end overlay) and, in a run, the policy's
+// steering, and hands back the touches for the next input pump. Owned by
+// the run loop; call Step once before every frame. Main thread only.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Random.h"
+#include "engine/platform/TouchScript.h"
+
+namespace game {
+
+enum class AutoplayPolicy { Idle, Random, Greedy };
+
+class Autoplay {
+public:
+    // nullopt for a name that is not a policy ("greedy", "random", "idle").
+    static std::optional<AutoplayPolicy> ParsePolicy(std::string_view name);
+    static const char* PolicyName(AutoplayPolicy policy);
+
+    // seed: the run's seed; random drags draw from their own stream seeded
+    // from it, so the course (drawn from the game's stream) is the same for every policy.
+    Autoplay(AutoplayPolicy policy, std::uint64_t seed);
+
+    // The touches to feed at the coming frame (fractions of a width x height screen).
+    std::vector<eng::ScriptedTouch> Step(int width, int height);
+
+    // What the greedy policy sees: her world x, z and fit point, and the
+    // course ahead as laid out (food, mobs with their fit points, walls with
+    // their z length, holes with their catch radius).
+    struct Course {
+        struct Item {
+            float x = 0, z = 0;
+            float size = 0;   // a mob's fit point, a wall's length, a hole's catch radius
+        };
+        float x = 0, z = 0;
+        int fit = 0;
+        bool rolling = false;        // on a slope
+        bool inGoal = false;         // in the goal lane
+        float goalX = 0;             // the pins' x
+        float endZ = 1e9f;           // where this floor's running ends (the next slope)
+        std::vector<Item> food, mobs, walls, holes;
+    };
+    // The world x the greedy policy steers to. Running, it plans the lanes
+    // up to the floor's end: the most fit at the end that she survives with.
+    static float GreedyTargetX(const Course& course);
+    // The course as the stage builder laid it out, with her state; nullopt outside a run.
+    static std::optional<Course> ReadCourse();
+
+private:
+    void Down(std::vector<eng::ScriptedTouch>& out, double x, double y);
+    void Move(std::vector<eng::ScriptedTouch>& out, double x, double y);
+    void Up(std::vector<eng::ScriptedTouch>& out);
+    void Steer(std::vector<eng::ScriptedTouch>& out);
+    // A point on the end overlay's button, found by asking the UI what is under it.
+    static std::optional<std::pair<double, double>> EndButtonPoint(int width, int height);
+
+    AutoplayPolicy m_Policy;
+    eng::RandomStream m_Random;
+    bool m_Down = false;
+    double m_X = 0.5, m_Y = 0.7;
+    int m_Wait = 0;              // frames before the next tap on an overlay
+    int m_RandomHold = 0;        // frames left of the current random drag
+    double m_RandomTarget = 0.5; // its end point (screen fraction)
+    int m_DownFrames = 0;        // frames the finger has been held
+};
+
+} // namespace game
