@@ -27,6 +27,7 @@
 #include "game/app/RunSignals.h"
 #include "game/debug/Autoplay.h"
 #include "game/debug/AutoplayStages.h"
+#include "game/debug/StageMap.h"
 
 namespace game {
 
@@ -95,6 +96,7 @@ int RunGame(const std::vector<std::string>& args) {
     eng::Resources::SetSteadyLoads(fixedStep);
     RegisterEngineModules();
     RegisterGameComponents();
+    if (!opt.stageMap.empty()) return StageMap::Run(world, opt.stageMap, opt.stage.value_or(1), seed);
 
     eng::PlatformOptions popt;
     popt.headless = opt.headless;

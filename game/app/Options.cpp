@@ -48,6 +48,8 @@ std::string Usage() {
            "  --record FILE         write this run's touches to FILE in the --input format\n"
            "  --autoplay POLICY     a bot plays through the touch path: greedy, random or idle\n"
            "  --stages N            quit after N stages have ended (cleared or failed)\n"
+           "  --stage-map FILE.png  draw the course of a stage top-down (with --seed, --stage) and exit\n"
+           "  --stage N             the 1-based stage number for --stage-map (default 1)\n"
            "  --debug-physics       draw colliders and triggers\n"
            "  --debug-overlay       show frame time and draw calls (F3 toggles it)\n"
            "  --msaa N              multisampling samples per pixel (default 4; 0: off)\n"
@@ -148,6 +150,16 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
                 r.error = "--stages wants a count of at least 1, not \"" + v + "\"";
                 return r;
             }
+        } else if (a == "--stage-map") {
+            if (!value(o.stageMap)) return r;
+        } else if (a == "--stage") {
+            if (!value(v)) return r;
+            int n = 0;
+            if (!ParseNumber(v, n) || n < 1 || n > 100000) {
+                r.error = "--stage wants a stage number of at least 1, not \"" + v + "\"";
+                return r;
+            }
+            o.stage = n;
         } else if (a == "--screenshot") {
             if (!value(v)) return r;
             std::size_t at = v.rfind('@');
@@ -174,6 +186,10 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (!o.autoplay.empty() && !o.inputFile.empty()) {
         r.error = "--autoplay and --input both feed the touches; give one of them";
+        return r;
+    }
+    if (o.stage && o.stageMap.empty()) {
+        r.error = "--stage goes with --stage-map FILE.png";
         return r;
     }
     if (o.noRender && !o.headless) {

@@ -40,6 +40,9 @@ struct Options {
     // the number of ended stages after which the run quits (--stages N; -1: no limit).
     std::string autoplay;
     std::int64_t stages = -1;
+    // --stage-map FILE.png: draw the course of stage --stage N (1-based) top-down, then exit.
+    std::string stageMap;
+    std::optional<int> stage;
 };
 
 struct ParseResult {

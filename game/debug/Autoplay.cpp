@@ -26,7 +26,7 @@ constexpr float Lanes[] = {-2, -1, 0, 1, 2};
 constexpr float LookAhead = 160.0f;   // world units ahead the greedy policy reads at most
 constexpr float FoodFit = 2.0f;       // what one food item is worth
 constexpr float DuelMargin = 1.0f;    // a duel is taken on only when she leads by this much
-constexpr float LaneDz = 2.0f;        // run length she needs to move over by one lane
+constexpr float LaneDz = 1.5f;        // run length she needs to move over by one lane
 constexpr int LaneCount = 5;
 
 void CollectHoles(const eng::Transform& t, std::vector<Autoplay::Course::Item>& out, int fit) {
@@ -204,7 +204,7 @@ std::optional<Autoplay::Course> Autoplay::ReadCourse() {
     }
     for (const auto& h : builder->GetEnemyList()) {
         const GameEnemyCtrl* m = h.Get();
-        if (!m || !m->GetGameObject().ActiveInHierarchy() || m->GetFitPoint() <= 0) continue;
+        if (!m || !m->GetGameObject().ActiveInHierarchy() || m->GetFitPoint() <= 0 || m->IsOut()) continue;
         const eng::Vec3 p = m->GetTransform().GetPosition();
         if (p.z < c.z - 1 || p.z > c.z + LookAhead) continue;
         c.mobs.push_back({p.x, p.z, float(m->GetFitPoint())});

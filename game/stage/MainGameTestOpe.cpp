@@ -416,8 +416,9 @@ eng::Routine MainGameTestOpe::ProcNextStageStart() {
     // rebuild uncovered if the rebuild still did not start.
     co_await eng::WaitUntil([] { return game::stageshell::IsTransitionEnd(); });
     const int startsBefore = m_ProcNextStageStarts;
-    game::stageshell::SetTransition(0.4f, *this, "ProcNextStage");
-    if (m_ProcNextStageStarts == startsBefore) {
+    // Accepted, the transition runs the rebuild once the screen is covered;
+    // without a transition layer it has started it already.
+    if (!game::stageshell::SetTransition(0.4f, *this, "ProcNextStage") && m_ProcNextStageStarts == startsBefore) {
         eng::Log::Warn("MainGameTestOpe: the transition did not start the rebuild; rebuilding without the cover");
         co_await ProcNextStage();
     }
@@ -459,8 +460,9 @@ void MainGameTestOpe::SetAllReset(bool isTitle) {
     m_IsGame = false;
     if (isTitle) {
         const int startsBefore = m_ProcAllResetStarts;
-        game::stageshell::SetTransition(0.4f, *this, "ProcAllResetCoroutine");
-        if (m_ProcAllResetStarts == startsBefore) StartRoutine(ProcAllResetCoroutine());
+        if (!game::stageshell::SetTransition(0.4f, *this, "ProcAllResetCoroutine") &&
+            m_ProcAllResetStarts == startsBefore)
+            StartRoutine(ProcAllResetCoroutine());
     } else {
         if (MainGameTestObjOpe* builder = m_ObjOperator.Get()) builder->ResetSetting();
         ProcResetStart(false);
