@@ -81,6 +81,7 @@ void Autoplay::Move(std::vector<eng::ScriptedTouch>& out, double x, double y) {
 void Autoplay::Up(std::vector<eng::ScriptedTouch>& out) {
     if (!m_Down) return;
     m_Down = false;
+    m_Anchored = false;
     out.push_back({0, eng::ScriptPhase::Up, m_X, m_Y});
 }
 
@@ -156,26 +157,30 @@ void Autoplay::Steer(std::vector<eng::ScriptedTouch>& out) {
     std::optional<Course> course = ReadCourse();
     if (!course) return;
     const float target = GreedyTargetX(*course);
+    // The steering anchors where the run takes the touch: from then on she
+    // goes to where she stood (m_PrevTapPosition) plus the drag from that
+    // finger point times the steering rate. Until it takes it, hold still.
     if (!m_Down) {
-        // The finger goes down where her x maps to the middle of the screen.
         Down(out, 0.5, TapY);
         return;
     }
-    // The steering anchors at the touch's start: she goes to where she
-    // stood then plus the drag times the steering rate.
-    double x = m_X;
-    if (m_DownFrames >= 1) {
-        // Anchored when the run took the touch: m_PrevTapPosition is her x then.
-        const float anchor = player->m_PrevTapPosition.x;
-        x = 0.5 + (target - anchor) * FingerPerUnit;
-        if (course->inGoal) x = m_X + std::clamp((target - course->x) * FingerPerUnit, -0.01, 0.01);
+    const MainGameTestOpe* ope = MainGameTestStaticInfo::GetOperator();
+    const MainGameTestObjOpe* builder = ope ? ope->GetObjOperator() : nullptr;
+    if (!m_Anchored) {
+        if (!builder || !builder->IsInputAgree()) return;
+        m_Anchored = true;
+        m_AnchorX = m_X;
     }
+    double x = m_AnchorX + (target - player->m_PrevTapPosition.x) * FingerPerUnit;
+    if (course->inGoal) x = m_X + std::clamp((target - course->x) * FingerPerUnit, -0.01, 0.01);
     if (x < 0.02 || x > 0.98) {
         // Out of the screen's reach from this anchor: lift, the next touch re-anchors.
         Up(out);
         return;
     }
-    Move(out, x, m_Y);
+    // A little below the touch's start: a finger back exactly on its start
+    // point does not steer (the drag has no length), so keep one.
+    Move(out, x, TapY + 0.01);
 }
 
 std::optional<Autoplay::Course> Autoplay::ReadCourse() {
