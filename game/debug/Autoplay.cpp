@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/actors/GameEnemyCtrl.h"
+#include "game/actors/GamePinCtrl.h"
 #include "game/actors/GamePlayerCtrl.h"
 #include "game/stage/MainGameTestObjOpe.h"
 #include "game/stage/MainGameTestOpe.h"
@@ -195,7 +196,19 @@ std::optional<Autoplay::Course> Autoplay::ReadCourse() {
     c.fit = player->GetFitPoint();
     c.rolling = player->GetActionProc() == GamePlayerCtrl::Roll;
     c.inGoal = player->GetActionProc() == GamePlayerCtrl::GoalIn || player->IsGoalIn();
-    if (const eng::GameObject* goal = builder->GetGoal()) c.goalX = goal->GetTransform().GetPosition().x;
+    if (const eng::GameObject* goal = builder->GetGoal()) {
+        // Into the pins: the middle of those still standing ahead of her.
+        c.goalX = goal->GetTransform().GetPosition().x;
+        float sum = 0;
+        int n = 0;
+        for (const GamePinCtrl* pin : goal->GetComponentsInChildren<GamePinCtrl>()) {
+            const eng::Vec3 p = pin->GetTransform().GetPosition();
+            if (pin->IsBreak() || p.z < c.z) continue;
+            sum += p.x;
+            ++n;
+        }
+        if (n > 0) c.goalX = std::clamp(sum / float(n), -2.0f, 2.0f);
+    }
     for (const auto& h : builder->GetSetObjList()) {
         const eng::GameObject* g = h.Get();
         if (!g || !g->ActiveInHierarchy()) continue;
