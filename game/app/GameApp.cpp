@@ -96,7 +96,13 @@ int RunGame(const std::vector<std::string>& args) {
     eng::Resources::SetSteadyLoads(fixedStep);
     RegisterEngineModules();
     RegisterGameComponents();
-    if (!opt.stageMap.empty()) return StageMap::Run(world, opt.stageMap, opt.stage.value_or(1), seed);
+    if (!opt.stageMap.empty()) {
+        // The stage map builds the stage headless without rendering, draws it and exits.
+        eng::PlatformOptions mapOpt;
+        mapOpt.headless = mapOpt.noRender = true;
+        EngineSystems mapSystems = AddEngineSystems(world, mapOpt, false, true);
+        return StageMap::Run(world, opt.stageMap, opt.stage.value_or(1), seed);
+    }
 
     eng::PlatformOptions popt;
     popt.headless = opt.headless;

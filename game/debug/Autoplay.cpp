@@ -9,6 +9,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "game/actors/GameEnemyCtrl.h"
+#include "game/actors/GamePinCtrl.h"
 #include "game/actors/GamePlayerCtrl.h"
 #include "game/stage/MainGameTestObjOpe.h"
 #include "game/stage/MainGameTestOpe.h"
@@ -81,6 +82,7 @@ void Autoplay::Move(std::vector<eng::ScriptedTouch>& out, double x, double y) {
 void Autoplay::Up(std::vector<eng::ScriptedTouch>& out) {
     if (!m_Down) return;
     m_Down = false;
+    m_Anchored = false;
     out.push_back({0, eng::ScriptPhase::Up, m_X, m_Y});
 }
 
@@ -156,26 +158,30 @@ void Autoplay::Steer(std::vector<eng::ScriptedTouch>& out) {
     std::optional<Course> course = ReadCourse();
     if (!course) return;
     const float target = GreedyTargetX(*course);
+    // The steering anchors where the run takes the touch: from then on she
+    // goes to where she stood (m_PrevTapPosition) plus the drag from that
+    // finger point times the steering rate. Until it takes it, hold still.
     if (!m_Down) {
-        // The finger goes down where her x maps to the middle of the screen.
         Down(out, 0.5, TapY);
         return;
     }
-    // The steering anchors at the touch's start: she goes to where she
-    // stood then plus the drag times the steering rate.
-    double x = m_X;
-    if (m_DownFrames >= 1) {
-        // Anchored when the run took the touch: m_PrevTapPosition is her x then.
-        const float anchor = player->m_PrevTapPosition.x;
-        x = 0.5 + (target - anchor) * FingerPerUnit;
-        if (course->inGoal) x = m_X + std::clamp((target - course->x) * FingerPerUnit, -0.01, 0.01);
+    const MainGameTestOpe* ope = MainGameTestStaticInfo::GetOperator();
+    const MainGameTestObjOpe* builder = ope ? ope->GetObjOperator() : nullptr;
+    if (!m_Anchored) {
+        if (!builder || !builder->IsInputAgree()) return;
+        m_Anchored = true;
+        m_AnchorX = m_X;
     }
+    double x = m_AnchorX + (target - player->m_PrevTapPosition.x) * FingerPerUnit;
+    if (course->inGoal) x = m_X + std::clamp((target - course->x) * FingerPerUnit, -0.01, 0.01);
     if (x < 0.02 || x > 0.98) {
         // Out of the screen's reach from this anchor: lift, the next touch re-anchors.
         Up(out);
         return;
     }
-    Move(out, x, m_Y);
+    // A little below the touch's start: a finger back exactly on its start
+    // point does not steer (the drag has no length), so keep one.
+    Move(out, x, TapY + 0.01);
 }
 
 std::optional<Autoplay::Course> Autoplay::ReadCourse() {
@@ -190,7 +196,19 @@ std::optional<Autoplay::Course> Autoplay::ReadCourse() {
     c.fit = player->GetFitPoint();
     c.rolling = player->GetActionProc() == GamePlayerCtrl::Roll;
     c.inGoal = player->GetActionProc() == GamePlayerCtrl::GoalIn || player->IsGoalIn();
-    if (const eng::GameObject* goal = builder->GetGoal()) c.goalX = goal->GetTransform().GetPosition().x;
+    if (const eng::GameObject* goal = builder->GetGoal()) {
+        // Into the pins: the middle of those still standing ahead of her.
+        c.goalX = goal->GetTransform().GetPosition().x;
+        float sum = 0;
+        int n = 0;
+        for (const GamePinCtrl* pin : goal->GetComponentsInChildren<GamePinCtrl>()) {
+            const eng::Vec3 p = pin->GetTransform().GetPosition();
+            if (pin->IsBreak() || p.z < c.z) continue;
+            sum += p.x;
+            ++n;
+        }
+        if (n > 0) c.goalX = std::clamp(sum / float(n), -2.0f, 2.0f);
+    }
     for (const auto& h : builder->GetSetObjList()) {
         const eng::GameObject* g = h.Get();
         if (!g || !g->ActiveInHierarchy()) continue;

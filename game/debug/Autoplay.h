@@ -68,6 +68,8 @@ private:
     int m_RandomHold = 0;        // frames left of the current random drag
     double m_RandomTarget = 0.5; // its end point (screen fraction)
     int m_DownFrames = 0;        // frames the finger has been held
+    bool m_Anchored = false;     // the run has taken the held finger (at m_AnchorX)
+    double m_AnchorX = 0.5;
 };
 
 } // namespace game

@@ -11,13 +11,11 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/PngFile.h"
 #include "game/actors/GameEnemyCtrl.h"
 #include "game/actors/GamePlayerCtrl.h"
 #include "game/app/AppCommon.h"
-#include "game/app/EngineSetup.h"
 #include "game/app/TransitionSys.h"
 #include "game/stage/MainGameTestObjOpe.h"
 #include "game/stage/MainGameTestOpe.h"
@@ -102,12 +100,13 @@ void Walk(const eng::GameObject& g, int floor, bool isFloorRoot, std::vector<Sta
     StageMap::Shape s;
     s.floor = floor;
     bool keep = false;
+    const auto* box = g.GetComponent<eng::BoxCollider>();
     if (n == "Check") {
         // The mob group's trigger: a line across the lanes where the group starts to run.
         s.kind = K::MobCheck;
         Footprint(g, s);
         keep = true;
-    } else if (StartsWith(n, "Wall") && !g.CompareTag("WallGreat")) {
+    } else if (g.CompareTag("Wall")) {
         // The partition itself is a thin board along z in the middle of its collider.
         s.kind = K::Wall;
         Footprint(g, s);
@@ -119,11 +118,11 @@ void Walk(const eng::GameObject& g, int floor, bool isFloorRoot, std::vector<Sta
         s.kind = K::Glass;
         Footprint(g, s);
         keep = true;
-    } else if (g.CompareTag("Goal")) {
+    } else if (g.CompareTag("Goal") || (g.CompareTag("Stage") && box && box->IsTrigger())) {
         s.kind = K::Goal;
         Footprint(g, s);
         keep = true;
-    } else if (const auto* box = g.GetComponent<eng::BoxCollider>(); box && !box->IsTrigger()) {
+    } else if (box && !box->IsTrigger()) {
         s.kind = K::Ground;
         Footprint(g, s);
         keep = true;
@@ -236,6 +235,19 @@ StageMap::Rgb StageMap::Colour(Kind kind) {
     return Ink;
 }
 
+void StageMap::Picture::SetColumns(const float (&zLow)[2], const float (&zHigh)[2], float pixelsPerZ) {
+    const int colWidth = (width - 3 * Margin) / 2;
+    for (int f = 0; f < 2; ++f) {
+        zMin[f] = zLow[f];
+        zMax[f] = zHigh[f];
+    }
+    pxPerX = float(colWidth) / (2 * HalfWidthX);
+    pxPerZ = pixelsPerZ;
+    left[0] = Margin;
+    left[1] = 2 * Margin + colWidth;
+    bottom = height - Margin;
+}
+
 std::pair<int, int> StageMap::Picture::PixelOf(int floor, float x, float z) const {
     const int f = std::clamp(floor, 0, 1);
     const float colWidth = 2 * HalfWidthX * pxPerX;
@@ -280,13 +292,10 @@ StageMap::Picture StageMap::Draw(const std::vector<Shape>& shapes, int stage, st
     }
     const float extent = std::max({1.0f, pic.zMax[0] - pic.zMin[0], pic.zMax[1] - pic.zMin[1]});
     const int colWidth = (Width - 3 * Margin) / 2;
-    pic.pxPerX = float(colWidth) / (2 * HalfWidthX);
-    pic.pxPerZ = std::min(9.0f, float(MaxMapHeight) / extent);
+    const float pxPerZ = std::min(9.0f, float(MaxMapHeight) / extent);
     pic.width = Width;
-    pic.height = LegendHeight + int(std::ceil(extent * pic.pxPerZ)) + 2 * Margin;
-    pic.left[0] = Margin;
-    pic.left[1] = 2 * Margin + colWidth;
-    pic.bottom = pic.height - Margin;
+    pic.height = LegendHeight + int(std::ceil(extent * pxPerZ)) + 2 * Margin;
+    pic.SetColumns(pic.zMin, pic.zMax, pxPerZ);
 
     Canvas cv(pic.width, pic.height);
     cv.Rect(0, 0, pic.width - 1, pic.height - 1, Paper);
@@ -402,10 +411,6 @@ bool StageMap::Write(const Picture& picture, const std::string& file, std::strin
 }
 
 int StageMap::Run(eng::World& world, const std::string& file, int stage, std::uint64_t seed) {
-    eng::PlatformOptions popt;
-    popt.headless = true;
-    popt.noRender = true;
-    EngineSystems systems = AddEngineSystems(world, popt, false, true);
     eng::Screen::Set(1080, 2340);
     AppCommon::m_StageNo = std::max(0, stage - 1);
     eng::SceneManager::LoadScene("MainGameTest");
@@ -428,6 +433,10 @@ int StageMap::Run(eng::World& world, const std::string& file, int stage, std::ui
     }
     int counts[9] = {};
     for (const Shape& s : shapes) ++counts[int(s.kind)];
+    // The columns' scale, for measuring on the picture (and for tests).
+    std::printf("stage map columns: floor 0 z %.2f to %.2f, floor 1 z %.2f to %.2f, %.4f px per x, %.4f px per z\n",
+                double(pic.zMin[0]), double(pic.zMax[0]), double(pic.zMin[1]), double(pic.zMax[1]), double(pic.pxPerX),
+                double(pic.pxPerZ));
     std::printf("stage map of stage %d, seed %llu: %s (%dx%d; %d food, %d walls, %d mobs, %d glass walls, %d holes, %d pins)\n",
                 stage, static_cast<unsigned long long>(seed), file.c_str(), pic.width, pic.height, counts[int(Kind::Food)],
                 counts[int(Kind::Wall)], counts[int(Kind::Mob)], counts[int(Kind::Glass)], counts[int(Kind::Hole)],

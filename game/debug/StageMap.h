@@ -4,7 +4,7 @@
 // groups with their fit points and triggers, the slope's glass walls and
 // holes, floor 1, the goal's pins) and draws it top-down on the CPU into a
 // portrait RGBA picture with a legend. Static; main thread only, with a
-// stage built (Collect) or a world without systems (Run).
+// stage built (Collect) or a fresh headless world (Run).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -40,7 +40,10 @@ public:
         // The pixel where world (x, z) of a floor is drawn.
         std::pair<int, int> PixelOf(int floor, float x, float z) const;
         Rgb At(int px, int py) const;
-        // Layout of the columns (set by Draw).
+        // Lays the two columns out on a picture of width x height: floor f's
+        // world z from zMin[f] up to zMax[f] at pxPerZ pixels a unit.
+        void SetColumns(const float (&zLow)[2], const float (&zHigh)[2], float pixelsPerZ);
+        // Layout of the columns (set by SetColumns).
         float zMin[2] = {0, 0}, zMax[2] = {0, 0};
         int left[2] = {0, 0}, bottom = 0;
         float pxPerX = 1, pxPerZ = 1;
@@ -51,7 +54,7 @@ public:
     static Picture Draw(const std::vector<Shape>& shapes, int stage, std::uint64_t seed);
     static bool Write(const Picture& picture, const std::string& file, std::string& error);
 
-    // Adds headless systems without rendering to the empty world, builds stage
+    // In a world with headless systems without rendering and no scene yet, builds stage
     // `stage` (1-based) of "MainGameTest" from the game's random stream as
     // seeded, writes the map to file and returns the exit status (0, or 1 when
     // the stage cannot be built or the file cannot be written).

@@ -178,6 +178,14 @@ TEST(Autoplay, AHeadlessRunPlaysStagesAndReportsThem) {
         EXPECT_TRUE(s["fit_at_goal"].IsNull());
     }
 
+    // The greedy runner reads the course and steers through it: seeded
+    // stages that the idle runner loses, it clears.
+    const std::string greedy = RunProgram("--headless --no-render --autoplay greedy --stages 3 --seed 1 --frames 20000 --data-dir " +
+                                              (dir / "data-greedy").string(),
+                                          status);
+    EXPECT_EQ(status, 0) << greedy;
+    EXPECT_NE(greedy.find("autoplay: 3 stages, 3 cleared, 0 failed, clear rate 100.0 %"), std::string::npos) << greedy;
+
     // Refused before the game starts.
     for (const char* bad : {"--autoplay clever", "--stages 0", "--autoplay idle --input x.txt"}) {
         RunProgram(std::string("--headless --no-render ") + bad, status);
