@@ -353,14 +353,11 @@ Routine GamePlayerCtrl::ProcPopUp(Handle<GameObject> go) {
 
 void GamePlayerCtrl::Update() {
     const float dt = Time::DeltaTime();
-    Transform& tr = GetTransform();
+    // The run and the sideways moves happen in the physics steps (StepMotion);
+    // this frame's logic works from where the last step left her.
+    RestoreSteppedPosition();
     switch (m_ActionProc) {
         case Run: {
-            if (!m_IsWallStop) {
-                Vec3 p = tr.GetLocalPosition();
-                p.z += DefaultMaxMoveSpeed * dt;
-                tr.SetLocalPosition(p);
-            }
             if (m_IsSlopeEnd && m_Animator) {
                 const AnimatorStateInfo st = m_Animator->GetCurrentStateInfo(0);
                 if (st.name == "ExtraLanding" && st.normalizedTime >= 1) {
@@ -372,12 +369,7 @@ void GamePlayerCtrl::Update() {
         }
         case Push: UpdatePush(dt); break;
         case Roll: UpdateRoll(dt); break;
-        case Fall: {
-            Vec3 p = tr.GetLocalPosition();
-            p.y -= 15 * dt;
-            tr.SetLocalPosition(p);
-            break;
-        }
+        case Fall: break;   // the drop is stepped with the run
         case GoalIn: UpdateGoalIn(dt); break;
         case Dead:
             if (m_BodyParts) {
@@ -556,16 +548,37 @@ void GamePlayerCtrl::UpdateGoalIn(float dt) {
 }
 
 void GamePlayerCtrl::FixedUpdate() {
-    const float x = GetTransform().GetPosition().x;
-    m_StepPrevX = m_HasStepX ? m_StepCurX : x;
-    m_StepCurX = x;
+    RestoreSteppedPosition();
+    // Her x at the step before this one tells the side she reached a wall from.
+    const float before = GetTransform().GetPosition().x;
+    m_StepPrevX = m_HasStepX ? m_StepCurX : before;
+    StepMotion(Time::DeltaTime());
+    m_StepCurX = GetTransform().GetPosition().x;
     m_HasStepX = true;
+}
+
+void GamePlayerCtrl::StepMotion(float dt) {
+    Transform& tr = GetTransform();
+    if ((m_ActionProc == Run && !m_IsWallStop) || m_ActionProc == Fall) {
+        Vec3 p = tr.GetLocalPosition();
+        if (m_ActionProc == Run) p.z += DefaultMaxMoveSpeed * dt;
+        else p.y -= 15 * dt;
+        tr.SetLocalPosition(p);
+    }
+    EaseSideways(dt);
+}
+
+void GamePlayerCtrl::RestoreSteppedPosition() {
+    if (!m_IsDrawnAhead) return;
+    m_IsDrawnAhead = false;
+    // Anyone who placed her since (a reset, a landing) is kept.
+    Transform& tr = GetTransform();
+    if (tr.GetPosition() == m_DrawnPos) tr.SetPosition(m_SteppedPos);
 }
 
 void GamePlayerCtrl::LateUpdate() {
     const float dt = Time::DeltaTime();
     if (m_ActionProc != GoalIn && m_ActionProc != Dead) SetVelocity({});
-    EaseSideways(dt);
     EaseBodyScale(dt);
     // The gauge floats over her head, however tall her body has grown.
     if (m_Gauge && m_BodyParts) {
@@ -574,36 +587,54 @@ void GamePlayerCtrl::LateUpdate() {
         p.y = m_GaugeBaseY * std::max(1.0f, m_BodyParts->GetTransform().GetLocalScale().y);
         g.SetLocalPosition(p);
     }
+    Transform& tr = GetTransform();
     if (m_ActionProc == Roll) {
-        m_PrevRollPos = GetTransform().GetPosition();
+        m_PrevRollPos = tr.GetPosition();
         m_HasPrevRollPos = true;
     } else {
         m_HasPrevRollPos = false;
+    }
+    // Drawn where the part of the next step already elapsed takes her, so she
+    // moves smoothly between the steps and answers the finger in this frame.
+    // The step itself starts again from where the last one left her.
+    if (m_ActionProc == Run || m_ActionProc == Push || m_ActionProc == Fall || m_ActionProc == GoalIn) {
+        const float ahead = float(std::clamp(Time::Now() - Time::FixedTime(), 0.0, double(Time::FixedDeltaTime())));
+        if (ahead > 0) {
+            m_SteppedPos = tr.GetPosition();
+            const float timer = m_MoveLerpTimer;
+            StepMotion(ahead);
+            m_MoveLerpTimer = timer;
+            m_DrawnPos = tr.GetPosition();
+            m_IsDrawnAhead = true;
+        }
     }
 }
 
 void GamePlayerCtrl::EaseSideways(float dt) {
     Transform& tr = GetTransform();
-    // A frame the finger steered in has had its whole step (ProcMove).
-    const bool steered = m_SteeredFrame == Time::FrameCount();
-    if (m_ActionProc == Run || m_ActionProc == Push || m_ActionProc == Fall) {
-        if (m_MoveLerpTimer < 0.15f) {
-            m_MoveLerpTimer += dt;
-            if (steered) return;
-            const Vec3 p = tr.GetPosition();
-            m_MokuTekiPos.y = p.y;
-            m_MokuTekiPos.z = p.z;
-            tr.SetPosition(Lerp(p, m_MokuTekiPos, Clamp01(m_MoveLerpTimer / 0.15f)));
-        }
-    } else if (m_ActionProc == GoalIn) {
-        if (m_MoveLerpTimer < 1.5f) {
-            m_MoveLerpTimer += dt;
-            if (steered) return;
-            const Vec3 p = tr.GetPosition();
-            m_MokuTekiPos.y = p.y;
-            m_MokuTekiPos.z = p.z;
-            tr.SetPosition(SlerpVec(p, m_MokuTekiPos, Clamp01(m_MoveLerpTimer / 1.5f)));
-        }
+    float span;
+    if (m_ActionProc == Run || m_ActionProc == Push || m_ActionProc == Fall) span = 0.15f;
+    else if (m_ActionProc == GoalIn) span = 1.5f;
+    else return;
+    const Vec3 p = tr.GetPosition();
+    m_MokuTekiPos.y = p.y;
+    m_MokuTekiPos.z = p.z;
+    auto toward = [&](float t) {
+        return m_ActionProc == GoalIn ? SlerpVec(p, m_MokuTekiPos, t) : Lerp(p, m_MokuTekiPos, t);
+    };
+    if (m_IsSteerHeld) {
+        // While the finger is held, the finger's step and the easing after the
+        // updates closed, at 60 fps, 1 - (1 - 1/(60 span)) (1 - 2/(60 span)) of
+        // the gap per frame: taken as the same rate per second over each step.
+        const float share60 = 1 - (1 - 1 / (60 * span)) * (1 - 2 / (60 * span));
+        tr.SetPosition(toward(1 - std::exp(60 * std::log(1 - share60) * dt)));
+        // When it lets go the easing goes on from two steps in.
+        m_MoveLerpTimer = 2 * dt;
+        return;
+    }
+    if (m_MoveLerpTimer < span) {
+        m_MoveLerpTimer += dt;
+        tr.SetPosition(toward(Clamp01(m_MoveLerpTimer / span)));
     }
 }
 
@@ -641,11 +672,13 @@ void GamePlayerCtrl::EaseBodyScale(float dt) {
 
 void GamePlayerCtrl::SetTouchBegin() {
     m_IsReachMaxDistance = false;
+    RestoreSteppedPosition();
     m_PrevTapPosition = GetTransform().GetPosition();
     if (m_BodyParts) m_MovingQuate = m_BodyParts->GetTransform().GetRotation();
 }
 
 void GamePlayerCtrl::ProcMove(Vec3& stTapPos, Vec3 tapPos) {
+    m_IsSteerHeld = false;
     if (m_IsGoalFall) return;
     Transform& tr = GetTransform();
     const Vec3 me = tr.GetPosition();
@@ -688,7 +721,6 @@ void GamePlayerCtrl::ProcMove(Vec3& stTapPos, Vec3 tapPos) {
         return;
     }
     float x;
-    float span;
     if (m_ActionProc == GoalIn) {
         x = m_PrevTapPosition.x + s * n * (RLMoveSpped / 2);
         if (n > 0) {
@@ -698,25 +730,18 @@ void GamePlayerCtrl::ProcMove(Vec3& stTapPos, Vec3 tapPos) {
             m_SlopeInPosX -= 0.5f * dt;
             x += m_SlopeInPosX;
         }
-        span = 1.5f;
     } else {
         x = std::clamp(m_PrevTapPosition.x + s * n * RLMoveSpped, -2.0f, 2.0f);
-        span = 0.15f;
     }
     if (m_IsSetWallLock) x = m_IsSetWallLockDirR ? std::max(x, m_SetWallLockPosX) : std::min(x, m_SetWallLockPosX);
+    // The physics steps close on the latest target (EaseSideways); she is
+    // drawn on her way to it from this frame on.
     m_MokuTekiPos = {x, me.y, me.z};
-    m_MoveLerpTimer = dt;
-    // While the finger is held, this step and the easing after the updates
-    // close, at 60 fps, 1 - (1 - 1/(60 span)) (1 - 2/(60 span)) of the gap per
-    // frame. Taken as one step of the same rate per second, every frame rate
-    // follows the finger along the same path; the easing resumes when it lets go.
-    const float share60 = 1 - (1 - 1 / (60 * span)) * (1 - 2 / (60 * span));
-    const float share = 1 - std::exp(60 * std::log(1 - share60) * dt);
-    tr.SetPosition(m_ActionProc == GoalIn ? SlerpVec(me, m_MokuTekiPos, share) : Lerp(me, m_MokuTekiPos, share));
-    m_SteeredFrame = Time::FrameCount();
+    m_IsSteerHeld = true;
 }
 
 void GamePlayerCtrl::SetTouchEnd() {
+    m_IsSteerHeld = false;
     m_MovingQuate = Quat::Identity();
     if (m_ActionProc == GoalIn) m_MoveLerpTimer = 2;
     m_IsReachMaxDistance = false;

@@ -170,11 +170,17 @@ public:
     eng::Color m_GreatTextCol = eng::Color::Black();
 
 private:
-    // Motion of one frame by state, then the easing after all updates.
+    // Motion of one frame by state (the roll, the duel, the goal run, the dead spin).
     void UpdateRoll(float dt);
     void UpdatePush(float dt);
     void UpdateGoalIn(float dt);
+    // The run, the drop and the sideways easing over dt: whole in each physics
+    // step, so every frame rate meets the triggers at the same places, and by
+    // the share of a step already elapsed to draw her between steps.
+    void StepMotion(float dt);
     void EaseSideways(float dt);
+    // Puts back where the last physics step left her if she is still where she was drawn.
+    void RestoreSteppedPosition();
     void EaseBodyScale(float dt);
     // The duel's pieces.
     void StartBout();
@@ -212,8 +218,12 @@ private:
     // Her x at the last two physics steps (the side she reached a wall from).
     float m_StepPrevX = 0, m_StepCurX = 0;
     bool m_HasStepX = false;
-    // The frame in which ProcMove last moved her (its step includes that frame's easing).
-    std::int64_t m_SteeredFrame = -1;
+    // The finger is held and its latest target (m_MokuTekiPos.x) is followed at each physics step.
+    bool m_IsSteerHeld = false;
+    // Where the last physics step left her, and where she was drawn after it.
+    eng::Vec3 m_SteppedPos{};
+    eng::Vec3 m_DrawnPos{};
+    bool m_IsDrawnAhead = false;
     // This stage has ended (cleared or lost): no second ending starts.
     bool m_IsEnded = false;
     // The push check's colliders, to tell its contacts from the body's.

@@ -4,6 +4,7 @@
 // link that records what the actors ask of the stage.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -89,7 +90,7 @@ public:
 };
 
 // A finger on the screen, steering as the operator does: each frame after the
-// runner's own update (and before the easing after all updates) it passes the
+// runner's own update (the next physics steps follow its target) it passes the
 // touch to ProcMove. Created after the runner, so it updates after her.
 class Finger : public eng::Component {
     ENG_COMPONENT(Finger)
@@ -170,6 +171,14 @@ protected:
     void RunFor(double seconds) {
         const double end = m_Time + seconds;
         while (m_Time < end - 1e-9) Frame();
+    }
+    // One shorter frame, so that the next frame ends on a tenth of a second, a
+    // moment that 30, 60 and 120 fps frames and the 50 Hz physics steps all share.
+    void AlignToTenth() {
+        const double at = std::ceil((m_Time + 1 / m_Fps) / 0.1 - 1e-6) * 0.1 - 1 / m_Fps;
+        if (at - m_Time < 1e-9) return;
+        m_World.Frame(at - m_Time);
+        m_Time = at;
     }
     // Frames until pred holds (true) or the time runs out (false).
     bool RunUntil(const std::function<bool()>& pred, double maxSeconds) {

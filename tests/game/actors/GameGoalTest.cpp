@@ -2,6 +2,7 @@
 // run, the cost of each pin, counting knocked pins, and resets in place.
 #include "ActorTestWorld.h"
 
+#include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
@@ -223,7 +224,9 @@ TEST_F(GoalTest, ResetMidSlopeAndMidGoal) {
         const float z0 = her->GetTransform().GetPosition().z;
         HoldDrag(*her, 0.99f, 0.5);
         RunFor(0.2);
-        EXPECT_NEAR(her->GetTransform().GetPosition().z - z0, GamePlayerCtrl::DefaultMaxMoveSpeed * 0.7f, 0.1f);
+        // The run is stepped with the physics: she starts with the step SetStart falls in.
+        EXPECT_NEAR(her->GetTransform().GetPosition().z - z0, GamePlayerCtrl::DefaultMaxMoveSpeed * 0.7f,
+                    0.1f + GamePlayerCtrl::DefaultMaxMoveSpeed * eng::Time::FixedDeltaTime());
         EXPECT_NEAR(her->GetTransform().GetPosition().x, 2, 1e-3f);
         made.push_back(&her->GetGameObject());
         for (GameObject* g : made) GameObject::Destroy(g);

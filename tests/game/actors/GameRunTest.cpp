@@ -221,23 +221,76 @@ TEST_F(WallTest, LeavingAWallDuringADuelClearsItsLimit) {
 }
 
 // While the finger is held she closes on it along the same path at every frame
-// rate: 0.1 s into a two-lane drag she is at the same place.
+// rate: read at the same moment, the drag puts her at the same place 0.1, 0.2
+// and 0.3 s later.
 TEST_F(ActorTest, SteeringFollowsAlikeAtEveryFrameRate) {
-    std::vector<float> xs;
+    std::vector<std::vector<float>> xs;
     for (double fps : {30.0, 60.0, 120.0}) {
         m_Fps = fps;
         Floor(-10, 40);
         GamePlayerCtrl& her = Runner({0, 0, 0}, 20);
+        AlignToTenth();
         Finger& f = FingerOn(her);
         f.Press();
         f.Hold(2.0f / 6.75f * 0.99f);
-        RunFor(0.1);
-        xs.push_back(her.GetTransform().GetPosition().x);
+        Frame();   // the finger is read
+        xs.emplace_back();
+        for (int i = 0; i < 3; ++i) {
+            RunFor(0.1);
+            xs.back().push_back(her.GetTransform().GetPosition().x);
+        }
         f.Release();
         GameObject::Destroy(&her.GetGameObject());
         Frame();
     }
-    EXPECT_GT(xs[1], 1.5f);   // most of the way within a tenth of a second
-    EXPECT_NEAR(xs[0], xs[1], 0.03f);
-    EXPECT_NEAR(xs[2], xs[1], 0.03f);
+    EXPECT_GT(xs[1][0], 1.5f);   // most of the way within a tenth of a second
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_NEAR(xs[0][i], xs[1][i], 1e-3f);
+        EXPECT_NEAR(xs[2][i], xs[1][i], 1e-3f);
+    }
+}
+
+// Food at the edge of her reach while she changes lanes is eaten, or missed,
+// alike at every frame rate: her run and her sideways moves are advanced in the
+// physics steps that test the contacts. She runs from z 0 on the middle lane
+// and 0.4 s on the finger drags her one lane right; each food lies beside her
+// path where a frame-rate dependent path ate it at some rates only.
+TEST_F(ActorTest, FoodAtTheEdgeOfHerReachIsEatenAlikeAtEveryFrameRate) {
+    struct Case {
+        const char* name;
+        Vec3 food;
+        bool eaten;
+    };
+    const Case cases[] = {
+        {"left of the old lane as she turns away", {-0.7f, 0, 5.0f}, true},
+        {"left of the old lane, a little later", {-0.6f, 0, 5.25f}, true},
+        {"right of the new lane, just out of reach", {1.6f, 0, 5.75f}, false},
+        {"right of the new lane, within reach", {1.6f, 0, 6.0f}, true},
+        {"well beyond the new lane", {1.9f, 0, 6.0f}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int> eaten;
+        for (double fps : {30.0, 60.0, 120.0}) {
+            m_Fps = fps;
+            GameObject& floor = Floor(-10, 40);
+            GamePlayerCtrl& her = Runner({0, 0, 0}, 20, false);
+            GameObject& food = Food(c.food);
+            AlignToTenth();
+            Frame();
+            her.SetStart();
+            RunFor(0.4 - 1 / fps);
+            Finger& f = FingerOn(her);
+            f.Press();
+            f.Hold(1.0f / 6.75f * 0.99f);
+            RunUntil([&] { return her.GetTransform().GetPosition().z > 12; }, 2);
+            f.Release();
+            eaten.push_back(her.m_FitPoint > 20 ? 1 : 0);
+            for (GameObject* g : {&her.GetGameObject(), &food, &floor}) GameObject::Destroy(g);
+            Frame();
+            m_Link.m_Eaten.clear();   // a new food may take a destroyed one's address
+        }
+        EXPECT_EQ(eaten, std::vector<int>(3, c.eaten ? 1 : 0)) << "at 30, 60 and 120 fps";
+    }
 }
