@@ -182,8 +182,9 @@ TEST_F(WallTest, WallsLimitTheSidewaysTargetOnTheirSide) {
             EXPECT_NEAR(her.GetTransform().GetPosition().x, c.endX, 1e-3f);
             const auto walls = events.Lines("wall");
             EXPECT_EQ(walls.size(), c.side ? 1u : 0u);
-            if (c.side && !walls.empty())
+            if (c.side && !walls.empty()) {
                 EXPECT_NE(walls[0].find(std::string("\"side\":\"") + c.side + "\""), std::string::npos);
+            }
             EXPECT_FALSE(her.m_IsSetWallLock);
             EXPECT_FALSE(her.m_IsWallFront);
             for (GameObject* g : {&wall, &her.GetGameObject()}) GameObject::Destroy(g);
