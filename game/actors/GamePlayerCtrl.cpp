@@ -473,6 +473,7 @@ void GamePlayerCtrl::UpdatePush(float dt) {
 
 void GamePlayerCtrl::StartBout() {
     m_WaitTimer = 0;
+    m_BoutStepTime = 0;
     m_PushVibCnt = 0;
     CreateHitEffect(0);
     CreateHitEffect(0.2f);
@@ -552,6 +553,7 @@ void GamePlayerCtrl::FixedUpdate() {
     // Her x at the step before this one tells the side she reached a wall from.
     const float before = GetTransform().GetPosition().x;
     m_StepPrevX = m_HasStepX ? m_StepCurX : before;
+    if (m_ActionProc == Push) m_BoutStepTime += Time::DeltaTime();
     StepMotion(Time::DeltaTime());
     m_StepCurX = GetTransform().GetPosition().x;
     m_HasStepX = true;
@@ -872,6 +874,7 @@ void GamePlayerCtrl::ProcHitEnemy(GameObject& ene) {
     m_PushEnemyCtrl = ctrl;
     ctrl->SetPushing();
     m_WaitTimer = 0;
+    m_BoutStepTime = 0;
     m_IsFoodCheck = false;
     CreateHitEffect(0);
     CreateHitEffect(0.2f);
@@ -884,7 +887,8 @@ void GamePlayerCtrl::ProcExitEnemy(GameObject& ene) {
     // Only the opponent leaving ends the duel.
     if (!ctrl || ene.GetComponent<GameEnemyCtrl>() != ctrl) return;
     SetStart();
-    const int k = int(m_WaitTimer / PushingTime * 10);
+    // Timed by the physics steps that found the opponent leaving.
+    const int k = int(m_BoutStepTime / PushingTime * 10);
     m_FitPoint = std::max(0, m_FitPoint - k);
     ChangeFitScale();
     ctrl->SetFit(k);

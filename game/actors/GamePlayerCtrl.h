@@ -224,6 +224,8 @@ private:
     eng::Vec3 m_SteppedPos{};
     eng::Vec3 m_DrawnPos{};
     bool m_IsDrawnAhead = false;
+    // The bout's time counted in physics steps (what a broken-off bout costs).
+    float m_BoutStepTime = 0;
     // This stage has ended (cleared or lost): no second ending starts.
     bool m_IsEnded = false;
     // The push check's colliders, to tell its contacts from the body's.

@@ -181,3 +181,39 @@ TEST_F(ActorTest, MobBodyByBand) {
     }
 }
 
+
+// Steered out of a duel, she pays for the part of the bout she stood in, the
+// same at every frame rate: the bout is timed by the physics steps that find
+// the mob leaving her. The finger, read at the same moment at each rate,
+// drags her two lanes aside as she meets the mob.
+TEST_F(ActorTest, ABoutBrokenOffCostsAlikeAtEveryFrameRate) {
+    for (double pressAt : {0.50, 0.52, 0.56}) {
+        SCOPED_TRACE("finger read " + std::to_string(pressAt) + " s after the start");
+        std::vector<int> fits;
+        for (double fps : {30.0, 60.0, 120.0}) {
+            m_Fps = fps;
+            EventCapture events;
+            GameObject& floor = Floor(-10, 60);
+            GamePlayerCtrl& her = Runner({0, 0, 0}, 40, false);
+            GameEnemyCtrl& mob = Mob({0, 0, 6}, 30);
+            AlignToTenth();
+            Frame();
+            her.SetStart();
+            RunFor(pressAt - 1 / fps);
+            Finger& f = FingerOn(her);
+            f.Press();
+            f.Hold(2.0f / 6.75f * 0.99f);
+            RunFor(0.6);
+            f.Release();
+            const auto ends = events.Lines("duel_end");
+            ASSERT_EQ(ends.size(), 1u);
+            EXPECT_NE(ends[0].find("\"result\":\"broke_off\""), std::string::npos) << ends[0];
+            fits.push_back(her.m_FitPoint);
+            for (GameObject* g : {&her.GetGameObject(), &mob.GetGameObject(), &floor}) GameObject::Destroy(g);
+            Frame();
+        }
+        EXPECT_EQ(fits[0], fits[1]) << "30 fps against 60";
+        EXPECT_EQ(fits[2], fits[1]) << "120 fps against 60";
+        EXPECT_LT(fits[1], 40);   // she paid for the part of the bout she stood in
+    }
+}

@@ -219,7 +219,9 @@ TEST_F(GoalTest, ResetMidSlopeAndMidGoal) {
         EXPECT_FLOAT_EQ(her->GetGameObject().GetComponent<CapsuleCollider>()->GetRadius(), 0.3f);
         EXPECT_EQ(int(her->GetGameObject().GetComponent<Rigidbody>()->GetConstraints()),
                   int(RigidbodyConstraints::FreezeRotation));
-        if (deck) EXPECT_TRUE(deck->IsEnabled());
+        if (deck) {
+            EXPECT_TRUE(deck->IsEnabled());
+        }
         her->SetStart();
         const float z0 = her->GetTransform().GetPosition().z;
         HoldDrag(*her, 0.99f, 0.5);

@@ -182,8 +182,9 @@ TEST_F(WallTest, WallsLimitTheSidewaysTargetOnTheirSide) {
             EXPECT_NEAR(her.GetTransform().GetPosition().x, c.endX, 1e-3f);
             const auto walls = events.Lines("wall");
             EXPECT_EQ(walls.size(), c.side ? 1u : 0u);
-            if (c.side && !walls.empty())
+            if (c.side && !walls.empty()) {
                 EXPECT_NE(walls[0].find(std::string("\"side\":\"") + c.side + "\""), std::string::npos);
+            }
             EXPECT_FALSE(her.m_IsSetWallLock);
             EXPECT_FALSE(her.m_IsWallFront);
             for (GameObject* g : {&wall, &her.GetGameObject()}) GameObject::Destroy(g);
@@ -292,5 +293,29 @@ TEST_F(ActorTest, FoodAtTheEdgeOfHerReachIsEatenAlikeAtEveryFrameRate) {
             m_Link.m_Eaten.clear();   // a new food may take a destroyed one's address
         }
         EXPECT_EQ(eaten, std::vector<int>(3, c.eaten ? 1 : 0)) << "at 30, 60 and 120 fps";
+    }
+}
+
+// Between the physics steps she is drawn ahead by the part of the next step
+// already gone: every frame she moves on by the frame's share of the run, at
+// any rate, not by whole steps now and then.
+TEST_F(ActorTest, HerRunIsDrawnSmoothlyBetweenPhysicsSteps) {
+    for (double fps : {30.0, 60.0, 120.0, 144.0}) {
+        SCOPED_TRACE(std::to_string(int(fps)) + " fps");
+        m_Fps = fps;
+        GameObject& floor = Floor(-10, 40);
+        GamePlayerCtrl& her = Runner({0, 0, 0}, 20);
+        RunFor(0.1);
+        float worst = 0;
+        float z = her.GetTransform().GetPosition().z;
+        for (int i = 0; i < 30; ++i) {
+            Frame();
+            const float now = her.GetTransform().GetPosition().z;
+            worst = std::max(worst, std::fabs(now - z - float(GamePlayerCtrl::DefaultMaxMoveSpeed / fps)));
+            z = now;
+        }
+        EXPECT_LT(worst, 1e-3f);
+        for (GameObject* g : {&her.GetGameObject(), &floor}) GameObject::Destroy(g);
+        Frame();
     }
 }

@@ -105,7 +105,9 @@ TEST_F(SlopeTest, WhereEachGirthDropsOnEachSlope) {
             EXPECT_EQ(r.holes, perfect ? 0 : 1);
             EXPECT_EQ(r.rollOffs, perfect ? 1 : 0);
             // Each pane broken is one step up from GOOD.
-            if (!perfect) EXPECT_EQ(r.glasses, int(c.grade));
+            if (!perfect) {
+                EXPECT_EQ(r.glasses, int(c.grade));
+            }
         }
     }
 }
@@ -173,7 +175,9 @@ TEST_F(SlopeTest, LandingWithAndWithoutAHole) {
         EXPECT_NEAR(placed->GetPosition().z, her.GetTransform().GetPosition().z + 14, 0.5f);
         EXPECT_NEAR(placed->GetPosition().y, next.GetTransform().GetPosition().y + 0.001f, 1e-3f);
         // After a roll-off the landing animation ends and she runs again.
-        if (!c.hole) EXPECT_TRUE(RunUntil([&] { return her.GetAnimId() == GamePlayerCtrl::AnimationTransitionId::isRun; }, 4));
+        if (!c.hole) {
+            EXPECT_TRUE(RunUntil([&] { return her.GetAnimId() == GamePlayerCtrl::AnimationTransitionId::isRun; }, 4));
+        }
         for (GameObject* g : {slope, &next, &her.GetGameObject(), &root}) GameObject::Destroy(g);
         m_Link.m_NextStageMoves = m_Link.m_FoodMoves = 0;
         Frame();
