@@ -700,14 +700,15 @@ void GamePlayerCtrl::ProcMove(Vec3& stTapPos, Vec3 tapPos) {
     const Vec3 d = tapPos - stTapPos;
     const float dist = d.Length();
     m_IsReachMaxDistance = true;
-    if (dist == 0) return;
-    m_PrevDir = Vec3{d.x, 0, d.y}.Normalized();
+    // A finger brought back onto its touch-down point steers her back to where
+    // the touch began: the offset is zero there; only the direction needs a length.
+    if (dist > 0) m_PrevDir = Vec3{d.x, 0, d.y}.Normalized();
     const float width = float(std::max(1, Screen::Width()));
-    const float s = dist / (width * 0.99f);
-    const float n = d.x / dist;
+    const float sn = d.x / (width * 0.99f);   // a drag across 99 % of the width counts as 1
+    const float n = dist > 0 ? d.x / dist : 0.0f;
 
     if (m_ActionProc == Roll) {
-        const float x = std::clamp(m_PrevTapPosition.x + s * n * RLMoveSpped, -2.0f, 2.0f);
+        const float x = std::clamp(m_PrevTapPosition.x + sn * RLMoveSpped, -2.0f, 2.0f);
         if (x > m_SlopeInPosX + 0.1f) {
             if (m_AcsselAddRot < 0) m_AcsselAddRot = 0;
             m_AcsselAddRot += 180 * dt;
@@ -724,7 +725,7 @@ void GamePlayerCtrl::ProcMove(Vec3& stTapPos, Vec3 tapPos) {
     }
     float x;
     if (m_ActionProc == GoalIn) {
-        x = m_PrevTapPosition.x + s * n * (RLMoveSpped / 2);
+        x = m_PrevTapPosition.x + sn * (RLMoveSpped / 2);
         if (n > 0) {
             m_SlopeInPosX += 0.5f * dt;
             x += m_SlopeInPosX;
@@ -733,7 +734,7 @@ void GamePlayerCtrl::ProcMove(Vec3& stTapPos, Vec3 tapPos) {
             x += m_SlopeInPosX;
         }
     } else {
-        x = std::clamp(m_PrevTapPosition.x + s * n * RLMoveSpped, -2.0f, 2.0f);
+        x = std::clamp(m_PrevTapPosition.x + sn * RLMoveSpped, -2.0f, 2.0f);
     }
     if (m_IsSetWallLock) x = m_IsSetWallLockDirR ? std::max(x, m_SetWallLockPosX) : std::min(x, m_SetWallLockPosX);
     // The physics steps close on the latest target (EaseSideways); she is

@@ -115,6 +115,30 @@ TEST_F(ActorTest, SteeringFollowsTheDragWithinTheCourse) {
         }
 }
 
+// A drag that comes back onto its touch-down point, finger still down, brings
+// her back to where the touch began (a drag of no length used to leave her
+// where the last move put her).
+TEST_F(ActorTest, AFingerBackOnItsTouchDownPointBringsHerBack) {
+    for (double fps : {30.0, 60.0, 120.0}) {
+        SCOPED_TRACE(std::to_string(int(fps)) + " fps");
+        m_Fps = fps;
+        Floor(-10, 40);
+        GamePlayerCtrl& her = Runner({0, 0, 0}, 20);
+        Finger& f = FingerOn(her);
+        f.Press();
+        f.Hold(1.0f / 6.75f * 0.99f);
+        RunFor(0.3);
+        EXPECT_NEAR(her.GetTransform().GetPosition().x, 1, 1e-2f);
+        f.Hold(0);
+        RunFor(0.3);
+        f.Release();
+        RunFor(0.2);
+        EXPECT_NEAR(her.GetTransform().GetPosition().x, 0, 1e-3f);
+        GameObject::Destroy(&her.GetGameObject());
+        Frame();
+    }
+}
+
 namespace {
 
 struct WallRun {
