@@ -37,13 +37,13 @@ double OggVorbisSeconds(const std::string& bytes) {
 std::shared_ptr<AudioClip> AudioClip::Measured(const std::string& bytes, const std::string& file) {
     // WAV: SDL parses it without a device.
     if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()))) {
-        SDL_AudioSpec spec;
+        SDL_AudioSpec wav;
         Uint8* data = nullptr;
         Uint32 length = 0;
-        if (SDL_LoadWAV_RW(rw, 1, &spec, &data, &length)) {
-            const int frame = SDL_AUDIO_BITSIZE(spec.format) / 8 * spec.channels;
+        if (SDL_LoadWAV_RW(rw, 1, &wav, &data, &length)) {
+            const int frame = SDL_AUDIO_BITSIZE(wav.format) / 8 * wav.channels;
             SDL_FreeWAV(data);
-            if (spec.freq > 0 && frame > 0) return Silence(double(length) / double(spec.freq * frame));
+            if (wav.freq > 0 && frame > 0) return Silence(double(length) / double(wav.freq * frame));
         }
     }
     const double ogg = OggVorbisSeconds(bytes);
