@@ -11,6 +11,8 @@ import json
 import math
 import os
 import sys
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "contentkit"))
+from sceneobjects import object_maker  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -48,23 +50,7 @@ def vec(*v):
     return [r(float(x)) if isinstance(x, float) else x for x in v]
 
 
-def obj(name, position=None, rotation=None, scale=None, tag=None, components=None, children=None, active=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if active is not None:
-        o["active"] = active
-    if position:
-        o["position"] = vec(*position)
-    if rotation:
-        o["rotation"] = vec(*rotation)
-    if scale:
-        o["scale"] = vec(*scale)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+obj = object_maker(vec)
 
 
 def box_collider(size, centre=(0, 0, 0), trigger=False, friction=None):

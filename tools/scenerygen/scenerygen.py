@@ -18,6 +18,8 @@ import random
 import struct
 import sys
 import zlib
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "contentkit"))
+from sceneobjects import object_maker  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -42,23 +44,7 @@ def hexcol(c, a=None):
     return s
 
 
-def obj(name, position=None, rotation=None, scale=None, tag=None, layer=None, components=None, children=None):
-    o = {"name": name}
-    if tag:
-        o["tag"] = tag
-    if layer:
-        o["layer"] = layer
-    if position:
-        o["position"] = vec(*position)
-    if rotation:
-        o["rotation"] = vec(*rotation)
-    if scale:
-        o["scale"] = vec(*scale)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+obj = object_maker(vec)
 
 
 def mesh(shape, material, name="Mesh", position=None, rotation=None, scale=None):

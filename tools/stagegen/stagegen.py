@@ -15,6 +15,8 @@ import os
 import struct
 import sys
 import zlib
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "contentkit"))
+from sceneobjects import object_maker  # noqa: E402
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -48,29 +50,7 @@ def vec(*v):
     return [r(float(x)) for x in v]
 
 
-def obj(name, position=None, rotation=None, scale=None, tag=None, layer=None, components=None, children=None,
-        active=None, template=None):
-    o = {}
-    if template:
-        o["template"] = template
-    o["name"] = name
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if active is not None:
-        o["active"] = active
-    if position:
-        o["position"] = vec(*position)
-    if rotation:
-        o["rotation"] = vec(*rotation)
-    if scale:
-        o["scale"] = vec(*scale)
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
+obj = object_maker(vec)
 
 
 def mesh(shape, material):
