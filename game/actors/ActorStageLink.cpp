@@ -147,8 +147,10 @@ void ActorStageLink::AddDestroyTimer(GameObject& obj, float seconds) {
 }
 
 void ActorStageLink::SetRainbow(GameObject& obj, float speed) {
-    if (auto* rainbow = obj.GetComponent<GameRainbowCtrl>()) rainbow->SetInfo(speed);
-    else Log::Warn("actors: ", obj.GetPath(), " has no GameRainbowCtrl for the rainbow text");
+    // The overlay is a plain raw image; its controller comes with the first rainbow it shows.
+    GameRainbowCtrl* rainbow = obj.GetComponent<GameRainbowCtrl>();
+    if (!rainbow) rainbow = &obj.AddComponent<GameRainbowCtrl>();
+    rainbow->SetInfo(speed);
 }
 
 int ActorStageLink::EatFood(GameObject& food) {

@@ -88,6 +88,7 @@ public:
     // After seconds, sets target's active flag (the timer rides on holder).
     virtual void AddTimerToActive(eng::GameObject& holder, float seconds, eng::GameObject& target, bool isActive);
     virtual void AddDestroyTimer(eng::GameObject& obj, float seconds);
+    // Fades in and scrolls the rainbow overlay obj (a raw image), adding its controller when it has none.
     virtual void SetRainbow(eng::GameObject& obj, float speed);
     // Eats the food on obj: returns the fit points it gives and ends it, or -1 when obj carries no food.
     virtual int EatFood(eng::GameObject& food);

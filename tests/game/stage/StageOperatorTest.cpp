@@ -13,7 +13,10 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Slider.h"
 #include "game/actors/GamePinAllCtrl.h"
+#include "game/actors/GamePlayerCtrl.h"
 #include "game/actors/GameRainbowCtrl.h"
+#include "engine/core/Log.h"
+#include "engine/ui/RawImage.h"
 
 using namespace game;
 
@@ -356,4 +359,27 @@ TEST_F(StageRun, TheProgressBarFollowsHerToTheGoalAndHidesPastItsEntry) {
     player->GetTransform().SetPosition({0, 0, goalZ + 3});   // past the entry trigger (2 long)
     Step();
     EXPECT_FALSE(bar->ActiveSelf());
+}
+
+// A PERFECT landing lays the face icon ahead with the rainbow over its grade
+// word: the overlay of the real content fades in, and nothing is missing.
+TEST_F(StageRun, APerfectLandingShowsTheRainbowOverItsGrade) {
+    StartRun();
+    std::vector<std::string> warnings;
+    eng::Log::SetSink([&](eng::LogLevel level, std::string_view text) {
+        if (level >= eng::LogLevel::Warning) warnings.emplace_back(text);
+    });
+    GamePlayerCtrl* her = MainGameTestStaticInfo::GetPlayerCtrl().Get();
+    ASSERT_TRUE(her);
+    her->m_MyFaceType = GamePlayerCtrl::FaceType::PERFECT;
+    her->SetFaceIconInfo();
+    Step(30);
+    eng::Log::SetSink({});
+    EXPECT_TRUE(warnings.empty()) << warnings.front();
+    eng::Transform* overlay = Ope()->GetRootTransform()->GetTransform().Find("SetFaceIcon/Groop/Text/Rainbow");
+    ASSERT_TRUE(overlay);
+    auto* image = overlay->GetGameObject().GetComponent<eng::RawImage>();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(image->IsEnabled());
+    EXPECT_EQ(image->GetColor().a, 1.0f) << "faded in after a tenth of a second";
 }
