@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs scripts/soak on a short real run and on stand-in games that crash or
-# log an error, and fails when its verdict (exit status) or its report is not
+# log an error or grow, and fails when its verdict (exit status) or its report is not
 # what the run deserves.
 # Usage: SoakCheck.sh SOAK FITRUN SCRATCH_DIR
 set -euo pipefail
@@ -10,18 +10,25 @@ dir="$3"
 rm -rf "$dir"
 mkdir -p "$dir"
 
-# A stand-in game: builds one stage, then does what FAKE_END says.
+# A stand-in game: builds stages the way FAKE_END says and ends so.
 cat > "$dir/fake-fitrun" <<'FAKE'
 #!/usr/bin/env bash
 while [ $# -gt 0 ]; do
   case "$1" in --events) events="$2"; shift ;; --log) log="$2"; shift ;; esac
   shift
 done
-echo '{"frame":40,"time":0.667,"event":"stage_built","stage":1}' >> "$events"
-sleep 0.5
+built() { echo "{\"frame\":40,\"time\":0.667,\"event\":\"stage_built\",\"stage\":$1}" >> "$events"; sleep "$2"; }
+: > "$log"
 case "$FAKE_END" in
-  error) echo "[error] stage: a made-up failure" > "$log" ;;
-  crash) echo "[info] about to die" > "$log"; kill -KILL $$ ;;
+  error) built 1 0.5; echo "[error] stage: a made-up failure" > "$log" ;;
+  crash) built 1 0.5; kill -KILL $$ ;;
+  growth)
+    # 55 stages, holding 30 MB more from stage 51 on.
+    for n in $(seq 1 50); do built "$n" 0.02; done
+    sleep 0.5
+    hold="$(head -c 30000000 /dev/zero | tr '\0' x)"
+    for n in $(seq 51 55); do built "$n" 0.1; done
+    [ -n "$hold" ] ;;
 esac
 FAKE
 chmod +x "$dir/fake-fitrun"
@@ -30,7 +37,8 @@ chmod +x "$dir/fake-fitrun"
 cases=(
   "real-run|$fitrun|-|0|soak: RSS at stage 2 "
   "crash|$dir/fake-fitrun|crash|1|soak: CRASH: the game died of signal 9"
-  "error|$dir/fake-fitrun|error|1|exit status 0, 1 errors, 0 warnings"
+  "error|$dir/fake-fitrun|error|1|: exit status 0, 1 errors, 0 warnings"
+  "growth|$dir/fake-fitrun|growth|1|soak: RSS grew by 5 % or more"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r name bin end want line <<<"$c"
