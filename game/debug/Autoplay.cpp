@@ -24,7 +24,7 @@ constexpr double TapX = 0.5, TapY = 0.7;
 // Screen width fraction per world unit of steering (she follows 6.75 units per 0.99 width).
 constexpr double FingerPerUnit = 0.99 / double(GamePlayerCtrl::RLMoveSpped);
 constexpr float Lanes[] = {-2, -1, 0, 1, 2};
-constexpr float LookAhead = 160.0f;   // world units ahead the greedy policy reads at most
+constexpr float LookAhead = 35.0f;    // world units ahead the greedy policy reads at most
 constexpr float FoodFit = 2.0f;       // what one food item is worth
 constexpr float DuelMargin = 1.0f;    // a duel is taken on only when she leads by this much
 constexpr float LaneDz = 1.5f;        // run length she needs to move over by one lane
