@@ -254,7 +254,7 @@ float Autoplay::GreedyTargetX(const Course& c) {
     // Plan over the rows ahead (every distinct z where something stands),
     // lane by lane: food adds, a weaker mob costs its fit, a stronger one or
     // a wall in the lane ends the plan; moving over k lanes needs k * LaneDz
-    // of run between rows. Keep the most fit at the floor's end.
+    // of run between rows. Keep the most fit at the end of her sight (or the floor's end).
     struct Row {
         float z;
         float gain[LaneCount] = {};

@@ -84,7 +84,8 @@ def read_events(path):
     """The story of the first stage in an event log."""
     out = {"cause": None, "drop": None, "landing": None, "duels": []}
     try:
-        lines = open(path).read().splitlines()
+        with open(path) as f:
+            lines = f.read().splitlines()
     except OSError:
         return out
     events = []
