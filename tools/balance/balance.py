@@ -82,7 +82,7 @@ def run_one(binary, policy, seed, fps, assets, workdir):
 
 def read_events(path):
     """The story of the first stage in an event log."""
-    out = {"cause": None, "drop": None, "landing": None, "duels": []}
+    out = {"cause": None, "drop": None, "landing": None, "duels": [], "reached": None}
     try:
         with open(path) as f:
             lines = f.read().splitlines()
@@ -124,6 +124,7 @@ def read_events(path):
         elif name == "goal_in":
             phase = "goal"
         elif name in ("clear", "fail"):
+            out["reached"] = phase
             if name == "fail":
                 if "lost" in out:
                     seg, f, m = out["lost"]
@@ -167,6 +168,10 @@ def summarise(policy, results):
     if drops:
         print("   slope: " + ", ".join(f"{k} {v}" for k, v in drops.most_common())
               + ("; landing grades " + " ".join(f"{g}={landings[g]}" for g in order if landings[g]) if landings else ""))
+    reached = collections.Counter(r["reached"] for r in results if r["reached"])
+    if reached:
+        print("   got as far as: " + ", ".join(f"{p} {reached[p]}" for p in ("floor 0", "slope", "floor 1", "goal")
+                                               if reached[p]))
     causes = collections.Counter(r["cause"] for r in results if r["cause"])
     if causes:
         print("   failures:")

@@ -56,7 +56,7 @@ class ReadEvents(unittest.TestCase):
     def test_slope_outcome(self):
         got = self.story([START, {"event": "hole", "slope": 2, "fit": 20},
                           {"event": "landing", "grade": "GREAT", "fit": 20}, {"event": "clear", "stage": 1}])
-        self.assertEqual((got["drop"], got["landing"]), ("hole", "GREAT"))
+        self.assertEqual((got["drop"], got["landing"], got["reached"]), ("hole", "GREAT", "floor 1"))
 
     def test_a_missing_log_reads_as_no_story(self):
         got = balance.read_events("/nonexistent/fitrun-balance.jsonl")
