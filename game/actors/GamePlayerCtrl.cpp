@@ -879,7 +879,9 @@ void GamePlayerCtrl::ProcHitEnemy(GameObject& ene) {
     m_IsFoodCheck = false;
     CreateHitEffect(0);
     CreateHitEffect(0.2f);
-    EventLog::Write("duel_start", {{"fit", m_FitPoint}, {"enemy_fit", ctrl->GetFitPoint()}});
+    // Where it starts (world z, to the centimetre), so a log tells which mob group it was.
+    const double z = double(std::lround(GetTransform().GetPosition().z * 100.0f)) / 100.0;
+    EventLog::Write("duel_start", {{"fit", m_FitPoint}, {"enemy_fit", ctrl->GetFitPoint()}, {"z", z}});
 }
 
 void GamePlayerCtrl::ProcExitEnemy(GameObject& ene) {

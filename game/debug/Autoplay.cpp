@@ -24,7 +24,6 @@ constexpr double TapX = 0.5, TapY = 0.7;
 // Screen width fraction per world unit of steering (she follows 6.75 units per 0.99 width).
 constexpr double FingerPerUnit = 0.99 / double(GamePlayerCtrl::RLMoveSpped);
 constexpr float Lanes[] = {-2, -1, 0, 1, 2};
-constexpr float LookAhead = 160.0f;   // world units ahead the greedy policy reads at most
 constexpr float FoodFit = 2.0f;       // what one food item is worth
 constexpr float DuelMargin = 1.0f;    // a duel is taken on only when she leads by this much
 constexpr float LaneDz = 1.5f;        // run length she needs to move over by one lane
@@ -213,7 +212,7 @@ std::optional<Autoplay::Course> Autoplay::ReadCourse() {
         const eng::GameObject* g = h.Get();
         if (!g || !g->ActiveInHierarchy()) continue;
         const eng::Vec3 p = g->GetTransform().GetPosition();
-        if (p.z < c.z - 1 || p.z > c.z + LookAhead) continue;
+        if (p.z < c.z - 1 || p.z > c.z + SightDistance) continue;
         const std::string& n = g->GetName();
         if (n == "Slope" && p.z > c.z) c.endZ = std::min(c.endZ, p.z);
         if (n.rfind("Food_", 0) == 0) c.food.push_back({p.x, p.z, 0});
@@ -224,7 +223,7 @@ std::optional<Autoplay::Course> Autoplay::ReadCourse() {
         const GameEnemyCtrl* m = h.Get();
         if (!m || !m->GetGameObject().ActiveInHierarchy() || m->GetFitPoint() <= 0 || m->IsOut()) continue;
         const eng::Vec3 p = m->GetTransform().GetPosition();
-        if (p.z < c.z - 1 || p.z > c.z + LookAhead) continue;
+        if (p.z < c.z - 1 || p.z > c.z + SightDistance) continue;
         c.mobs.push_back({p.x, p.z, float(m->GetFitPoint())});
     }
     return c;
@@ -255,14 +254,14 @@ float Autoplay::GreedyTargetX(const Course& c) {
     // Plan over the rows ahead (every distinct z where something stands),
     // lane by lane: food adds, a weaker mob costs its fit, a stronger one or
     // a wall in the lane ends the plan; moving over k lanes needs k * LaneDz
-    // of run between rows. Keep the most fit at the floor's end.
+    // of run between rows. Keep the most fit at the end of her sight (or the floor's end).
     struct Row {
         float z;
         float gain[LaneCount] = {};
         bool blocked[LaneCount] = {};
         std::vector<float> mobs[LaneCount];
     };
-    const float endZ = std::min(c.endZ, c.z + LookAhead);
+    const float endZ = std::min(c.endZ, c.z + SightDistance);
     auto laneOf = [](float x) { return int(std::lround(std::clamp(x, -2.0f, 2.0f))) + 2; };
     std::vector<Row> rows;
     auto rowAt = [&rows](float z) -> Row& {

@@ -46,8 +46,14 @@ public:
         float endZ = 1e9f;           // where this floor's running ends (the next slope)
         std::vector<Item> food, mobs, walls, holes;
     };
+    // How far ahead of her (world units) the greedy policy reads the course:
+    // about what a player makes out on the phone's screen while running (the
+    // fit plates over mobs become unreadable farther off), not the whole floor.
+    static constexpr float SightDistance = 35.0f;
+
     // The world x the greedy policy steers to. Running, it plans the lanes
-    // up to the floor's end: the most fit at the end that she survives with.
+    // as far as it sees, up to the floor's end: the most fit at the end of
+    // its sight that she survives with.
     static float GreedyTargetX(const Course& course);
     // The course as the stage builder laid it out, with her state; nullopt outside a run.
     static std::optional<Course> ReadCourse();

@@ -103,7 +103,9 @@ TEST_F(ShippedContent, MobPatterns) {
             if (mobs.size() < 5) continue;
             int cheapest = 99;
             for (auto m : mobs) cheapest = std::min(cheapest, CheapestFit(m));
-            EXPECT_LE(cheapest, group == 2 ? 20 : 10) << name << ": full row " << y << " has no beatable mob";
+            // The second floor's last group is the stage's test: its full rows
+            // hold heavy mobs, the lightest a 太 that a runner who ate well beats.
+            EXPECT_LE(cheapest, group == 2 ? 40 : 10) << name << ": full row " << y << " has no beatable mob";
         }
     }
 }

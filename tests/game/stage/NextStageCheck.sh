@@ -9,14 +9,15 @@ dir="$2"
 rm -rf "$dir"
 mkdir -p "$dir"
 cat > "$dir/input.txt" <<'TOUCHES'
-# tap to start once the title is up; she runs straight into a stronger mob
+# tap to start once the title is up; she runs straight ahead until a stronger
+# mob stops her (at about frame 870)
 200 down 0.5 0.6
 202 up 0.5 0.6
 # the end overlay's NEXT button
-1000 down 0.5 0.80
-1002 up 0.5 0.80
+1400 down 0.5 0.80
+1402 up 0.5 0.80
 TOUCHES
-"$fitrun" --headless --no-render --seed 1 --frames 1300 --data-dir "$dir/data" \
+"$fitrun" --headless --no-render --seed 1 --frames 1700 --data-dir "$dir/data" \
   --input "$dir/input.txt" --events "$dir/events.jsonl" > "$dir/out.txt" 2>&1
 ev="$dir/events.jsonl"
 grep -q '"event":"fail"' "$ev" || { echo "the stage did not end in the scripted run"; exit 1; }

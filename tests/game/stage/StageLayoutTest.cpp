@@ -212,9 +212,11 @@ TEST_F(StageWorld, ShippedFoodAndMobWorkbooksKeepTheCourseRules) {
             for (std::size_t i = 1; i < rows.size(); ++i)
                 EXPECT_GE(rows[i] - rows[i - 1], 3) << "pattern " << no << " lane " << lane;
         }
+        // Every full row offers an opponent she can beat: a thin one on the
+        // first floor, a 太 (40-49) in the second floor's heavy last group.
         for (const auto& [row, fits] : fitsByRow) {
             if (fits.size() != 5) continue;
-            EXPECT_LE(*std::min_element(fits.begin(), fits.end()), group == 2 ? 29 : 19)
+            EXPECT_LE(*std::min_element(fits.begin(), fits.end()), group == 2 ? 49 : 19)
                 << "pattern " << no << " row " << row << ": no cheap opponent in a full row";
         }
     }
