@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -91,6 +92,7 @@ void GameEnemyCtrl::ProcReset() {
     ShowFit(m_FitPoint);
     ProcChangeFitScale(float(m_FitPoint), true);
     GetTransform().SetLocalEulerAngles({0, 180, 0});
+    for (Collider* c : GetGameObject().GetComponentsInChildren<Collider>(true)) c->SetEnabled(true);
     GetGameObject().SetActive(true);
 }
 
@@ -133,6 +135,9 @@ void GameEnemyCtrl::SetJump() {
         const Vec3 c = cam->GetPosition(), f = cam->Forward();
         end = {c.x + 50 * f.x, me.y - 10, c.z + 50 * f.z};
     }
+    // Thrown, it is out of play: its body no longer stands in her way while it flies.
+    for (Collider* c : GetGameObject().GetComponentsInChildren<Collider>(true))
+        if (!c->IsTrigger()) c->SetEnabled(false);
     link.AddThrowMove(GetGameObject(), end, 2.75f, 2);
     DisableFitUI();
     link.AddTimerToActive(GetGameObject(), 1.5f, GetGameObject(), false);
@@ -213,13 +218,29 @@ void GameEnemyCtrl::ChangeAnim(AnimationTransitionId animId) {
     if (m_Animator && animId != AnimationTransitionId::None) m_Animator->SetBool(AnimName(animId), true);
 }
 
-void GameEnemyCtrl::Update() {
-    const float dt = Time::DeltaTime();
+void GameEnemyCtrl::RestoreSteppedPosition() {
+    if (!m_IsDrawnAhead) return;
+    m_IsDrawnAhead = false;
+    // Anyone who placed it since (a reset, a throw) is kept.
+    Transform& tr = GetTransform();
+    if (tr.GetLocalPosition() == m_DrawnPos) tr.SetLocalPosition(m_SteppedPos);
+}
+
+void GameEnemyCtrl::FixedUpdate() {
+    RestoreSteppedPosition();
+    // Every step starts from rest: its motion is placed, not pushed.
+    if (m_Rigid) m_Rigid->SetVelocity({});
     if (m_ActionProc == Run) {
         Vec3 p = GetTransform().GetLocalPosition();
-        p.z -= DefaultMaxMoveSpeed * dt;
+        p.z -= DefaultMaxMoveSpeed * Time::DeltaTime();
         GetTransform().SetLocalPosition(p);
-    } else if (m_ActionProc == Dead && m_BodyParts) {
+    }
+}
+
+void GameEnemyCtrl::Update() {
+    const float dt = Time::DeltaTime();
+    RestoreSteppedPosition();
+    if (m_ActionProc == Dead && m_BodyParts) {
         Transform& b = m_BodyParts->GetTransform();
         b.SetLocalRotation(b.GetLocalRotation() * Quat::AxisAngle(Vec3::Up(), 360 * dt));
     }
@@ -238,6 +259,16 @@ void GameEnemyCtrl::LateUpdate() {
         Vec3 p = g.GetLocalPosition();
         p.y = m_GaugeBaseY * std::max(1.0f, m_BodyParts->GetTransform().GetLocalScale().y);
         g.SetLocalPosition(p);
+    }
+    if (m_ActionProc == Run) {
+        const float ahead = float(std::clamp(Time::Now() - Time::FixedTime(), 0.0, double(Time::FixedDeltaTime())));
+        if (ahead > 0) {
+            Transform& tr = GetTransform();
+            m_SteppedPos = tr.GetLocalPosition();
+            tr.SetLocalPosition(m_SteppedPos - Vec3{0, 0, DefaultMaxMoveSpeed * ahead});
+            m_DrawnPos = tr.GetLocalPosition();
+            m_IsDrawnAhead = true;
+        }
     }
 }
 

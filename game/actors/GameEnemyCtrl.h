@@ -55,6 +55,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
     void LateUpdate() override;
 
     ActionProc m_ActionProc = None;
@@ -86,6 +87,12 @@ private:
     eng::Handle<eng::GameObject> m_Gauge;
     float m_GaugeBaseY = 2.8f;
     void ShowFit(int fit);
+    // Its run is stepped with the physics (so every frame rate meets it at the
+    // same places) and drawn ahead by the part of the next step already elapsed.
+    void RestoreSteppedPosition();
+    eng::Vec3 m_SteppedPos{};
+    eng::Vec3 m_DrawnPos{};
+    bool m_IsDrawnAhead = false;
 };
 
 } // namespace game

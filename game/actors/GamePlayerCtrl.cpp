@@ -167,6 +167,16 @@ void GamePlayerCtrl::SetStart() {
     if (m_Animator) m_Animator->SetFloat("runSpeed", 2);
 }
 
+void GamePlayerCtrl::SetStartAt(double startTime) {
+    SetStart();
+    m_RunFromTime = startTime;
+    // The steps that ended after the run began and before this call.
+    const double step = Time::FixedDeltaTime();
+    int missed = 0;
+    for (double t = Time::FixedTime(); t > startTime + 1e-9 && missed < 50; t -= step) ++missed;
+    for (int i = 0; i < missed; ++i) StepMotion(float(step), false);
+}
+
 void GamePlayerCtrl::ProcReset() {
     StopAllRoutines();
     m_ActionProc = None;
@@ -215,6 +225,7 @@ void GamePlayerCtrl::ProcReset() {
     m_MyFaceType = FaceType::None;
     m_HasPrevRollPos = false;
     m_IsEnded = false;
+    m_RunFromTime = -1;
     SetFitGaugeVisible(true);
 
     m_FitPoint = StartFitPoint;
@@ -383,9 +394,23 @@ void GamePlayerCtrl::Update() {
 }
 
 void GamePlayerCtrl::UpdateRoll(float dt) {
+    // The roll itself is stepped with the run (StepRoll); the frame turns her body.
+    if (!m_BodyParts) return;
+    Transform& b = m_BodyParts->GetTransform();
+    if (m_IsSlopeEnd) {
+        b.SetLocalRotation(b.GetLocalRotation() * Quat::AxisAngle(Vec3::Right(), 720 * dt));
+    } else {
+        // The steering builds the spin change per frame at 60 frames per second;
+        // scaled by the frame time it builds alike at every rate.
+        m_AddRollRot.y = std::clamp(m_AddRollRot.y + m_AcsselAddRot * dt * 60, -540.0f, 540.0f);
+        b.SetRotation(Quat::AxisAngle(Vec3::Up(), m_AddRollRot.y * dt) * b.GetRotation());
+    }
+}
+
+void GamePlayerCtrl::StepRoll(float dt, bool isDraw) {
     Transform& tr = GetTransform();
-    // The distance rolled in this frame, integrated exactly (the speed grows by
-    // 4 per second up to the cap), so every frame rate traces the same line.
+    // The distance rolled over dt, integrated exactly (the speed grows by 4 per
+    // second up to the cap).
     const float v0 = m_AddSpeed;
     const float v1 = std::clamp(v0 + 4 * dt, 0.0f, SlopeMaxSpeed);
     float dist;
@@ -397,27 +422,16 @@ void GamePlayerCtrl::UpdateRoll(float dt) {
         else dist = v0 * tCap + 2 * tCap * tCap + SlopeMaxSpeed * (dt - tCap);
     }
     m_AddSpeed = v1;
+    if (!isDraw) {
+        m_PrevRollPos = tr.GetPosition();
+        m_HasPrevRollPos = true;
+    }
     Vec3 p = tr.GetLocalPosition();
     p.z += RollDir.z * dist;
     p.y += RollDir.y * dist;
-    if (m_IsSlopeEnd) {
-        p.y += PhysicsWorld::CurrentGravity().y / 3 * dt;
-        tr.SetLocalPosition(p);
-        if (m_BodyParts) {
-            Transform& b = m_BodyParts->GetTransform();
-            b.SetLocalRotation(b.GetLocalRotation() * Quat::AxisAngle(Vec3::Right(), 720 * dt));
-        }
-    } else {
-        tr.SetLocalPosition(p);
-        // The steering builds the spin change per frame at 60 frames per second;
-        // scaled by the frame time it builds alike at every rate.
-        m_AddRollRot.y = std::clamp(m_AddRollRot.y + m_AcsselAddRot * dt * 60, -540.0f, 540.0f);
-        if (m_BodyParts) {
-            Transform& b = m_BodyParts->GetTransform();
-            b.SetRotation(Quat::AxisAngle(Vec3::Up(), m_AddRollRot.y * dt) * b.GetRotation());
-        }
-    }
-    if (m_FallHoll) FallCheck();
+    if (m_IsSlopeEnd) p.y += PhysicsWorld::CurrentGravity().y / 3 * dt;
+    tr.SetLocalPosition(p);
+    if (!isDraw && m_FallHoll) FallCheck();
 }
 
 void GamePlayerCtrl::FallCheck() {
@@ -451,24 +465,35 @@ void GamePlayerCtrl::UpdatePush(float dt) {
         SetStart();
         return;
     }
+    // The bout is timed and decided in the physics steps (StepBout); the
+    // frame shows the wobble and the fit draining with it.
     m_WaitTimer += dt;
     const float p = std::fmod(m_WaitTimer, 0.14f);
     const float w = p < 0.07f ? p / 0.07f : (0.14f - p) / 0.07f;
     const Vec3 lean{BoinAngle * w, 0, 0};
     if (m_BodyParts) m_BodyParts->GetTransform().SetLocalEulerAngles(lean);
     ene->SetBoinBoin(lean);
-
-    const int k = int(m_WaitTimer / PushingTime * 10);
+    const int k = BoutDrain();
     const int shown = std::max(0, m_FitPoint - k);
     ShowFit(shown);
     ProcChangeFitScale(float(shown));
     ene->ChangeFit(k);
-    if (m_FitPoint - k < 1 || ene->GetFitPoint() - k < 1) m_WaitTimer = PushingTime;
-    if (m_WaitTimer / PushingTime * 2 > float(m_PushVibCnt)) {
+}
+
+int GamePlayerCtrl::BoutDrain() const { return int(m_BoutStepTime / PushingTime * 10); }
+
+void GamePlayerCtrl::StepBout(float dt) {
+    GameEnemyCtrl* ene = m_PushEnemyCtrl.Get();
+    if (!ene) return;
+    m_BoutStepTime += dt;
+    const int k = BoutDrain();
+    // A bout that would drain either side to nothing ends at once.
+    const bool drained = m_FitPoint - k < 1 || ene->GetFitPoint() - k < 1;
+    if (m_BoutStepTime / PushingTime * 2 > float(m_PushVibCnt)) {
         ++m_PushVibCnt;
         Link().VibrateSmall();
     }
-    if (m_WaitTimer >= PushingTime) EndBout();
+    if (drained || m_BoutStepTime >= PushingTime) EndBout();
 }
 
 void GamePlayerCtrl::StartBout() {
@@ -535,12 +560,6 @@ void GamePlayerCtrl::UpdateGoalIn(float dt) {
         Link().SetGoalGameOverCam(CameraId::Near);
         Link().SetGoalGameOverCam(CameraId::Far);
         Link().SetPinCountUp(true);
-    } else if (m_Rigid) {
-        Vec3 v = m_Rigid->GetVelocity();
-        v.z = std::min(v.z + 12 * dt, 15.0f);
-        v.x += (m_GoalMoveDir.x >= 0 ? 0.2f : -0.2f) * dt;
-        m_AddRigidVelocity = v;
-        m_Rigid->SetVelocity(v);
     }
     if (m_BodyParts) {
         Transform& b = m_BodyParts->GetTransform();
@@ -548,22 +567,49 @@ void GamePlayerCtrl::UpdateGoalIn(float dt) {
     }
 }
 
+void GamePlayerCtrl::StepGoalRun(float dt) {
+    // The goal run speeds up by the step, so the pins are met alike at every rate.
+    if (m_IsGoalFall || !m_Rigid) return;
+    Vec3 v = m_Rigid->GetVelocity();
+    v.z = std::min(v.z + 12 * dt, 15.0f);
+    v.x += (m_GoalMoveDir.x >= 0 ? 0.2f : -0.2f) * dt;
+    m_AddRigidVelocity = v;
+    m_Rigid->SetVelocity(v);
+}
+
 void GamePlayerCtrl::FixedUpdate() {
     RestoreSteppedPosition();
+    const float dt = Time::DeltaTime();
+    // Every step starts from rest (her motion is placed, not pushed), however
+    // many steps a frame holds.
+    if (m_ActionProc != GoalIn && m_ActionProc != Dead) SetVelocity({});
     // Her x at the step before this one tells the side she reached a wall from.
     const float before = GetTransform().GetPosition().x;
     m_StepPrevX = m_HasStepX ? m_StepCurX : before;
-    if (m_ActionProc == Push) m_BoutStepTime += Time::DeltaTime();
-    StepMotion(Time::DeltaTime());
+    if (m_ActionProc == Push) StepBout(dt);
+    if (m_ActionProc == GoalIn) StepGoalRun(dt);
+    StepMotion(dt, false);
     m_StepCurX = GetTransform().GetPosition().x;
     m_HasStepX = true;
 }
 
-void GamePlayerCtrl::StepMotion(float dt) {
+void GamePlayerCtrl::StepMotion(float dt, bool isDraw) {
     Transform& tr = GetTransform();
+    if (m_ActionProc == Roll) {
+        StepRoll(dt, isDraw);
+        return;
+    }
     if ((m_ActionProc == Run && !m_IsWallStop) || m_ActionProc == Fall) {
         Vec3 p = tr.GetLocalPosition();
-        if (m_ActionProc == Run) p.z += DefaultMaxMoveSpeed * dt;
+        // Before the run's start only the part of the step after it counts
+        // (a whole step or none, except when drawing her between steps).
+        float run = dt;
+        if (m_RunFromTime >= 0) {
+            const double end = (isDraw ? Time::FixedTime() : Time::Now() - dt) + dt;
+            run = float(std::clamp(end - m_RunFromTime, 0.0, double(dt)));
+            if (!isDraw && run < dt) run = end > m_RunFromTime + 1e-9 ? dt : 0;
+        }
+        if (m_ActionProc == Run) p.z += DefaultMaxMoveSpeed * run;
         else p.y -= 15 * dt;
         tr.SetLocalPosition(p);
     }
@@ -590,22 +636,19 @@ void GamePlayerCtrl::LateUpdate() {
         g.SetLocalPosition(p);
     }
     Transform& tr = GetTransform();
-    if (m_ActionProc == Roll) {
-        m_PrevRollPos = tr.GetPosition();
-        m_HasPrevRollPos = true;
-    } else {
-        m_HasPrevRollPos = false;
-    }
+    if (m_ActionProc != Roll) m_HasPrevRollPos = false;
     // Drawn where the part of the next step already elapsed takes her, so she
     // moves smoothly between the steps and answers the finger in this frame.
     // The step itself starts again from where the last one left her.
-    if (m_ActionProc == Run || m_ActionProc == Push || m_ActionProc == Fall || m_ActionProc == GoalIn) {
+    if (m_ActionProc == Run || m_ActionProc == Push || m_ActionProc == Fall || m_ActionProc == GoalIn ||
+        m_ActionProc == Roll) {
         const float ahead = float(std::clamp(Time::Now() - Time::FixedTime(), 0.0, double(Time::FixedDeltaTime())));
         if (ahead > 0) {
             m_SteppedPos = tr.GetPosition();
-            const float timer = m_MoveLerpTimer;
-            StepMotion(ahead);
+            const float timer = m_MoveLerpTimer, speed = m_AddSpeed;
+            StepMotion(ahead, true);
             m_MoveLerpTimer = timer;
+            m_AddSpeed = speed;
             m_DrawnPos = tr.GetPosition();
             m_IsDrawnAhead = true;
         }
@@ -754,7 +797,11 @@ void GamePlayerCtrl::SetTouchEnd() {
 // Contacts
 
 void GamePlayerCtrl::OnTriggerEnter(Collider& other) {
-    if (other.CompareTag("FollHoll")) m_FallHoll = &other.GetGameObject();
+    if (other.CompareTag("FollHoll")) {
+        m_FallHoll = &other.GetGameObject();
+        // Tested over the step that found it, as every later step is.
+        if (m_ActionProc == Roll) FallCheck();
+    }
     else if (other.CompareTag("Wall")) ProcEnterWall(other.GetGameObject());
 }
 
@@ -875,7 +922,8 @@ void GamePlayerCtrl::ProcHitEnemy(GameObject& ene) {
     m_PushEnemyCtrl = ctrl;
     ctrl->SetPushing();
     m_WaitTimer = 0;
-    m_BoutStepTime = 0;
+    // The step that found the contact is the bout's first.
+    m_BoutStepTime = Time::InFixedStep() ? Time::FixedDeltaTime() : 0.0f;
     m_IsFoodCheck = false;
     CreateHitEffect(0);
     CreateHitEffect(0.2f);

@@ -343,3 +343,31 @@ TEST_F(ActorTest, HerRunIsDrawnSmoothlyBetweenPhysicsSteps) {
         Frame();
     }
 }
+
+// The touch that starts the run reaches her a frame or two later at each rate
+// (the title hands over in between); started from the touch's moment, her run
+// is the same at every rate: the steps she missed are made up, and no step
+// before the start moves her.
+TEST_F(ActorTest, TheRunStartsFromTheTouchAtEveryFrameRate) {
+    for (int lateFrames : {0, 1, 2, 3}) {
+        SCOPED_TRACE(std::to_string(lateFrames) + " frames after the touch");
+        std::vector<float> zs;
+        for (double fps : {30.0, 60.0, 120.0}) {
+            m_Fps = fps;
+            GameObject& floor = Floor(-10, 40);
+            GamePlayerCtrl& her = Runner({0, 0, 0}, 20, false);
+            AlignToTenth();
+            Frame();
+            const double touchAt = m_Time;   // read at the start of the next frame, a moment every rate shares
+            Frame();
+            for (int i = 0; i < lateFrames; ++i) Frame();
+            her.SetStartAt(touchAt + GamePlayerCtrl::StartTouchDelay);
+            RunFor(touchAt + 1.0 - m_Time);
+            zs.push_back(her.GetTransform().GetPosition().z);
+            for (GameObject* g : {&her.GetGameObject(), &floor}) GameObject::Destroy(g);
+            Frame();
+        }
+        EXPECT_NEAR(zs[0], zs[1], 1e-3) << "30 fps against 60";
+        EXPECT_NEAR(zs[2], zs[1], 1e-3) << "120 fps against 60";
+    }
+}
