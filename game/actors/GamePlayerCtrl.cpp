@@ -226,6 +226,7 @@ void GamePlayerCtrl::ProcReset() {
     m_HasPrevRollPos = false;
     m_IsEnded = false;
     m_RunFromTime = -1;
+    m_PendingTouches.clear();
     SetFitGaugeVisible(true);
 
     m_FitPoint = StartFitPoint;
@@ -579,6 +580,7 @@ void GamePlayerCtrl::StepGoalRun(float dt) {
 
 void GamePlayerCtrl::FixedUpdate() {
     RestoreSteppedPosition();
+    ApplyDueTouches();
     const float dt = Time::DeltaTime();
     // Every step starts from rest (her motion is placed, not pushed), however
     // many steps a frame holds.
@@ -715,14 +717,55 @@ void GamePlayerCtrl::EaseBodyScale(float dt) {
 // ---------------------------------------------------------------------------
 // Steering
 
+// A touch read in a frame reaches the steps from the frame's start plus
+// TouchReachTime on: at 60 fps and below that is every step after the call; a
+// faster frame keeps it for the steps that a 60 fps frame would not have seen it
+// in yet, so every rate above 60 steers at the same steps as 60 fps does.
+constexpr double TouchReachTime = 1.0 / 60;
+
+bool GamePlayerCtrl::QueueTouch(TouchKind kind, Vec3 stTapPos, Vec3 tapPos) {
+    if (Time::InFixedStep()) return false;
+    const double at = Time::Now() - Time::DeltaTime() + TouchReachTime;
+    // Now unless a step comes first that must not see it yet; an earlier touch
+    // still waiting keeps this one behind it.
+    if (m_PendingTouches.empty() && Time::FixedTime() + Time::FixedDeltaTime() > at + 1e-9) return false;
+    m_PendingTouches.push_back({kind, at, stTapPos, tapPos, Time::DeltaTime()});
+    return true;
+}
+
+void GamePlayerCtrl::ApplyDueTouches() {
+    // In the step ending at Now: every touch due before it.
+    while (!m_PendingTouches.empty() && m_PendingTouches.front().at < Time::Now() - 1e-9) {
+        const PendingTouch t = m_PendingTouches.front();
+        m_PendingTouches.pop_front();
+        switch (t.kind) {
+            case TouchKind::Begin: TouchBegin(); break;
+            case TouchKind::Move: TouchMove(t.stTapPos, t.tapPos, t.dt); break;
+            case TouchKind::End: TouchEnd(); break;
+        }
+    }
+}
+
 void GamePlayerCtrl::SetTouchBegin() {
+    if (!QueueTouch(TouchKind::Begin, {}, {})) TouchBegin();
+}
+
+void GamePlayerCtrl::ProcMove(Vec3& stTapPos, Vec3 tapPos) {
+    if (!QueueTouch(TouchKind::Move, stTapPos, tapPos)) TouchMove(stTapPos, tapPos, Time::DeltaTime());
+}
+
+void GamePlayerCtrl::SetTouchEnd() {
+    if (!QueueTouch(TouchKind::End, {}, {})) TouchEnd();
+}
+
+void GamePlayerCtrl::TouchBegin() {
     m_IsReachMaxDistance = false;
     RestoreSteppedPosition();
     m_PrevTapPosition = GetTransform().GetPosition();
     if (m_BodyParts) m_MovingQuate = m_BodyParts->GetTransform().GetRotation();
 }
 
-void GamePlayerCtrl::ProcMove(Vec3& stTapPos, Vec3 tapPos) {
+void GamePlayerCtrl::TouchMove(Vec3 stTapPos, Vec3 tapPos, float dt) {
     m_IsSteerHeld = false;
     if (m_IsGoalFall) return;
     Transform& tr = GetTransform();
@@ -739,7 +782,7 @@ void GamePlayerCtrl::ProcMove(Vec3& stTapPos, Vec3 tapPos) {
         }
         default: return;
     }
-    const float dt = Time::DeltaTime();
+    
     const Vec3 d = tapPos - stTapPos;
     const float dist = d.Length();
     m_IsReachMaxDistance = true;
@@ -786,7 +829,7 @@ void GamePlayerCtrl::ProcMove(Vec3& stTapPos, Vec3 tapPos) {
     m_IsSteerHeld = true;
 }
 
-void GamePlayerCtrl::SetTouchEnd() {
+void GamePlayerCtrl::TouchEnd() {
     m_IsSteerHeld = false;
     m_MovingQuate = Quat::Identity();
     if (m_ActionProc == GoalIn) m_MoveLerpTimer = 2;

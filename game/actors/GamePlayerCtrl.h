@@ -5,6 +5,7 @@
 // character template and owns that object; everything else reaches it through
 // the registry. Touch calls come from the operator's routine after Update.
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -195,6 +196,13 @@ private:
     // Puts back where the last physics step left her if she is still where she was drawn.
     void RestoreSteppedPosition();
     void EaseBodyScale(float dt);
+    // Touches wait for the steps they reach (see QueueTouch); false: apply it now.
+    enum class TouchKind { Begin, Move, End };
+    bool QueueTouch(TouchKind kind, eng::Vec3 stTapPos, eng::Vec3 tapPos);
+    void ApplyDueTouches();
+    void TouchBegin();
+    void TouchMove(eng::Vec3 stTapPos, eng::Vec3 tapPos, float dt);
+    void TouchEnd();
     // The duel's pieces.
     void StartBout();
     void EndBout();
@@ -241,6 +249,14 @@ private:
     float m_BoutStepTime = 0;
     // No physics step up to this game time carries her forward (the start of the run).
     double m_RunFromTime = -1;
+    // Touches read in a frame faster than 60 fps, waiting for the step they reach.
+    struct PendingTouch {
+        TouchKind kind;
+        double at;
+        eng::Vec3 stTapPos, tapPos;
+        float dt;
+    };
+    std::deque<PendingTouch> m_PendingTouches;
     // This stage has ended (cleared or lost): no second ending starts.
     bool m_IsEnded = false;
     // The push check's colliders, to tell its contacts from the body's.

@@ -266,8 +266,8 @@ TEST_F(ActorTest, ADuelEndsAtTheSameStepAtEveryFrameRate) {
 // (she stands still in it) does not depend on the frame rate.
 TEST_F(ActorTest, AMobGroupsRunMeetsHerAtTheSameStepAtEveryFrameRate) {
     // Gaps a little apart, so that some contacts fall near a step's boundary.
-    for (int i = 0; i < 12; ++i) {
-        const float gap = 7.0f + 0.07f * float(i);
+    for (int n = 0; n < 12; ++n) {
+        const float gap = 7.0f + 0.07f * float(n);
         SCOPED_TRACE("the group " + std::to_string(gap) + " ahead");
         std::vector<float> herZ, mobZ;
         for (double fps : {30.0, 60.0, 120.0}) {
