@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/actors/ActorStageLink.h"
@@ -143,6 +144,12 @@ void GameEnemyCtrl::SetJump() {
     link.AddTimerToActive(GetGameObject(), 1.5f, GetGameObject(), false);
 }
 
+void GameEnemyCtrl::SetDuelGauge(bool on) {
+    m_IsDuelGauge = on;
+    if (GameObject* gauge = m_Gauge.Get())
+        if (Canvas* c = gauge->GetComponent<Canvas>()) c->SetDepthTest(!on);
+}
+
 void GameEnemyCtrl::DisableFitUI() {
     if (m_FitPointText)
         if (Transform* parent = m_FitPointText->GetTransform().GetParent()) parent->GetGameObject().SetActive(false);
@@ -257,7 +264,7 @@ void GameEnemyCtrl::LateUpdate() {
     if (m_Gauge && m_BodyParts) {
         Transform& g = m_Gauge->GetTransform();
         Vec3 p = g.GetLocalPosition();
-        p.y = m_GaugeBaseY * std::max(1.0f, m_BodyParts->GetTransform().GetLocalScale().y);
+        p.y = (m_IsDuelGauge ? DuelGaugeY : m_GaugeBaseY) * std::max(1.0f, m_BodyParts->GetTransform().GetLocalScale().y);
         g.SetLocalPosition(p);
     }
     if (m_ActionProc == Run) {

@@ -18,6 +18,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/actors/ActorStageLink.h"
@@ -303,6 +304,16 @@ void GamePlayerCtrl::ChangeFitUIBack(float fitP) {
     const int n = int(fitP) - 1;
     const int index = n > 49 ? 6 : n / 10 + 1;
     if (m_FitPointBack) m_FitPointBack->SetColor(Link().GetFitColor(index));
+}
+
+void GamePlayerCtrl::ShowDuelGauges() {
+    GameEnemyCtrl* now = m_ActionProc == Push ? m_PushEnemyCtrl.Get() : nullptr;
+    GameEnemyCtrl* was = m_GaugeDuelMob.Get();
+    if (was && was != now) was->SetDuelGauge(false);
+    if (now) now->SetDuelGauge(true);
+    if (m_Gauge && (now || was))
+        if (Canvas* c = m_Gauge->GetComponentInChildren<Canvas>(true)) c->SetDepthTest(now == nullptr);
+    m_GaugeDuelMob = now;
 }
 
 void GamePlayerCtrl::SetFitGaugeVisible(bool visible) {
@@ -637,6 +648,7 @@ void GamePlayerCtrl::LateUpdate() {
         p.y = m_GaugeBaseY * std::max(1.0f, m_BodyParts->GetTransform().GetLocalScale().y);
         g.SetLocalPosition(p);
     }
+    ShowDuelGauges();
     Transform& tr = GetTransform();
     if (m_ActionProc != Roll) m_HasPrevRollPos = false;
     // Drawn where the part of the next step already elapsed takes her, so she

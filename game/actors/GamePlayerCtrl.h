@@ -212,6 +212,9 @@ private:
     // One ending per stage: the first caller wins, later ones are refused.
     bool ClaimEnding();
     void SetFitGaugeVisible(bool visible);
+    // In a duel the opponent's gauge stands just over hers and neither is
+    // hidden by the bodies; after it they go back.
+    void ShowDuelGauges();
     void ShowFit(int fit);
     void DestroyGoalEffect();
     void ZeroBodyPose();
@@ -259,6 +262,8 @@ private:
     std::deque<PendingTouch> m_PendingTouches;
     // This stage has ended (cleared or lost): no second ending starts.
     bool m_IsEnded = false;
+    // The mob whose gauge stands beside hers in a duel.
+    eng::Handle<GameEnemyCtrl> m_GaugeDuelMob;
     // The push check's colliders, to tell its contacts from the body's.
     eng::Handle<eng::GameObject> m_PushCheck;
 };

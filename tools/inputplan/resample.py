@@ -3,6 +3,13 @@
 rate to another, so that the same touches happen at the same game time.
 
     resample.py IN.txt FROM_FPS TO_FPS [OUT.txt]      (OUT defaults to stdout)
+    resample.py --start FRAME SECONDS IN.txt FPS [OUT.txt]
+
+The second form settles a recording for use at other rates: the touches
+before the one begun at FRAME (the tap that started the run; earlier ones found
+the title not ready) are dropped and the rest moved so that tap begins at
+SECONDS. The title becomes ready a few frames later at lower rates, so a plan
+starts late enough for all of them.
 
 Frame F at FROM_FPS begins at F / FROM_FPS seconds; each touch goes to the
 frame of TO_FPS that begins nearest to that time. Where that puts two touches
@@ -64,7 +71,50 @@ def resample(touches, src_fps, dst_fps):
     return out
 
 
+def settle(touches, start_frame, seconds, fps):
+    """The touches from the one at start_frame on, moved so that it is at seconds."""
+    kept = [t for t in touches if t[0] >= start_frame]
+    if not kept or kept[0][1] != "down":
+        raise ValueError(f"no touch begins at frame {start_frame}")
+    shift = math.floor(seconds * fps + 0.5) - start_frame
+    return [(f + shift, p, x, y) for f, p, x, y in kept]
+
+
+def write(text, out):
+    if out:
+        with open(out, "w", encoding="utf-8") as f:
+            f.write(text)
+    else:
+        sys.stdout.write(text)
+
+
+def main_start(argv):
+    if len(argv) not in (6, 7):
+        sys.stderr.write("usage: resample.py --start FRAME SECONDS IN.txt FPS [OUT.txt]\n")
+        return 2
+    try:
+        frame, seconds, fps = int(argv[2]), float(argv[3]), float(argv[5])
+    except ValueError:
+        sys.stderr.write("resample.py: --start wants a whole FRAME, SECONDS and FPS\n")
+        return 2
+    try:
+        with open(argv[4], encoding="utf-8") as f:
+            touches = settle(parse(f, argv[4]), frame, seconds, fps)
+    except OSError as e:
+        sys.stderr.write(f"resample.py: cannot read {argv[4]}: {e.strerror}\n")
+        return 2
+    except ValueError as e:
+        sys.stderr.write(f"resample.py: {e}\n")
+        return 2
+    text = f"# the start tap moved from frame {frame} to {seconds:g} s at {fps:g} fps\n" + "".join(
+        f"{g} {p} {x} {y}\n" for g, p, x, y in touches)
+    write(text, argv[6] if len(argv) == 7 else None)
+    return 0
+
+
 def main(argv):
+    if len(argv) > 1 and argv[1] == "--start":
+        return main_start(argv)
     if len(argv) not in (4, 5):
         sys.stderr.write("usage: resample.py IN.txt FROM_FPS TO_FPS [OUT.txt]\n")
         return 2
@@ -86,11 +136,7 @@ def main(argv):
         return 2
     text = f"# resampled from {src:g} to {dst:g} fps\n" + "".join(
         f"{g} {p} {x} {y}\n" for g, p, x, y in resample(touches, src, dst))
-    if len(argv) == 5:
-        with open(argv[4], "w", encoding="utf-8") as f:
-            f.write(text)
-    else:
-        sys.stdout.write(text)
+    write(text, argv[4] if len(argv) == 5 else None)
     return 0
 
 
