@@ -144,10 +144,16 @@ void GameEnemyCtrl::SetJump() {
     link.AddTimerToActive(GetGameObject(), 1.5f, GetGameObject(), false);
 }
 
-void GameEnemyCtrl::SetDuelGauge(bool on) {
+void GameEnemyCtrl::SetDuelGauge(bool on, float worldY) {
     m_IsDuelGauge = on;
-    if (GameObject* gauge = m_Gauge.Get())
-        if (Canvas* c = gauge->GetComponent<Canvas>()) c->SetDepthTest(!on);
+    GameObject* gauge = m_Gauge.Get();
+    if (!gauge) return;
+    m_DuelGaugeY = worldY - GetTransform().GetPosition().y;
+    Transform& g = gauge->GetTransform();
+    Vec3 p = g.GetLocalPosition();
+    if (on) p.y = m_DuelGaugeY;
+    g.SetLocalPosition(p);
+    if (Canvas* c = gauge->GetComponent<Canvas>()) c->SetDepthTest(!on);
 }
 
 void GameEnemyCtrl::DisableFitUI() {
@@ -264,7 +270,7 @@ void GameEnemyCtrl::LateUpdate() {
     if (m_Gauge && m_BodyParts) {
         Transform& g = m_Gauge->GetTransform();
         Vec3 p = g.GetLocalPosition();
-        p.y = (m_IsDuelGauge ? DuelGaugeY : m_GaugeBaseY) * std::max(1.0f, m_BodyParts->GetTransform().GetLocalScale().y);
+        p.y = m_IsDuelGauge ? m_DuelGaugeY : m_GaugeBaseY * std::max(1.0f, m_BodyParts->GetTransform().GetLocalScale().y);
         g.SetLocalPosition(p);
     }
     if (m_ActionProc == Run) {

@@ -41,9 +41,9 @@ public:
     void SetFit(int fitPoint);
     void SetJump();
     void DisableFitUI();
-    // In a duel its gauge is lowered to stand just over hers (which is nearer
-    // the camera) and is not hidden by the bodies; off puts it back.
-    void SetDuelGauge(bool on);
+    // In a duel its gauge stands at worldY, just over hers (which is nearer
+    // the camera), and is not hidden by the bodies; off puts it back.
+    void SetDuelGauge(bool on, float worldY = 0);
     void ProcChangeFitScale(float fitP, bool isSet);
     void ChangeMaterial(float fitP);
     void ChangeAnim(AnimationTransitionId animId);
@@ -86,9 +86,9 @@ public:
 
 private:
     void FindParts();
-    // In a duel the gauge stands just over hers (hers is at 2.0, a plate is 0.44 high).
-    static constexpr float DuelGaugeY = 2.45f;
+    // In a duel the gauge's height (local), just over hers.
     bool m_IsDuelGauge = false;
+    float m_DuelGaugeY = 0;
     // The gauge's object and its height over an unscaled body.
     eng::Handle<eng::GameObject> m_Gauge;
     float m_GaugeBaseY = 2.8f;

@@ -2,6 +2,7 @@
 // who wins, what each keeps, the body that follows, and the refusals.
 #include "ActorTestWorld.h"
 
+#include "engine/ui/Canvas.h"
 #include "game/actors/GameEnemyRunCtrl.h"
 
 using namespace eng;
@@ -297,4 +298,38 @@ TEST_F(ActorTest, AMobGroupsRunMeetsHerAtTheSameStepAtEveryFrameRate) {
             EXPECT_NEAR(mobZ[i], mobZ[1], 1e-3) << (i ? "120" : "30") << " fps against 60: where the group has run to";
         }
     }
+}
+
+// In a duel the opponent's gauge stands just over hers and neither
+// is hidden by the bodies; a duel she steers out of puts both back, and a
+// replaced opponent's gauge goes back when the new duel starts.
+TEST_F(ActorTest, DuelGaugesStandTogetherOnlyWhileTheDuelLasts) {
+    EventCapture events;
+    GameObject& floor = Floor(-10, 60);
+    GamePlayerCtrl& her = Runner({0, 0, 0}, 40);
+    GameEnemyCtrl& mob = Mob({0, 0, 6}, 30);
+    Frame();
+    auto canvasOf = [](GameObject& g, const char* path) {
+        Transform* t = g.GetTransform().Find(path);
+        return t ? t->GetGameObject().GetComponent<Canvas>() : nullptr;
+    };
+    Canvas* mine = canvasOf(her.GetGameObject(), "Slider_HPGauge/Canvas");
+    Canvas* its = canvasOf(mob.GetGameObject(), "Canvas");
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(its, nullptr);
+    const float itsY = its->GetTransform().GetLocalPosition().y;
+    ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Push; }, 2));
+    Frame();
+    EXPECT_FALSE(mine->GetDepthTest());
+    EXPECT_FALSE(its->GetDepthTest());
+    // Just over hers, which her fat body (fit 40) has lifted.
+    EXPECT_NEAR(its->GetTransform().GetPosition().y, mine->GetTransform().GetPosition().y + 0.45f, 1e-3f);
+    HoldDrag(her, 2.0f / 6.75f * 0.99f, 0.8);
+    ASSERT_EQ(events.Lines("duel_end").size(), 1u);
+    EXPECT_NE(her.GetActionProc(), GamePlayerCtrl::Push);
+    EXPECT_TRUE(mine->GetDepthTest());
+    EXPECT_TRUE(its->GetDepthTest());
+    EXPECT_FLOAT_EQ(its->GetTransform().GetLocalPosition().y, itsY);
+    for (GameObject* g : {&her.GetGameObject(), &mob.GetGameObject(), &floor}) GameObject::Destroy(g);
+    Frame();
 }
