@@ -40,7 +40,11 @@ done
 work="$(mktemp -d)"
 pids=()
 cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2> /dev/null || true; done
+  # The game first, then the display; each is waited for, so Xvfb removes its lock.
+  for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
+    kill "${pids[i]}" 2> /dev/null || true
+    wait "${pids[i]}" 2> /dev/null || true
+  done
   rm -rf "$work"
 }
 trap cleanup EXIT
