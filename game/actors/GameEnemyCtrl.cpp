@@ -7,9 +7,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/actors/ActorStageLink.h"
@@ -91,6 +93,7 @@ void GameEnemyCtrl::ProcReset() {
     ShowFit(m_FitPoint);
     ProcChangeFitScale(float(m_FitPoint), true);
     GetTransform().SetLocalEulerAngles({0, 180, 0});
+    for (Collider* c : GetGameObject().GetComponentsInChildren<Collider>(true)) c->SetEnabled(true);
     GetGameObject().SetActive(true);
 }
 
@@ -133,9 +136,24 @@ void GameEnemyCtrl::SetJump() {
         const Vec3 c = cam->GetPosition(), f = cam->Forward();
         end = {c.x + 50 * f.x, me.y - 10, c.z + 50 * f.z};
     }
+    // Thrown, it is out of play: its body no longer stands in her way while it flies.
+    for (Collider* c : GetGameObject().GetComponentsInChildren<Collider>(true))
+        if (!c->IsTrigger()) c->SetEnabled(false);
     link.AddThrowMove(GetGameObject(), end, 2.75f, 2);
     DisableFitUI();
     link.AddTimerToActive(GetGameObject(), 1.5f, GetGameObject(), false);
+}
+
+void GameEnemyCtrl::SetDuelGauge(bool on, float worldY) {
+    m_IsDuelGauge = on;
+    GameObject* gauge = m_Gauge.Get();
+    if (!gauge) return;
+    m_DuelGaugeY = worldY - GetTransform().GetPosition().y;
+    Transform& g = gauge->GetTransform();
+    Vec3 p = g.GetLocalPosition();
+    if (on) p.y = m_DuelGaugeY;
+    g.SetLocalPosition(p);
+    if (Canvas* c = gauge->GetComponent<Canvas>()) c->SetDepthTest(!on);
 }
 
 void GameEnemyCtrl::DisableFitUI() {
@@ -213,13 +231,29 @@ void GameEnemyCtrl::ChangeAnim(AnimationTransitionId animId) {
     if (m_Animator && animId != AnimationTransitionId::None) m_Animator->SetBool(AnimName(animId), true);
 }
 
-void GameEnemyCtrl::Update() {
-    const float dt = Time::DeltaTime();
+void GameEnemyCtrl::RestoreSteppedPosition() {
+    if (!m_IsDrawnAhead) return;
+    m_IsDrawnAhead = false;
+    // Anyone who placed it since (a reset, a throw) is kept.
+    Transform& tr = GetTransform();
+    if (tr.GetLocalPosition() == m_DrawnPos) tr.SetLocalPosition(m_SteppedPos);
+}
+
+void GameEnemyCtrl::FixedUpdate() {
+    RestoreSteppedPosition();
+    // Every step starts from rest: its motion is placed, not pushed.
+    if (m_Rigid) m_Rigid->SetVelocity({});
     if (m_ActionProc == Run) {
         Vec3 p = GetTransform().GetLocalPosition();
-        p.z -= DefaultMaxMoveSpeed * dt;
+        p.z -= DefaultMaxMoveSpeed * Time::DeltaTime();
         GetTransform().SetLocalPosition(p);
-    } else if (m_ActionProc == Dead && m_BodyParts) {
+    }
+}
+
+void GameEnemyCtrl::Update() {
+    const float dt = Time::DeltaTime();
+    RestoreSteppedPosition();
+    if (m_ActionProc == Dead && m_BodyParts) {
         Transform& b = m_BodyParts->GetTransform();
         b.SetLocalRotation(b.GetLocalRotation() * Quat::AxisAngle(Vec3::Up(), 360 * dt));
     }
@@ -236,8 +270,18 @@ void GameEnemyCtrl::LateUpdate() {
     if (m_Gauge && m_BodyParts) {
         Transform& g = m_Gauge->GetTransform();
         Vec3 p = g.GetLocalPosition();
-        p.y = m_GaugeBaseY * std::max(1.0f, m_BodyParts->GetTransform().GetLocalScale().y);
+        p.y = m_IsDuelGauge ? m_DuelGaugeY : m_GaugeBaseY * std::max(1.0f, m_BodyParts->GetTransform().GetLocalScale().y);
         g.SetLocalPosition(p);
+    }
+    if (m_ActionProc == Run) {
+        const float ahead = float(std::clamp(Time::Now() - Time::FixedTime(), 0.0, double(Time::FixedDeltaTime())));
+        if (ahead > 0) {
+            Transform& tr = GetTransform();
+            m_SteppedPos = tr.GetLocalPosition();
+            tr.SetLocalPosition(m_SteppedPos - Vec3{0, 0, DefaultMaxMoveSpeed * ahead});
+            m_DrawnPos = tr.GetLocalPosition();
+            m_IsDrawnAhead = true;
+        }
     }
 }
 

@@ -41,6 +41,9 @@ public:
     void SetFit(int fitPoint);
     void SetJump();
     void DisableFitUI();
+    // In a duel its gauge stands at worldY, just over hers (which is nearer
+    // the camera), and is not hidden by the bodies; off puts it back.
+    void SetDuelGauge(bool on, float worldY = 0);
     void ProcChangeFitScale(float fitP, bool isSet);
     void ChangeMaterial(float fitP);
     void ChangeAnim(AnimationTransitionId animId);
@@ -55,6 +58,7 @@ public:
     void Awake() override;
     void Start() override;
     void Update() override;
+    void FixedUpdate() override;
     void LateUpdate() override;
 
     ActionProc m_ActionProc = None;
@@ -82,10 +86,19 @@ public:
 
 private:
     void FindParts();
+    // In a duel the gauge's height (local), just over hers.
+    bool m_IsDuelGauge = false;
+    float m_DuelGaugeY = 0;
     // The gauge's object and its height over an unscaled body.
     eng::Handle<eng::GameObject> m_Gauge;
     float m_GaugeBaseY = 2.8f;
     void ShowFit(int fit);
+    // Its run is stepped with the physics (so every frame rate meets it at the
+    // same places) and drawn ahead by the part of the next step already elapsed.
+    void RestoreSteppedPosition();
+    eng::Vec3 m_SteppedPos{};
+    eng::Vec3 m_DrawnPos{};
+    bool m_IsDrawnAhead = false;
 };
 
 } // namespace game

@@ -18,6 +18,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/actors/ActorStageLink.h"
@@ -167,6 +168,16 @@ void GamePlayerCtrl::SetStart() {
     if (m_Animator) m_Animator->SetFloat("runSpeed", 2);
 }
 
+void GamePlayerCtrl::SetStartAt(double startTime) {
+    SetStart();
+    m_RunFromTime = startTime;
+    // The steps that ended after the run began and before this call.
+    const double step = Time::FixedDeltaTime();
+    int missed = 0;
+    for (double t = Time::FixedTime(); t > startTime + 1e-9 && missed < 50; t -= step) ++missed;
+    for (int i = 0; i < missed; ++i) StepMotion(float(step), false);
+}
+
 void GamePlayerCtrl::ProcReset() {
     StopAllRoutines();
     m_ActionProc = None;
@@ -215,6 +226,8 @@ void GamePlayerCtrl::ProcReset() {
     m_MyFaceType = FaceType::None;
     m_HasPrevRollPos = false;
     m_IsEnded = false;
+    m_RunFromTime = -1;
+    m_PendingTouches.clear();
     SetFitGaugeVisible(true);
 
     m_FitPoint = StartFitPoint;
@@ -291,6 +304,17 @@ void GamePlayerCtrl::ChangeFitUIBack(float fitP) {
     const int n = int(fitP) - 1;
     const int index = n > 49 ? 6 : n / 10 + 1;
     if (m_FitPointBack) m_FitPointBack->SetColor(Link().GetFitColor(index));
+}
+
+void GamePlayerCtrl::ShowDuelGauges() {
+    GameEnemyCtrl* now = m_ActionProc == Push ? m_PushEnemyCtrl.Get() : nullptr;
+    GameEnemyCtrl* was = m_GaugeDuelMob.Get();
+    if (was && was != now) was->SetDuelGauge(false);
+    // A plate is 0.44 high: the opponent's stands just over hers.
+    if (now && m_Gauge) now->SetDuelGauge(true, m_Gauge->GetTransform().GetPosition().y + 0.45f);
+    if (m_Gauge && (now || was))
+        if (Canvas* c = m_Gauge->GetComponentInChildren<Canvas>(true)) c->SetDepthTest(now == nullptr);
+    m_GaugeDuelMob = now;
 }
 
 void GamePlayerCtrl::SetFitGaugeVisible(bool visible) {
@@ -383,9 +407,23 @@ void GamePlayerCtrl::Update() {
 }
 
 void GamePlayerCtrl::UpdateRoll(float dt) {
+    // The roll itself is stepped with the run (StepRoll); the frame turns her body.
+    if (!m_BodyParts) return;
+    Transform& b = m_BodyParts->GetTransform();
+    if (m_IsSlopeEnd) {
+        b.SetLocalRotation(b.GetLocalRotation() * Quat::AxisAngle(Vec3::Right(), 720 * dt));
+    } else {
+        // The steering builds the spin change per frame at 60 frames per second;
+        // scaled by the frame time it builds alike at every rate.
+        m_AddRollRot.y = std::clamp(m_AddRollRot.y + m_AcsselAddRot * dt * 60, -540.0f, 540.0f);
+        b.SetRotation(Quat::AxisAngle(Vec3::Up(), m_AddRollRot.y * dt) * b.GetRotation());
+    }
+}
+
+void GamePlayerCtrl::StepRoll(float dt, bool isDraw) {
     Transform& tr = GetTransform();
-    // The distance rolled in this frame, integrated exactly (the speed grows by
-    // 4 per second up to the cap), so every frame rate traces the same line.
+    // The distance rolled over dt, integrated exactly (the speed grows by 4 per
+    // second up to the cap).
     const float v0 = m_AddSpeed;
     const float v1 = std::clamp(v0 + 4 * dt, 0.0f, SlopeMaxSpeed);
     float dist;
@@ -397,27 +435,16 @@ void GamePlayerCtrl::UpdateRoll(float dt) {
         else dist = v0 * tCap + 2 * tCap * tCap + SlopeMaxSpeed * (dt - tCap);
     }
     m_AddSpeed = v1;
+    if (!isDraw) {
+        m_PrevRollPos = tr.GetPosition();
+        m_HasPrevRollPos = true;
+    }
     Vec3 p = tr.GetLocalPosition();
     p.z += RollDir.z * dist;
     p.y += RollDir.y * dist;
-    if (m_IsSlopeEnd) {
-        p.y += PhysicsWorld::CurrentGravity().y / 3 * dt;
-        tr.SetLocalPosition(p);
-        if (m_BodyParts) {
-            Transform& b = m_BodyParts->GetTransform();
-            b.SetLocalRotation(b.GetLocalRotation() * Quat::AxisAngle(Vec3::Right(), 720 * dt));
-        }
-    } else {
-        tr.SetLocalPosition(p);
-        // The steering builds the spin change per frame at 60 frames per second;
-        // scaled by the frame time it builds alike at every rate.
-        m_AddRollRot.y = std::clamp(m_AddRollRot.y + m_AcsselAddRot * dt * 60, -540.0f, 540.0f);
-        if (m_BodyParts) {
-            Transform& b = m_BodyParts->GetTransform();
-            b.SetRotation(Quat::AxisAngle(Vec3::Up(), m_AddRollRot.y * dt) * b.GetRotation());
-        }
-    }
-    if (m_FallHoll) FallCheck();
+    if (m_IsSlopeEnd) p.y += PhysicsWorld::CurrentGravity().y / 3 * dt;
+    tr.SetLocalPosition(p);
+    if (!isDraw && m_FallHoll) FallCheck();
 }
 
 void GamePlayerCtrl::FallCheck() {
@@ -451,24 +478,35 @@ void GamePlayerCtrl::UpdatePush(float dt) {
         SetStart();
         return;
     }
+    // The bout is timed and decided in the physics steps (StepBout); the
+    // frame shows the wobble and the fit draining with it.
     m_WaitTimer += dt;
     const float p = std::fmod(m_WaitTimer, 0.14f);
     const float w = p < 0.07f ? p / 0.07f : (0.14f - p) / 0.07f;
     const Vec3 lean{BoinAngle * w, 0, 0};
     if (m_BodyParts) m_BodyParts->GetTransform().SetLocalEulerAngles(lean);
     ene->SetBoinBoin(lean);
-
-    const int k = int(m_WaitTimer / PushingTime * 10);
+    const int k = BoutDrain();
     const int shown = std::max(0, m_FitPoint - k);
     ShowFit(shown);
     ProcChangeFitScale(float(shown));
     ene->ChangeFit(k);
-    if (m_FitPoint - k < 1 || ene->GetFitPoint() - k < 1) m_WaitTimer = PushingTime;
-    if (m_WaitTimer / PushingTime * 2 > float(m_PushVibCnt)) {
+}
+
+int GamePlayerCtrl::BoutDrain() const { return int(m_BoutStepTime / PushingTime * 10); }
+
+void GamePlayerCtrl::StepBout(float dt) {
+    GameEnemyCtrl* ene = m_PushEnemyCtrl.Get();
+    if (!ene) return;
+    m_BoutStepTime += dt;
+    const int k = BoutDrain();
+    // A bout that would drain either side to nothing ends at once.
+    const bool drained = m_FitPoint - k < 1 || ene->GetFitPoint() - k < 1;
+    if (m_BoutStepTime / PushingTime * 2 > float(m_PushVibCnt)) {
         ++m_PushVibCnt;
         Link().VibrateSmall();
     }
-    if (m_WaitTimer >= PushingTime) EndBout();
+    if (drained || m_BoutStepTime >= PushingTime) EndBout();
 }
 
 void GamePlayerCtrl::StartBout() {
@@ -535,12 +573,6 @@ void GamePlayerCtrl::UpdateGoalIn(float dt) {
         Link().SetGoalGameOverCam(CameraId::Near);
         Link().SetGoalGameOverCam(CameraId::Far);
         Link().SetPinCountUp(true);
-    } else if (m_Rigid) {
-        Vec3 v = m_Rigid->GetVelocity();
-        v.z = std::min(v.z + 12 * dt, 15.0f);
-        v.x += (m_GoalMoveDir.x >= 0 ? 0.2f : -0.2f) * dt;
-        m_AddRigidVelocity = v;
-        m_Rigid->SetVelocity(v);
     }
     if (m_BodyParts) {
         Transform& b = m_BodyParts->GetTransform();
@@ -548,22 +580,50 @@ void GamePlayerCtrl::UpdateGoalIn(float dt) {
     }
 }
 
+void GamePlayerCtrl::StepGoalRun(float dt) {
+    // The goal run speeds up by the step, so the pins are met alike at every rate.
+    if (m_IsGoalFall || !m_Rigid) return;
+    Vec3 v = m_Rigid->GetVelocity();
+    v.z = std::min(v.z + 12 * dt, 15.0f);
+    v.x += (m_GoalMoveDir.x >= 0 ? 0.2f : -0.2f) * dt;
+    m_AddRigidVelocity = v;
+    m_Rigid->SetVelocity(v);
+}
+
 void GamePlayerCtrl::FixedUpdate() {
     RestoreSteppedPosition();
+    ApplyDueTouches();
+    const float dt = Time::DeltaTime();
+    // Every step starts from rest (her motion is placed, not pushed), however
+    // many steps a frame holds.
+    if (m_ActionProc != GoalIn && m_ActionProc != Dead) SetVelocity({});
     // Her x at the step before this one tells the side she reached a wall from.
     const float before = GetTransform().GetPosition().x;
     m_StepPrevX = m_HasStepX ? m_StepCurX : before;
-    if (m_ActionProc == Push) m_BoutStepTime += Time::DeltaTime();
-    StepMotion(Time::DeltaTime());
+    if (m_ActionProc == Push) StepBout(dt);
+    if (m_ActionProc == GoalIn) StepGoalRun(dt);
+    StepMotion(dt, false);
     m_StepCurX = GetTransform().GetPosition().x;
     m_HasStepX = true;
 }
 
-void GamePlayerCtrl::StepMotion(float dt) {
+void GamePlayerCtrl::StepMotion(float dt, bool isDraw) {
     Transform& tr = GetTransform();
+    if (m_ActionProc == Roll) {
+        StepRoll(dt, isDraw);
+        return;
+    }
     if ((m_ActionProc == Run && !m_IsWallStop) || m_ActionProc == Fall) {
         Vec3 p = tr.GetLocalPosition();
-        if (m_ActionProc == Run) p.z += DefaultMaxMoveSpeed * dt;
+        // Before the run's start only the part of the step after it counts
+        // (a whole step or none, except when drawing her between steps).
+        float run = dt;
+        if (m_RunFromTime >= 0) {
+            const double end = (isDraw ? Time::FixedTime() : Time::Now() - dt) + dt;
+            run = float(std::clamp(end - m_RunFromTime, 0.0, double(dt)));
+            if (!isDraw && run < dt) run = end > m_RunFromTime + 1e-9 ? dt : 0;
+        }
+        if (m_ActionProc == Run) p.z += DefaultMaxMoveSpeed * run;
         else p.y -= 15 * dt;
         tr.SetLocalPosition(p);
     }
@@ -589,23 +649,21 @@ void GamePlayerCtrl::LateUpdate() {
         p.y = m_GaugeBaseY * std::max(1.0f, m_BodyParts->GetTransform().GetLocalScale().y);
         g.SetLocalPosition(p);
     }
+    ShowDuelGauges();
     Transform& tr = GetTransform();
-    if (m_ActionProc == Roll) {
-        m_PrevRollPos = tr.GetPosition();
-        m_HasPrevRollPos = true;
-    } else {
-        m_HasPrevRollPos = false;
-    }
+    if (m_ActionProc != Roll) m_HasPrevRollPos = false;
     // Drawn where the part of the next step already elapsed takes her, so she
     // moves smoothly between the steps and answers the finger in this frame.
     // The step itself starts again from where the last one left her.
-    if (m_ActionProc == Run || m_ActionProc == Push || m_ActionProc == Fall || m_ActionProc == GoalIn) {
+    if (m_ActionProc == Run || m_ActionProc == Push || m_ActionProc == Fall || m_ActionProc == GoalIn ||
+        m_ActionProc == Roll) {
         const float ahead = float(std::clamp(Time::Now() - Time::FixedTime(), 0.0, double(Time::FixedDeltaTime())));
         if (ahead > 0) {
             m_SteppedPos = tr.GetPosition();
-            const float timer = m_MoveLerpTimer;
-            StepMotion(ahead);
+            const float timer = m_MoveLerpTimer, speed = m_AddSpeed;
+            StepMotion(ahead, true);
             m_MoveLerpTimer = timer;
+            m_AddSpeed = speed;
             m_DrawnPos = tr.GetPosition();
             m_IsDrawnAhead = true;
         }
@@ -672,14 +730,55 @@ void GamePlayerCtrl::EaseBodyScale(float dt) {
 // ---------------------------------------------------------------------------
 // Steering
 
+// A touch read in a frame reaches the steps from the frame's start plus
+// TouchReachTime on: at 60 fps and below that is every step after the call; a
+// faster frame keeps it for the steps that a 60 fps frame would not have seen it
+// in yet, so every rate above 60 steers at the same steps as 60 fps does.
+constexpr double TouchReachTime = 1.0 / 60;
+
+bool GamePlayerCtrl::QueueTouch(TouchKind kind, Vec3 stTapPos, Vec3 tapPos) {
+    if (Time::InFixedStep()) return false;
+    const double at = Time::Now() - Time::DeltaTime() + TouchReachTime;
+    // Now unless a step comes first that must not see it yet; an earlier touch
+    // still waiting keeps this one behind it.
+    if (m_PendingTouches.empty() && Time::FixedTime() + Time::FixedDeltaTime() > at + 1e-9) return false;
+    m_PendingTouches.push_back({kind, at, stTapPos, tapPos, Time::DeltaTime()});
+    return true;
+}
+
+void GamePlayerCtrl::ApplyDueTouches() {
+    // In the step ending at Now: every touch due before it.
+    while (!m_PendingTouches.empty() && m_PendingTouches.front().at < Time::Now() - 1e-9) {
+        const PendingTouch t = m_PendingTouches.front();
+        m_PendingTouches.pop_front();
+        switch (t.kind) {
+            case TouchKind::Begin: TouchBegin(); break;
+            case TouchKind::Move: TouchMove(t.stTapPos, t.tapPos, t.dt); break;
+            case TouchKind::End: TouchEnd(); break;
+        }
+    }
+}
+
 void GamePlayerCtrl::SetTouchBegin() {
+    if (!QueueTouch(TouchKind::Begin, {}, {})) TouchBegin();
+}
+
+void GamePlayerCtrl::ProcMove(Vec3& stTapPos, Vec3 tapPos) {
+    if (!QueueTouch(TouchKind::Move, stTapPos, tapPos)) TouchMove(stTapPos, tapPos, Time::DeltaTime());
+}
+
+void GamePlayerCtrl::SetTouchEnd() {
+    if (!QueueTouch(TouchKind::End, {}, {})) TouchEnd();
+}
+
+void GamePlayerCtrl::TouchBegin() {
     m_IsReachMaxDistance = false;
     RestoreSteppedPosition();
     m_PrevTapPosition = GetTransform().GetPosition();
     if (m_BodyParts) m_MovingQuate = m_BodyParts->GetTransform().GetRotation();
 }
 
-void GamePlayerCtrl::ProcMove(Vec3& stTapPos, Vec3 tapPos) {
+void GamePlayerCtrl::TouchMove(Vec3 stTapPos, Vec3 tapPos, float dt) {
     m_IsSteerHeld = false;
     if (m_IsGoalFall) return;
     Transform& tr = GetTransform();
@@ -696,7 +795,7 @@ void GamePlayerCtrl::ProcMove(Vec3& stTapPos, Vec3 tapPos) {
         }
         default: return;
     }
-    const float dt = Time::DeltaTime();
+    
     const Vec3 d = tapPos - stTapPos;
     const float dist = d.Length();
     m_IsReachMaxDistance = true;
@@ -743,7 +842,7 @@ void GamePlayerCtrl::ProcMove(Vec3& stTapPos, Vec3 tapPos) {
     m_IsSteerHeld = true;
 }
 
-void GamePlayerCtrl::SetTouchEnd() {
+void GamePlayerCtrl::TouchEnd() {
     m_IsSteerHeld = false;
     m_MovingQuate = Quat::Identity();
     if (m_ActionProc == GoalIn) m_MoveLerpTimer = 2;
@@ -754,7 +853,11 @@ void GamePlayerCtrl::SetTouchEnd() {
 // Contacts
 
 void GamePlayerCtrl::OnTriggerEnter(Collider& other) {
-    if (other.CompareTag("FollHoll")) m_FallHoll = &other.GetGameObject();
+    if (other.CompareTag("FollHoll")) {
+        m_FallHoll = &other.GetGameObject();
+        // Tested over the step that found it, as every later step is.
+        if (m_ActionProc == Roll) FallCheck();
+    }
     else if (other.CompareTag("Wall")) ProcEnterWall(other.GetGameObject());
 }
 
@@ -875,7 +978,8 @@ void GamePlayerCtrl::ProcHitEnemy(GameObject& ene) {
     m_PushEnemyCtrl = ctrl;
     ctrl->SetPushing();
     m_WaitTimer = 0;
-    m_BoutStepTime = 0;
+    // The step that found the contact is the bout's first.
+    m_BoutStepTime = Time::InFixedStep() ? Time::FixedDeltaTime() : 0.0f;
     m_IsFoodCheck = false;
     CreateHitEffect(0);
     CreateHitEffect(0.2f);

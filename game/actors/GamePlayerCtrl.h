@@ -5,6 +5,7 @@
 // character template and owns that object; everything else reaches it through
 // the registry. Touch calls come from the operator's routine after Update.
 #include <cstdint>
+#include <deque>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -38,6 +39,9 @@ public:
     static constexpr float PushingTime = 0.49f;
     static constexpr float BoinAngle = -20.0f;
     static constexpr int StartFitPoint = 20;
+    // The run a touch starts begins this long after the touch (the two frames
+    // it takes the title to hand over at 60 fps), at every frame rate.
+    static constexpr double StartTouchDelay = 2.0 / 60;
 
     enum ActionProc { None = 0, Idle = 1, Run = 2, Push = 3, Roll = 4, Fall = 5, GoalIn = 6, Dead = 7 };
     enum class AnimationTransitionId {
@@ -61,6 +65,9 @@ public:
 
     // Set-up and commands (stage builder, operator).
     void SetStart();
+    // Starts the run as if it had begun at game time startTime: the physics
+    // steps since then are made up at once, and none before it moves her.
+    void SetStartAt(double startTime);
     void ProcReset();
     void SetTutorial(bool isFlag) { m_IsTutorial = isFlag; }
     int GetFitPoint() const { return m_FitPoint; }
@@ -174,14 +181,28 @@ private:
     void UpdateRoll(float dt);
     void UpdatePush(float dt);
     void UpdateGoalIn(float dt);
+    // What decides the outcome, in the physics steps: the roll down the slope
+    // (isDraw: only drawing her ahead, no hole test), the duel's bout, the goal run.
+    void StepRoll(float dt, bool isDraw);
+    void StepBout(float dt);
+    void StepGoalRun(float dt);
+    // The fit the running bout has drained so far (from its time in physics steps).
+    int BoutDrain() const;
     // The run, the drop and the sideways easing over dt: whole in each physics
     // step, so every frame rate meets the triggers at the same places, and by
     // the share of a step already elapsed to draw her between steps.
-    void StepMotion(float dt);
+    void StepMotion(float dt, bool isDraw);
     void EaseSideways(float dt);
     // Puts back where the last physics step left her if she is still where she was drawn.
     void RestoreSteppedPosition();
     void EaseBodyScale(float dt);
+    // Touches wait for the steps they reach (see QueueTouch); false: apply it now.
+    enum class TouchKind { Begin, Move, End };
+    bool QueueTouch(TouchKind kind, eng::Vec3 stTapPos, eng::Vec3 tapPos);
+    void ApplyDueTouches();
+    void TouchBegin();
+    void TouchMove(eng::Vec3 stTapPos, eng::Vec3 tapPos, float dt);
+    void TouchEnd();
     // The duel's pieces.
     void StartBout();
     void EndBout();
@@ -191,6 +212,9 @@ private:
     // One ending per stage: the first caller wins, later ones are refused.
     bool ClaimEnding();
     void SetFitGaugeVisible(bool visible);
+    // In a duel the opponent's gauge stands just over hers and neither is
+    // hidden by the bodies; after it they go back.
+    void ShowDuelGauges();
     void ShowFit(int fit);
     void DestroyGoalEffect();
     void ZeroBodyPose();
@@ -226,8 +250,20 @@ private:
     bool m_IsDrawnAhead = false;
     // The bout's time counted in physics steps (what a broken-off bout costs).
     float m_BoutStepTime = 0;
+    // No physics step up to this game time carries her forward (the start of the run).
+    double m_RunFromTime = -1;
+    // Touches read in a frame faster than 60 fps, waiting for the step they reach.
+    struct PendingTouch {
+        TouchKind kind;
+        double at;
+        eng::Vec3 stTapPos, tapPos;
+        float dt;
+    };
+    std::deque<PendingTouch> m_PendingTouches;
     // This stage has ended (cleared or lost): no second ending starts.
     bool m_IsEnded = false;
+    // The mob whose gauge stands beside hers in a duel.
+    eng::Handle<GameEnemyCtrl> m_GaugeDuelMob;
     // The push check's colliders, to tell its contacts from the body's.
     eng::Handle<eng::GameObject> m_PushCheck;
 };

@@ -395,8 +395,11 @@ void MainGameTestObjOpe::CreateSlope(float posZ, float posY) {
 
 // ---------------------------------------------------------------- run
 
-void MainGameTestObjOpe::ProcGameStart() {
-    if (GamePlayerCtrl* p = m_PlayerCtrl.Get()) p->SetStart();
+void MainGameTestObjOpe::ProcGameStart(double touchTime) {
+    if (GamePlayerCtrl* p = m_PlayerCtrl.Get()) {
+        if (touchTime >= 0) p->SetStartAt(touchTime + GamePlayerCtrl::StartTouchDelay);
+        else p->SetStart();
+    }
     if (GameCameraController* cam = MainGameTestStaticInfo::GetCameraCtrl()) cam->SetCameraCtrlSetStart();
 }
 

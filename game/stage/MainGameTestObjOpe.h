@@ -70,7 +70,8 @@ public:
     // --- called by the operator ---
     void SetInfo(MainGameTestOpe* ope);
     void ProcResourceLoad();
-    void ProcGameStart();
+    // Starts the run; touchTime: when the touch that started it began (below 0: none, she runs from now).
+    void ProcGameStart(double touchTime = -1);
     void ProcTouch();
     void ProcCheckEnd() {}
     void ResetSetting();

@@ -306,6 +306,8 @@ void MainGameTestOpe::SetReturnScene(bool flag) {
     if (eng::Scene* scene = eng::SceneManager::GetSceneByName(OverlaySceneName))
         for (eng::GameObject* root : scene->GetRootGameObjects())
             if (root->GetName().find("Canvas") != std::string::npos) root->SetActive(flag);
+    // The touch that leaves the title began at the start of this frame.
+    if (!flag && m_IsTitleSceneActive) m_StartTouchTime = eng::Time::Now() - eng::Time::DeltaTime();
     m_IsTitleSceneActive = flag;
     if (flag)
         if (MenuTitleOverRay* title = MainGameTestStaticInfo::GetTitle())
@@ -325,7 +327,8 @@ eng::Routine MainGameTestOpe::IsGameStart(bool /*isStartEff*/) {
     }
     m_IsStageEnded = false;
     ++m_StageSerial;
-    if (builder) builder->ProcGameStart();
+    if (builder) builder->ProcGameStart(m_StartTouchTime);
+    m_StartTouchTime = -1;
     m_IsGame = true;
     game::EventLog::Write("stage_start", {{"stage", game::stageshell::GetStageNo()}});
     co_await eng::NextFrame();

@@ -172,6 +172,8 @@ private:
     bool m_IsStageEnded = false;
     bool m_IsRebuilding = false;
     bool m_IsTitleWaiting = false;
+    // When the touch that left the title began (game seconds); below 0 when no touch started this run.
+    double m_StartTouchTime = -1;
     // Bumped by every run start, so an ending's delayed overlay never lands on a later stage.
     int m_StageSerial = 0;
     // How often the rebuild routines began (to tell whether a transition ran them).

@@ -2,6 +2,9 @@
 // who wins, what each keeps, the body that follows, and the refusals.
 #include "ActorTestWorld.h"
 
+#include "engine/ui/Canvas.h"
+#include "game/actors/GameEnemyRunCtrl.h"
+
 using namespace eng;
 using namespace game;
 using namespace actors_test;
@@ -216,4 +219,117 @@ TEST_F(ActorTest, ABoutBrokenOffCostsAlikeAtEveryFrameRate) {
         EXPECT_EQ(fits[2], fits[1]) << "120 fps against 60";
         EXPECT_LT(fits[1], 40);   // she paid for the part of the bout she stood in
     }
+}
+
+// The same duel at 30, 60 and 120 fps: the bouts are timed and decided by the
+// physics steps, so she leaves it with the same fit at the same step and runs
+// on from the same place. Her run starts at one moment that every rate shares.
+TEST_F(ActorTest, ADuelEndsAtTheSameStepAtEveryFrameRate) {
+    struct Case {
+        const char* name;
+        int her, mob;
+    };
+    const Case cases[] = {
+        {"won in one bout: 30 against 7", 30, 7},
+        {"won in two bouts: 40 against 25", 40, 25},
+        {"a bout cut short when the mob is drained: 16 against 4", 16, 4},
+        {"a long duel: 60 against 45", 60, 45},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<float> zs;
+        std::vector<int> fits;
+        for (double fps : {30.0, 60.0, 120.0}) {
+            m_Fps = fps;
+            GameObject& floor = Floor(-10, 80);
+            GamePlayerCtrl& her = Runner({0, 0, 0}, c.her, false);
+            GameEnemyCtrl& mob = Mob({0, 0, 6}, c.mob);
+            AlignToTenth();
+            Frame();
+            her.SetStartAt(m_Time);
+            RunFor(3.0);
+            EXPECT_EQ(her.GetActionProc(), GamePlayerCtrl::Run) << int(fps) << " fps";
+            EXPECT_EQ(mob.GetActionProc(), GameEnemyCtrl::Dead) << int(fps) << " fps";
+            zs.push_back(her.GetTransform().GetPosition().z);
+            fits.push_back(her.m_FitPoint);
+            for (GameObject* g : {&her.GetGameObject(), &mob.GetGameObject(), &floor}) GameObject::Destroy(g);
+            Frame();
+        }
+        EXPECT_EQ(fits[0], fits[1]) << "30 fps against 60";
+        EXPECT_EQ(fits[2], fits[1]) << "120 fps against 60";
+        EXPECT_NEAR(zs[0], zs[1], 1e-3) << "30 fps against 60";
+        EXPECT_NEAR(zs[2], zs[1], 1e-3) << "120 fps against 60";
+    }
+}
+
+// A group of mobs started running at her meets her at the same step at every
+// frame rate: their run is stepped with the physics, so where the duel starts
+// (she stands still in it) does not depend on the frame rate.
+TEST_F(ActorTest, AMobGroupsRunMeetsHerAtTheSameStepAtEveryFrameRate) {
+    // Gaps a little apart, so that some contacts fall near a step's boundary.
+    for (int n = 0; n < 12; ++n) {
+        const float gap = 7.0f + 0.07f * float(n);
+        SCOPED_TRACE("the group " + std::to_string(gap) + " ahead");
+        std::vector<float> herZ, mobZ;
+        for (double fps : {30.0, 60.0, 120.0}) {
+            m_Fps = fps;
+            GameObject& floor = Floor(-10, 80);
+            GamePlayerCtrl& her = Runner({0, 0, 0}, 95, false);
+            GameEnemyCtrl& front = Mob({0, 0, gap}, 90);
+            GameEnemyCtrl& side = Mob({2, 0, gap}, 90);
+            GameObject& check = GameObject::Create("Check");
+            auto& group = check.AddComponent<GameEnemyRunCtrl>();
+            group.AddRunEnemyCtrl(front);
+            group.AddRunEnemyCtrl(side);
+            AlignToTenth();
+            Frame();
+            her.SetStartAt(m_Time);
+            group.SetRunEnemy();
+            RunFor(1.6);   // into the first bout at every gap
+            ASSERT_EQ(her.GetActionProc(), GamePlayerCtrl::Push) << int(fps) << " fps";
+            herZ.push_back(her.GetTransform().GetPosition().z);
+            mobZ.push_back(side.GetTransform().GetPosition().z);
+            for (GameObject* g : {&her.GetGameObject(), &front.GetGameObject(), &side.GetGameObject(), &check, &floor})
+                GameObject::Destroy(g);
+            Frame();
+        }
+        for (int i : {0, 2}) {
+            EXPECT_NEAR(herZ[i], herZ[1], 1e-3) << (i ? "120" : "30") << " fps against 60: where she meets the group";
+            EXPECT_NEAR(mobZ[i], mobZ[1], 1e-3) << (i ? "120" : "30") << " fps against 60: where the group has run to";
+        }
+    }
+}
+
+// In a duel the opponent's gauge stands just over hers and neither
+// is hidden by the bodies; a duel she steers out of puts both back, and a
+// replaced opponent's gauge goes back when the new duel starts.
+TEST_F(ActorTest, DuelGaugesStandTogetherOnlyWhileTheDuelLasts) {
+    EventCapture events;
+    GameObject& floor = Floor(-10, 60);
+    GamePlayerCtrl& her = Runner({0, 0, 0}, 40);
+    GameEnemyCtrl& mob = Mob({0, 0, 6}, 30);
+    Frame();
+    auto canvasOf = [](GameObject& g, const char* path) {
+        Transform* t = g.GetTransform().Find(path);
+        return t ? t->GetGameObject().GetComponent<Canvas>() : nullptr;
+    };
+    Canvas* mine = canvasOf(her.GetGameObject(), "Slider_HPGauge/Canvas");
+    Canvas* its = canvasOf(mob.GetGameObject(), "Canvas");
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(its, nullptr);
+    const float itsY = its->GetTransform().GetLocalPosition().y;
+    ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Push; }, 2));
+    Frame();
+    EXPECT_FALSE(mine->GetDepthTest());
+    EXPECT_FALSE(its->GetDepthTest());
+    // Just over hers, which her fat body (fit 40) has lifted.
+    EXPECT_NEAR(its->GetTransform().GetPosition().y, mine->GetTransform().GetPosition().y + 0.45f, 1e-3f);
+    HoldDrag(her, 2.0f / 6.75f * 0.99f, 0.8);
+    ASSERT_EQ(events.Lines("duel_end").size(), 1u);
+    EXPECT_NE(her.GetActionProc(), GamePlayerCtrl::Push);
+    EXPECT_TRUE(mine->GetDepthTest());
+    EXPECT_TRUE(its->GetDepthTest());
+    EXPECT_FLOAT_EQ(its->GetTransform().GetLocalPosition().y, itsY);
+    for (GameObject* g : {&her.GetGameObject(), &mob.GetGameObject(), &floor}) GameObject::Destroy(g);
+    Frame();
 }

@@ -343,3 +343,73 @@ TEST_F(ActorTest, HerRunIsDrawnSmoothlyBetweenPhysicsSteps) {
         Frame();
     }
 }
+
+// The touch that starts the run reaches her a frame or two later at each rate
+// (the title hands over in between); started from the touch's moment, her run
+// is the same at every rate: the steps she missed are made up, and no step
+// before the start moves her.
+TEST_F(ActorTest, TheRunStartsFromTheTouchAtEveryFrameRate) {
+    for (int lateFrames : {0, 1, 2, 3}) {
+        SCOPED_TRACE(std::to_string(lateFrames) + " frames after the touch");
+        std::vector<float> zs;
+        for (double fps : {30.0, 60.0, 120.0}) {
+            m_Fps = fps;
+            GameObject& floor = Floor(-10, 40);
+            GamePlayerCtrl& her = Runner({0, 0, 0}, 20, false);
+            AlignToTenth();
+            Frame();
+            const double touchAt = m_Time;   // read at the start of the next frame, a moment every rate shares
+            Frame();
+            for (int i = 0; i < lateFrames; ++i) Frame();
+            her.SetStartAt(touchAt + GamePlayerCtrl::StartTouchDelay);
+            RunFor(touchAt + 1.0 - m_Time);
+            zs.push_back(her.GetTransform().GetPosition().z);
+            for (GameObject* g : {&her.GetGameObject(), &floor}) GameObject::Destroy(g);
+            Frame();
+        }
+        EXPECT_NEAR(zs[0], zs[1], 1e-3) << "30 fps against 60";
+        EXPECT_NEAR(zs[2], zs[1], 1e-3) << "120 fps against 60";
+    }
+}
+
+// Faster than 60 fps a touch waits for the steps a 60 fps frame would reach
+// with it, so at 120 fps she steers step for step as at 60: a press, a drag the
+// other way and a release, each read at a moment both rates share.
+TEST_F(ActorTest, At120FpsSheSteersAtTheStepsOf60Fps) {
+    std::vector<std::vector<float>> xs;
+    for (double fps : {60.0, 120.0}) {
+        m_Fps = fps;
+        GameObject& floor = Floor(-10, 60);
+        GamePlayerCtrl& her = Runner({0, 0, 0}, 20);
+        AlignToTenth();
+        Frame();
+        Finger& f = FingerOn(her);
+        xs.emplace_back();
+        // Sampled where both rates have just taken a step and draw nothing ahead.
+        auto sample = [&](int tenths) {
+            for (int i = 0; i < tenths; ++i) {
+                RunFor(0.1);
+                xs.back().push_back(her.GetTransform().GetPosition().x);
+            }
+        };
+        // Each touch at 0.05 s past a tenth: a step falls in the second half of that 60 fps frame.
+        RunFor(0.05);
+        f.Press();
+        f.Hold(1.5f / 6.75f * 0.99f);
+        RunFor(0.05);
+        sample(3);
+        RunFor(0.05);
+        f.Hold(-1.0f / 6.75f * 0.99f);
+        RunFor(0.05);
+        sample(3);
+        RunFor(0.05);
+        f.Release();
+        RunFor(0.05);
+        sample(3);
+        for (GameObject* g : {&her.GetGameObject(), &floor}) GameObject::Destroy(g);
+        Frame();
+    }
+    ASSERT_EQ(xs[0].size(), xs[1].size());
+    for (std::size_t i = 0; i < xs[0].size(); ++i) EXPECT_NEAR(xs[1][i], xs[0][i], 1e-5f) << "sample " << i;
+    EXPECT_GT(xs[0][2], 0.5f);   // she did move
+}

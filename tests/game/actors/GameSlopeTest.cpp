@@ -253,3 +253,54 @@ TEST_F(SlopeTest, ALandingWithoutAGradeShowsTheLowest) {
     ASSERT_NE(placed, nullptr);
     EXPECT_EQ(placed->Find("Groop/Text")->GetGameObject().GetComponent<Text>()->GetText(), "GOOD");
 }
+
+// The roll is stepped with the physics: the same roll at 30, 60 and 120 fps
+// breaks the same glass, drops through the same hole (or rolls off the end) and
+// lands at the same step, so she runs on from the same place.
+TEST_F(SlopeTest, ARollLandsAtTheSameStepAtEveryFrameRate) {
+    struct Case {
+        int slope;
+        float x;
+        int fit;
+    };
+    const Case cases[] = {{1, 0, 25}, {3, -2, 25}, {4, 0, 35}, {5, 0, 55}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("slope " + std::to_string(c.slope) + " x " + std::to_string(c.x) + " fit " + std::to_string(c.fit));
+        std::vector<Vec3> at;
+        std::vector<int> holes, glasses;
+        for (double fps : {30.0, 60.0, 120.0}) {
+            m_Fps = fps;
+            Random::Seed(11);
+            EventCapture events;
+            Floor(110, 130, 0, "Untagged");
+            GameObject* slope = Spawn("Prefab/Slope/Slope_00" + std::to_string(c.slope) + " Copy", {0, 0, 130});
+            ASSERT_NE(slope, nullptr);
+            GameObject& next = Floor(130, 400, -45);
+            next.SetName("NextStage");
+            m_Link.m_NextStage = &next;
+            GamePlayerCtrl& her = Runner({c.x, 0, 125}, c.fit, false);
+            AlignToTenth();
+            Frame();
+            her.SetStartAt(m_Time);
+            ASSERT_TRUE(RunUntil([&] { return m_Link.m_NextStageMoves > 0; }, 12)) << int(fps) << " fps";
+            // A moment every rate shares, after the landing at each.
+            AlignToTenth();
+            Frame();
+            RunFor(1.0);
+            at.push_back(her.GetTransform().GetPosition());
+            holes.push_back(int(events.Lines("hole").size()));
+            glasses.push_back(int(events.Lines("glass").size()));
+            for (GameObject* g : {slope, &next, &her.GetGameObject()}) GameObject::Destroy(g);
+            m_Link.m_NextStageMoves = 0;
+            Frame();
+        }
+        for (int i : {0, 2}) {
+            SCOPED_TRACE(i ? "120 fps against 60" : "30 fps against 60");
+            EXPECT_EQ(holes[i], holes[1]);
+            EXPECT_EQ(glasses[i], glasses[1]);
+            EXPECT_NEAR(at[i].x, at[1].x, 1e-3);
+            EXPECT_NEAR(at[i].y, at[1].y, 1e-2);
+            EXPECT_NEAR(at[i].z, at[1].z, 1e-2);
+        }
+    }
+}
