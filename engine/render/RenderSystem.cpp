@@ -132,6 +132,7 @@ struct RenderSystem::Impl {
     std::vector<Mat4> instances;
     std::vector<Mat4> bones;
     std::vector<DrawVertex> dynVerts;
+    std::size_t dynVertCount = 0;   // dynVerts' size, also counted without GL (where dynVerts stays empty)
     std::vector<MeshCmd> meshCmds;
     std::vector<DynCmd> dynCmds;
     std::vector<Pass> passes;
@@ -156,25 +157,28 @@ class RecordingContext : public DrawContext {
 public:
     RecordingContext(RenderSystem::Impl& impl, Pass& pass, int w, int h) : m_Impl(impl), m_Pass(pass), m_W(w), m_H(h) {}
     void Submit(const DrawBatchDesc& b) override {
-        if (!b.vertices || b.vertexCount < 3) return;
+        const bool record = m_Impl.gl;
+        if ((record && !b.vertices) || b.vertexCount < 3) return;
         std::size_t n = b.vertexCount - b.vertexCount % 3;
         bool overlay = m_Pass.camera == nullptr;
         // A batch drawn the same way right after the previous one joins its draw call.
         if (!m_Pass.cmds.empty() && m_Pass.cmds.back().dynamic) {
             DynCmd& last = m_Impl.dynCmds[m_Pass.cmds.back().index];
-            if (last.v0 + last.vN == m_Impl.dynVerts.size() && last.texture == b.texture && last.blend == b.blend &&
+            if (last.v0 + last.vN == m_Impl.dynVertCount && last.texture == b.texture && last.blend == b.blend &&
                 last.depthTest == (!overlay && b.depthTest) && last.depthWrite == (!overlay && b.depthWrite) &&
                 last.clip[0] == b.clipX && last.clip[1] == b.clipY && last.clip[2] == b.clipW && last.clip[3] == b.clipH &&
                 std::memcmp(last.model.m, b.model.m, sizeof last.model.m) == 0) {
-                m_Impl.dynVerts.insert(m_Impl.dynVerts.end(), b.vertices, b.vertices + n);
+                if (record) m_Impl.dynVerts.insert(m_Impl.dynVerts.end(), b.vertices, b.vertices + n);
+                m_Impl.dynVertCount += n;
                 last.vN += n;
                 return;
             }
         }
         DynCmd c;
-        c.v0 = m_Impl.dynVerts.size();
+        c.v0 = m_Impl.dynVertCount;
         c.vN = n;
-        m_Impl.dynVerts.insert(m_Impl.dynVerts.end(), b.vertices, b.vertices + n);
+        if (record) m_Impl.dynVerts.insert(m_Impl.dynVerts.end(), b.vertices, b.vertices + n);
+        m_Impl.dynVertCount += n;
         c.texture = b.texture;
         c.model = b.model;
         c.blend = b.blend;
@@ -189,6 +193,7 @@ public:
     const Camera* GetCamera() const override { return m_Pass.camera; }
     int ScreenWidth() const override { return m_W; }
     int ScreenHeight() const override { return m_H; }
+    bool RecordsVertices() const override { return m_Impl.gl; }
 
 private:
     RenderSystem::Impl& m_Impl;
@@ -383,6 +388,7 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
     instances.clear();
     bones.clear();
     dynVerts.clear();
+    dynVertCount = 0;
     meshCmds.clear();
     dynCmds.clear();
     passes.clear();
@@ -416,40 +422,55 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
             float dist;
             const Mat4* model;
             const SkinnedMeshRenderer* skin;
+            std::size_t bone0, boneN;   // skinned: this renderer's matrices in the bone arena
         };
         std::vector<Item> opaque, blended;
         for (Renderer* r : renderers) {
             if (!r->IsActiveAndEnabled() || !cam->SeesLayer(r->GetGameObject().GetLayer())) continue;
             const Mesh* mesh = r->DrawnMesh();
             if (!mesh || mesh->positions.empty() || mesh->submeshes.empty()) continue;
+            // A skinned mesh's bounds come from its bone matrices: taken once,
+            // they serve the culling and (with GL) the draw.
+            const SkinnedMeshRenderer* skin = r->AsSkinned();
             Vec3 lo, hi;
-            r->WorldBounds(lo, hi);
+            if (skin && !mesh->bindPoses.empty()) {
+                skin->SkinMatrices(boneScratch);
+                SkinnedMeshRenderer::SkinnedBounds(*mesh, boneScratch, lo, hi);
+            } else {
+                r->WorldBounds(lo, hi);
+            }
             if (!BoxVisible(planes, lo, hi)) continue;
             if (!r->WillRenderListeners().empty()) {
                 std::vector<WillRenderListener*> ls = r->WillRenderListeners();
                 for (WillRenderListener* l : ls) l->OnWillRenderObject(*cam);
+                // A listener may have moved the bones.
+                if (skin) skin->SkinMatrices(boneScratch);
             }
             r->MarkDrawn(frame);
             ++stats.visibleRenderers;
-            auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(r);
             if (skin && (mesh->boneWeights.empty() || mesh->bindPoses.empty())) skin = nullptr;
+            std::size_t bone0 = bones.size(), boneN = 0;
+            if (skin && gl) {
+                boneN = boneScratch.size();
+                bones.insert(bones.end(), boneScratch.begin(), boneScratch.end());
+            }
             float dist = Dot((lo + hi) * 0.5f - pass.eye, fwd);
             const auto& mats = r->m_Materials;
             for (std::size_t s = 0; s < mesh->submeshes.size(); ++s) {
                 const Material* mat = mats.empty() ? nullptr : mats[std::min(s, mats.size() - 1)].get();
                 if (!mat) mat = defaultMaterial.get();
-                Item it{mesh, int(s), mat, mat->GetRenderQueue(), dist, &r->GetTransform().GetLocalToWorld(), skin};
+                Item it{mesh, int(s), mat, mat->GetRenderQueue(), dist, &r->GetTransform().GetLocalToWorld(), skin,
+                        bone0, boneN};
                 (mat->IsBlended() ? blended : opaque).push_back(it);
             }
         }
 
+        // Without GL the commands are only counted: no instance or bone data.
         auto addMesh = [&](const Item& it, std::size_t inst0, std::size_t instN) {
             MeshCmd c{it.mesh, it.submesh, it.mat, it.queue, inst0, instN};
             if (it.skin) {
-                it.skin->SkinMatrices(boneScratch);
-                c.bone0 = bones.size();
-                c.boneN = boneScratch.size();
-                bones.insert(bones.end(), boneScratch.begin(), boneScratch.end());
+                c.bone0 = it.bone0;
+                c.boneN = it.boneN;
                 c.inst0 = 0;
                 c.instN = 1;
             }
@@ -486,7 +507,8 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
         });
         for (const Group& g : groups) {
             std::size_t inst0 = instances.size();
-            for (std::size_t k = 0; k < g.count; ++k) instances.push_back(*opaque[g.first + k].model);
+            if (gl)
+                for (std::size_t k = 0; k < g.count; ++k) instances.push_back(*opaque[g.first + k].model);
             if (g.count > 1) ++stats.instancedBatches;
             addMesh(opaque[g.first], inst0, g.count);
         }
@@ -509,7 +531,7 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
         for (const Blended& b : order) {
             if (b.item) {
                 std::size_t inst0 = instances.size();
-                instances.push_back(*b.item->model);
+                if (gl) instances.push_back(*b.item->model);
                 addMesh(*b.item, inst0, 1);
             } else {
                 b.drawable->Draw(ctx);

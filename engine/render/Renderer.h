@@ -15,6 +15,7 @@ namespace eng {
 class Camera;
 class Material;
 class Mesh;
+class SkinnedMeshRenderer;
 
 // Told each time a camera is about to draw a renderer (after culling), on
 // the main thread inside the Render phase. The listener registers with the
@@ -46,6 +47,8 @@ public:
     virtual const Mesh* DrawnMesh() const { return nullptr; }
     // World-space bounds for culling.
     virtual void WorldBounds(Vec3& min, Vec3& max) const;
+    // This renderer as a skinned one (nullptr: it is not); cheaper than a cast.
+    virtual const SkinnedMeshRenderer* AsSkinned() const { return nullptr; }
     // Drawn by any camera in the last rendered frame.
     bool IsVisible() const;
 

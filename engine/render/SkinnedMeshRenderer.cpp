@@ -100,11 +100,15 @@ void SkinnedMeshRenderer::WorldBounds(Vec3& lo, Vec3& hi) const {
     }
     std::vector<Mat4> mats;
     SkinMatrices(mats);
+    SkinnedBounds(*mesh, mats, lo, hi);
+}
+
+void SkinnedMeshRenderer::SkinnedBounds(const Mesh& mesh, const std::vector<Mat4>& skin, Vec3& lo, Vec3& hi) {
     bool first = true;
-    for (const Mat4& m : mats) {
+    for (const Mat4& m : skin) {
         for (int c = 0; c < 8; ++c) {
-            Vec3 p{c & 1 ? mesh->boundsMax.x : mesh->boundsMin.x, c & 2 ? mesh->boundsMax.y : mesh->boundsMin.y,
-                   c & 4 ? mesh->boundsMax.z : mesh->boundsMin.z};
+            Vec3 p{c & 1 ? mesh.boundsMax.x : mesh.boundsMin.x, c & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
+                   c & 4 ? mesh.boundsMax.z : mesh.boundsMin.z};
             Vec3 w = m.MultiplyPoint3x4(p);
             if (first) {
                 lo = hi = w;
