@@ -137,6 +137,15 @@ struct RenderSystem::Impl {
     std::vector<DynCmd> dynCmds;
     std::vector<Pass> passes;
     std::vector<Mat4> boneScratch;
+    // This frame's culling data per renderer (by index in Renderer::All()).
+    struct Bounds {
+        bool taken = false;
+        const Mesh* mesh = nullptr;   // nullptr: nothing to draw
+        Vec3 lo, hi;
+        std::size_t skin0 = 0, skinN = 0;   // skinned: its matrices in skinCache
+    };
+    std::vector<Bounds> bounds;
+    std::vector<Mat4> skinCache;
 
     RenderStats stats;
 
@@ -398,6 +407,10 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
 
     std::vector<Renderer*> renderers = Renderer::All();
     std::vector<CameraDrawable*> drawables = DrawRegistry::CameraDrawables();
+    // Each renderer's bounds (and a skinned one's matrices) are taken once a
+    // frame, by the first camera that looks at it.
+    bounds.assign(renderers.size(), Bounds{});
+    skinCache.clear();
     for (Camera* cam : Camera::AllByDepth()) {
         Pass pass;
         pass.camera = cam;
@@ -425,34 +438,44 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
             std::size_t bone0, boneN;   // skinned: this renderer's matrices in the bone arena
         };
         std::vector<Item> opaque, blended;
-        for (Renderer* r : renderers) {
+        for (std::size_t ri = 0; ri < renderers.size(); ++ri) {
+            Renderer* r = renderers[ri];
             if (!r->IsActiveAndEnabled() || !cam->SeesLayer(r->GetGameObject().GetLayer())) continue;
-            const Mesh* mesh = r->DrawnMesh();
-            if (!mesh || mesh->positions.empty() || mesh->submeshes.empty()) continue;
-            // A skinned mesh's bounds come from its bone matrices: taken once,
-            // they serve the culling and (with GL) the draw.
+            Bounds& b = bounds[ri];
             const SkinnedMeshRenderer* skin = r->AsSkinned();
-            Vec3 lo, hi;
-            if (skin && !mesh->bindPoses.empty()) {
-                skin->SkinMatrices(boneScratch);
-                SkinnedMeshRenderer::SkinnedBounds(*mesh, boneScratch, lo, hi);
-            } else {
-                r->WorldBounds(lo, hi);
+            if (!b.taken) {
+                b.taken = true;
+                b.mesh = r->DrawnMesh();
+                if (!b.mesh || b.mesh->positions.empty() || b.mesh->submeshes.empty()) {
+                    b.mesh = nullptr;
+                } else if (skin && !b.mesh->bindPoses.empty()) {
+                    // A skinned mesh's bounds come from its bone matrices,
+                    // which also serve its draw.
+                    b.skin0 = skinCache.size();
+                    skin->SkinMatrices(boneScratch);
+                    skinCache.insert(skinCache.end(), boneScratch.begin(), boneScratch.end());
+                    b.skinN = boneScratch.size();
+                    SkinnedMeshRenderer::SkinnedBounds(*b.mesh, boneScratch, b.lo, b.hi);
+                } else {
+                    r->WorldBounds(b.lo, b.hi);
+                }
             }
+            const Mesh* mesh = b.mesh;
+            if (!mesh) continue;
+            const Vec3 lo = b.lo, hi = b.hi;
             if (!BoxVisible(planes, lo, hi)) continue;
             if (!r->WillRenderListeners().empty()) {
                 std::vector<WillRenderListener*> ls = r->WillRenderListeners();
                 for (WillRenderListener* l : ls) l->OnWillRenderObject(*cam);
-                // A listener may have moved the bones.
-                if (skin) skin->SkinMatrices(boneScratch);
             }
             r->MarkDrawn(frame);
             ++stats.visibleRenderers;
             if (skin && (mesh->boneWeights.empty() || mesh->bindPoses.empty())) skin = nullptr;
             std::size_t bone0 = bones.size(), boneN = 0;
             if (skin && gl) {
-                boneN = boneScratch.size();
-                bones.insert(bones.end(), boneScratch.begin(), boneScratch.end());
+                boneN = b.skinN;
+                bones.insert(bones.end(), skinCache.begin() + std::ptrdiff_t(b.skin0),
+                             skinCache.begin() + std::ptrdiff_t(b.skin0 + b.skinN));
             }
             float dist = Dot((lo + hi) * 0.5f - pass.eye, fwd);
             const auto& mats = r->m_Materials;
