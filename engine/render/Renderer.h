@@ -74,6 +74,14 @@ private:
     std::vector<WillRenderListener*> m_Listeners;
     std::int64_t m_VisibleFrame = 0;
     std::size_t m_RegistryIndex = std::size_t(-1);
+    // The last bounds WorldBounds worked out, kept while the transform's
+    // change stamp, the mesh and its local bounds stay the same.
+    struct BoundsCache {
+        std::uint64_t stamp = 0;   // 0: none (transform stamps start at 1)
+        const Mesh* mesh = nullptr;
+        Vec3 meshMin, meshMax, min, max;
+    };
+    mutable BoundsCache m_BoundsCache;
 };
 
 // Draws a mesh asset, or a procedural mesh named by m_Shape when m_Mesh is empty.
