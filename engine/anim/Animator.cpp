@@ -211,13 +211,20 @@ void Animator::Evaluate(float dt) {
     }
     const AnimState& state = m_Controller->m_States[std::size_t(m_State)];
     if (state.clip) {
-        for (const Binding& b : m_StateBindings[std::size_t(m_State)]) {
+        for (Binding& b : m_StateBindings[std::size_t(m_State)]) {
             const ClipCurve& curve = state.clip->m_Curves[std::size_t(b.curve)];
             Vec3 v = state.clip->Sample(curve, m_Time, state.loop);
             Target& t = m_Targets[std::size_t(b.target)];
             switch (curve.property) {
             case ClipProperty::Position: t.position = v; break;
-            case ClipProperty::Rotation: t.rotation = Quat::Euler(v); break;
+            case ClipProperty::Rotation:
+                if (!b.hasEuler || !(b.euler == v)) {
+                    b.hasEuler = true;
+                    b.euler = v;
+                    b.rotation = Quat::Euler(v);
+                }
+                t.rotation = b.rotation;
+                break;
             case ClipProperty::Scale: t.scale = v; break;
             }
         }
