@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -137,7 +138,7 @@ void Canvas::Collect(GameObject& obj, bool isSelf) {
         if (Canvas* c = obj.GetComponent<Canvas>())
             if (!c->IsEnabled() || c->m_OverrideSorting) return;   // hidden, or drawn on its own
     for (const auto& comp : obj.Components())
-        if (auto* g = dynamic_cast<Graphic*>(comp.get()))
+        if (auto* g = ComponentCast<Graphic>(comp.get()))
             if (!g->IsDestroyMarked() && g->IsEnabled()) m_DrawList.push_back(g);
     for (const auto& child : obj.Children()) Collect(*child, false);
 }
