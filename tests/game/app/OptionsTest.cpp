@@ -100,6 +100,7 @@ TEST(RunReport, HasTheSnakeCaseKeysAndMedians) {
         eng::FrameStats s;
         s.frameMs = ms;
         s.updateMs = ms / 2;
+        s.physicsMs = ms == 1.0 ? 4.0 : 0.0;   // update + physics: 1.5, 4.5, 1, 5
         s.phaseMs[int(eng::FramePhase::Fixed)] = ms / 4;
         rep.AddFrame(s);
     }
@@ -114,6 +115,8 @@ TEST(RunReport, HasTheSnakeCaseKeysAndMedians) {
     EXPECT_EQ(j["frame_ms"]["median"].AsDouble(), 2.5);
     EXPECT_EQ(j["frame_ms"]["worst"].AsDouble(), 10.0);
     EXPECT_EQ(j["frame_ms"]["update_median"].AsDouble(), 1.25);
+    // The median of the frames' sums, not the sum of the medians (1.25 + 0).
+    EXPECT_EQ(j["frame_ms"]["update_physics_median"].AsDouble(), 3.0);
     for (int p = 0; p < eng::FramePhaseCount; ++p)
         EXPECT_TRUE(j["frame_ms"]["phases"].Has(eng::FramePhaseName(eng::FramePhase(p)))) << p;
     EXPECT_EQ(j["frame_ms"]["phases"]["fixed"].AsDouble(), 0.625);
