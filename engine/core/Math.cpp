@@ -180,13 +180,17 @@ Mat4 Mat4::View(Vec3 eye, Quat rot) {
 }
 
 Mat4 Mat4::operator*(const Mat4& o) const {
+    // Column by column: a whole column of this times one element of o at a
+    // time (four lanes at once), each element summed from 0 in k order.
     Mat4 r;
-    for (int c = 0; c < 4; ++c)
-        for (int rr = 0; rr < 4; ++rr) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += (*this)(rr, k) * o(k, c);
-            r(rr, c) = s;
+    for (int c = 0; c < 4; ++c) {
+        float s[4] = {0, 0, 0, 0};
+        for (int k = 0; k < 4; ++k) {
+            const float b = o.m[c * 4 + k];
+            for (int rr = 0; rr < 4; ++rr) s[rr] += m[k * 4 + rr] * b;
         }
+        for (int rr = 0; rr < 4; ++rr) r.m[c * 4 + rr] = s[rr];
+    }
     return r;
 }
 
