@@ -10,10 +10,20 @@ Quat Quat::AxisAngle(Vec3 axis, float deg) {
 }
 
 Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
-    // q = qy * qx * qz: z applied first, then x, then y.
-    Quat qx = AxisAngle({1, 0, 0}, xDeg);
-    Quat qy = AxisAngle({0, 1, 0}, yDeg);
-    Quat qz = AxisAngle({0, 0, 1}, zDeg);
+    // q = qy * qx * qz: z applied first, then x, then y. Each is AxisAngle
+    // about a unit axis (which normalizes to itself), written out.
+    auto half = [](float deg, float& s, float& c) {
+        const float h = deg * Deg2Rad * 0.5f;
+        s = std::sin(h);
+        c = std::cos(h);
+    };
+    float sx, cx, sy, cy, sz, cz;
+    half(xDeg, sx, cx);
+    half(yDeg, sy, cy);
+    half(zDeg, sz, cz);
+    const Quat qx{1.0f * sx, 0.0f * sx, 0.0f * sx, cx};
+    const Quat qy{0.0f * sy, 1.0f * sy, 0.0f * sy, cy};
+    const Quat qz{0.0f * sz, 0.0f * sz, 1.0f * sz, cz};
     return qy * qx * qz;
 }
 
