@@ -239,13 +239,15 @@ void Animator::Evaluate(float dt) {
                 t.scale = Lerp(t.snapScale, t.scale, w);
             }
     }
+    m_Poses.clear();
     for (const Target& t : m_Targets) {
         GameObject* obj = t.object.Get();
         if (!obj) continue;
         Transform& tr = obj->GetTransform();
         if (tr.GetLocalPosition() != t.position || tr.GetLocalRotation() != t.rotation || tr.GetLocalScale() != t.scale)
-            tr.SetLocalPose(t.position, t.rotation, t.scale);
+            m_Poses.push_back({&tr, t.position, t.rotation, t.scale});
     }
+    Transform::SetLocalPoses(m_Poses);
 }
 
 } // namespace eng
