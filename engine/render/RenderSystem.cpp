@@ -457,7 +457,7 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
                     b.skinN = boneScratch.size();
                     SkinnedMeshRenderer::SkinnedBounds(*b.mesh, boneScratch, b.lo, b.hi);
                 } else {
-                    r->WorldBounds(b.lo, b.hi);
+                    r->WorldBoundsOf(b.mesh, b.lo, b.hi);
                 }
             }
             const Mesh* mesh = b.mesh;

@@ -81,8 +81,7 @@ Material& Renderer::GetMaterial(std::size_t index) {
     return *m_Materials[index];
 }
 
-void Renderer::WorldBounds(Vec3& lo, Vec3& hi) const {
-    const Mesh* mesh = DrawnMesh();
+void Renderer::WorldBoundsOf(const Mesh* mesh, Vec3& lo, Vec3& hi) const {
     const Transform& t = GetTransform();
     BoundsCache& c = m_BoundsCache;
     if (c.stamp == t.GetChangeStamp() && c.mesh == mesh &&

@@ -46,7 +46,9 @@ public:
     // The mesh drawn this frame (nullptr: nothing to draw).
     virtual const Mesh* DrawnMesh() const { return nullptr; }
     // World-space bounds for culling.
-    virtual void WorldBounds(Vec3& min, Vec3& max) const;
+    void WorldBounds(Vec3& min, Vec3& max) const { WorldBoundsOf(DrawnMesh(), min, max); }
+    // The same for `drawn`, this frame's DrawnMesh() (the renderer asks for it once).
+    virtual void WorldBoundsOf(const Mesh* drawn, Vec3& min, Vec3& max) const;
     // This renderer as a skinned one (nullptr: it is not); cheaper than a cast.
     virtual const SkinnedMeshRenderer* AsSkinned() const { return nullptr; }
     // Drawn by any camera in the last rendered frame.

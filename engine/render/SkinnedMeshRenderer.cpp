@@ -92,10 +92,9 @@ void SkinnedMeshRenderer::SkinMatrices(std::vector<Mat4>& out) const {
     }
 }
 
-void SkinnedMeshRenderer::WorldBounds(Vec3& lo, Vec3& hi) const {
-    const Mesh* mesh = DrawnMesh();
+void SkinnedMeshRenderer::WorldBoundsOf(const Mesh* mesh, Vec3& lo, Vec3& hi) const {
     if (!mesh || mesh->bindPoses.empty()) {
-        Renderer::WorldBounds(lo, hi);
+        Renderer::WorldBoundsOf(mesh, lo, hi);
         return;
     }
     std::vector<Mat4> mats;
