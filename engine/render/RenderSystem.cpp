@@ -118,6 +118,7 @@ struct DepthCopy {
 struct RenderSystem::Impl {
     bool gl = false;
     bool glReady = false;
+    bool listenedOnly = false;   // no GL and PlatformOptions::cullListenedOnly
     RenderProgram lit, skinned, dyn;
     GLuint instanceVbo = 0, dynVbo = 0, dynVao = 0;
     GLuint drawFbo = 0, drawColor = 0, drawDepth = 0;   // multisampled (or the resolve target itself)
@@ -440,6 +441,7 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
         std::vector<Item> opaque, blended;
         for (std::size_t ri = 0; ri < renderers.size(); ++ri) {
             Renderer* r = renderers[ri];
+            if (listenedOnly && r->WillRenderListeners().empty()) continue;
             if (!r->IsActiveAndEnabled() || !cam->SeesLayer(r->GetGameObject().GetLayer())) continue;
             Bounds& b = bounds[ri];
             const SkinnedMeshRenderer* skin = r->AsSkinned();
@@ -800,6 +802,7 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
 RenderSystem::RenderSystem(Platform& platform, const PlatformOptions& options)
     : m_Platform(platform), m_Options(options), m_Impl(std::make_unique<Impl>()) {
     m_Impl->gl = platform.HasGl();
+    m_Impl->listenedOnly = !m_Impl->gl && options.cullListenedOnly;
     SetDebugOverlay(options.debugOverlay);
     if (m_Impl->gl) {
         platform.MakeCurrent();

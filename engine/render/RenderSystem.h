@@ -7,6 +7,8 @@
 // culls, sorts, calls the will-render listeners and counts the draws it would
 // make, but builds no instance, bone or vertex data and draws nothing. Each
 // renderer's bounds are taken once a frame, by the first camera that looks.
+// With PlatformOptions::cullListenedOnly (and no GL) only renderers that have
+// will-render listeners are culled: the rest are neither visible nor counted.
 // Owned by the world; one at a time; main thread only.
 #include <cstdint>
 #include <memory>

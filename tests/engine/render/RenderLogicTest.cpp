@@ -31,9 +31,10 @@ public:
 };
 
 struct NoGlWorld {
-    NoGlWorld() {
+    explicit NoGlWorld(bool cullListenedOnly = false) {
         PlatformOptions o;
         o.headless = o.noRender = true;
+        o.cullListenedOnly = cullListenedOnly;
         o.width = 1080;
         o.height = 1920;
         auto& p = world.AddSystem(Platform::Create(o));
@@ -322,6 +323,37 @@ TEST(RenderLogic, ConsecutiveBatchesDrawnAlikeShareADrawCall) {
         w.world.Frame(1.0 / 60);
         DrawRegistry::Remove(&probe);
         EXPECT_EQ(w.render->LastStats().drawCalls, r.drawCalls) << r.name;
+    }
+}
+
+// Culling only what is listened to: the listened renderer is still culled
+// (and heard) as before; the others are neither visible nor counted.
+TEST(RenderLogic, CullingOnlyListenedRenderersLeavesTheOthersUncounted) {
+    for (bool listenedOnly : {false, true}) {
+        NoGlWorld w(listenedOnly);
+        MakeCamera("Cam", {0, 0, -5}, {0, 0, 0});
+        GameObject& heard = GameObject::Create("Heard");
+        auto& hr = heard.AddComponent<MeshRenderer>();
+        hr.m_Shape = "box";
+        GameObject& behind = GameObject::Create("HeardBehind");
+        behind.GetTransform().SetPosition({0, 0, -50});
+        auto& br = behind.AddComponent<MeshRenderer>();
+        br.m_Shape = "box";
+        GameObject& plain = GameObject::Create("Plain");
+        plain.GetTransform().SetPosition({1, 0, 0});
+        auto& pr = plain.AddComponent<MeshRenderer>();
+        pr.m_Shape = "sphere";
+        Probe probe, behindProbe;
+        hr.AddWillRenderListener(&probe);
+        br.AddWillRenderListener(&behindProbe);
+        w.world.Frame(1.0 / 60);
+        EXPECT_EQ(probe.seen, std::vector<std::string>{"Cam"}) << listenedOnly;
+        EXPECT_TRUE(behindProbe.seen.empty()) << listenedOnly << ": culled either way";
+        EXPECT_TRUE(hr.IsVisible()) << listenedOnly;
+        EXPECT_EQ(pr.IsVisible(), !listenedOnly);
+        EXPECT_EQ(w.render->LastStats().drawCalls, listenedOnly ? 1 : 2);
+        hr.RemoveWillRenderListener(&probe);
+        br.RemoveWillRenderListener(&behindProbe);
     }
 }
 
