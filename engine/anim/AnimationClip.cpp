@@ -59,9 +59,9 @@ Vec3 AnimationClip::Sample(const ClipCurve& curve, float time, bool loop) const 
     if (loop) {
         t = std::fmod(t, length);
         if (t < 0) t += length;
+        // The last key at or before t (keys are sorted by time).
         seg = -1;
-        for (int i = 0; i < view.count; ++i)
-            if (keys[std::size_t(i)].time <= t) seg = i;
+        for (int i = 0; i < view.count && keys[std::size_t(i)].time <= t; ++i) seg = i;
         if (seg < 0) t += length, seg = view.count - 1;   // before the first key: the seam segment
     } else {
         if (t <= keys.front().time) return keys.front().value;

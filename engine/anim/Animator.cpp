@@ -211,13 +211,20 @@ void Animator::Evaluate(float dt) {
     }
     const AnimState& state = m_Controller->m_States[std::size_t(m_State)];
     if (state.clip) {
-        for (const Binding& b : m_StateBindings[std::size_t(m_State)]) {
+        for (Binding& b : m_StateBindings[std::size_t(m_State)]) {
             const ClipCurve& curve = state.clip->m_Curves[std::size_t(b.curve)];
             Vec3 v = state.clip->Sample(curve, m_Time, state.loop);
             Target& t = m_Targets[std::size_t(b.target)];
             switch (curve.property) {
             case ClipProperty::Position: t.position = v; break;
-            case ClipProperty::Rotation: t.rotation = Quat::Euler(v); break;
+            case ClipProperty::Rotation:
+                if (!b.hasEuler || !(b.euler == v)) {
+                    b.hasEuler = true;
+                    b.euler = v;
+                    b.rotation = Quat::Euler(v);
+                }
+                t.rotation = b.rotation;
+                break;
             case ClipProperty::Scale: t.scale = v; break;
             }
         }
@@ -232,13 +239,15 @@ void Animator::Evaluate(float dt) {
                 t.scale = Lerp(t.snapScale, t.scale, w);
             }
     }
+    m_Poses.clear();
     for (const Target& t : m_Targets) {
         GameObject* obj = t.object.Get();
         if (!obj) continue;
         Transform& tr = obj->GetTransform();
         if (tr.GetLocalPosition() != t.position || tr.GetLocalRotation() != t.rotation || tr.GetLocalScale() != t.scale)
-            tr.SetLocalPose(t.position, t.rotation, t.scale);
+            m_Poses.push_back({&tr, t.position, t.rotation, t.scale});
     }
+    Transform::SetLocalPoses(m_Poses);
 }
 
 } // namespace eng

@@ -74,6 +74,11 @@ private:
     struct Binding {
         int curve;
         int target;
+        // A rotation curve's last sampled angles and their rotation, reused
+        // while the angles repeat (a held pose, a flat stretch of the curve).
+        bool hasEuler = false;
+        Vec3 euler;
+        Quat rotation;
     };
     void ResetParameters();
     void Bind();
@@ -93,6 +98,7 @@ private:
     float m_BlendDuration = 0;     // 0: no blend
     bool m_Bound = false;
     std::vector<Target> m_Targets;
+    std::vector<Transform::Pose> m_Poses;   // scratch of Evaluate
     std::vector<std::vector<Binding>> m_StateBindings;   // per state: its clip's curves to targets
     mutable std::vector<std::string> m_WarnedNames;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -85,13 +86,13 @@ public:
     template <class T> T* GetComponent() const {
         for (const auto& c : m_Components)
             if (!c->m_DestroyMarked)
-                if (T* t = dynamic_cast<T*>(c.get())) return t;
+                if (T* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (const auto& c : m_Components)
-            if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     // Depth first: this object, then its children in order.
@@ -151,7 +152,7 @@ private:
     template <class T> void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !m_ActiveInHierarchy) return;
         for (const auto& c : m_Components)
-            if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (T* t = ComponentCast<T>(c.get())) out.push_back(t);
         for (const auto& ch : m_Children) ch->CollectInChildren<T>(out, includeInactive);
     }
 

@@ -10,10 +10,20 @@ Quat Quat::AxisAngle(Vec3 axis, float deg) {
 }
 
 Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
-    // q = qy * qx * qz: z applied first, then x, then y.
-    Quat qx = AxisAngle({1, 0, 0}, xDeg);
-    Quat qy = AxisAngle({0, 1, 0}, yDeg);
-    Quat qz = AxisAngle({0, 0, 1}, zDeg);
+    // q = qy * qx * qz: z applied first, then x, then y. Each is AxisAngle
+    // about a unit axis (which normalizes to itself), written out.
+    auto half = [](float deg, float& s, float& c) {
+        const float h = deg * Deg2Rad * 0.5f;
+        s = std::sin(h);
+        c = std::cos(h);
+    };
+    float sx, cx, sy, cy, sz, cz;
+    half(xDeg, sx, cx);
+    half(yDeg, sy, cy);
+    half(zDeg, sz, cz);
+    const Quat qx{1.0f * sx, 0.0f * sx, 0.0f * sx, cx};
+    const Quat qy{0.0f * sy, 1.0f * sy, 0.0f * sy, cy};
+    const Quat qz{0.0f * sz, 0.0f * sz, 1.0f * sz, cz};
     return qy * qx * qz;
 }
 
@@ -180,13 +190,17 @@ Mat4 Mat4::View(Vec3 eye, Quat rot) {
 }
 
 Mat4 Mat4::operator*(const Mat4& o) const {
+    // Column by column: a whole column of this times one element of o at a
+    // time (four lanes at once), each element summed from 0 in k order.
     Mat4 r;
-    for (int c = 0; c < 4; ++c)
-        for (int rr = 0; rr < 4; ++rr) {
-            float s = 0;
-            for (int k = 0; k < 4; ++k) s += (*this)(rr, k) * o(k, c);
-            r(rr, c) = s;
+    for (int c = 0; c < 4; ++c) {
+        float s[4] = {0, 0, 0, 0};
+        for (int k = 0; k < 4; ++k) {
+            const float b = o.m[c * 4 + k];
+            for (int rr = 0; rr < 4; ++rr) s[rr] += m[k * 4 + rr] * b;
         }
+        for (int rr = 0; rr < 4; ++rr) r.m[c * 4 + rr] = s[rr];
+    }
     return r;
 }
 

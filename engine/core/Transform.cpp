@@ -49,6 +49,27 @@ void Transform::SetLocalPose(Vec3 p, Quat q, Vec3 s) {
     MarkDirty();
 }
 
+void Transform::SetLocalPoses(const std::vector<Pose>& poses) {
+    for (const Pose& p : poses) {
+        Transform& t = *p.transform;
+        t.m_LocalPosition = p.position;
+        t.m_LocalRotation = p.rotation.Normalized();
+        t.m_LocalScale = p.scale;
+    }
+    // In list order, as one SetLocalPose after another would: the first
+    // walk over a subtree bumps and reports it all, a later one under it
+    // would only bump its stamps again.
+    for (const Pose& p : poses) {
+        Transform& t = *p.transform;
+        bool covered = false;
+        for (GameObject* g = t.m_Owner->m_Parent; g && !covered; g = g->m_Parent) covered = g->m_Transform.m_PoseMarked;
+        if (covered) continue;
+        t.MarkDirty();
+        t.m_PoseMarked = true;
+    }
+    for (const Pose& p : poses) p.transform->m_PoseMarked = false;
+}
+
 const Mat4& Transform::GetLocalToWorld() const {
     if (m_WorldDirty) {
         Mat4 local = Mat4::TRS(m_LocalPosition, m_LocalRotation, m_LocalScale);

@@ -5,6 +5,7 @@
 // children themselves are owned by the GameObject. Main thread only.
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
 
@@ -39,6 +40,17 @@ public:
     void SetLocalScale(Vec3 s);
     // Sets all three local values with one change notification.
     void SetLocalPose(Vec3 p, Quat q, Vec3 s);
+    // SetLocalPose for many transforms at once (an animated skeleton): the
+    // same poses, world matrices, watcher reports in the same order, and new
+    // change stamps, but a transform whose ancestor was marked earlier in the
+    // list is not walked again (its subtree already was).
+    struct Pose {
+        Transform* transform;
+        Vec3 position;
+        Quat rotation;
+        Vec3 scale;
+    };
+    static void SetLocalPoses(const std::vector<Pose>& poses);
 
     Vec3 GetPosition() const;
     void SetPosition(Vec3 p);
@@ -120,6 +132,7 @@ private:
     TransformWatcher* m_Watcher = nullptr;
     std::int32_t m_WatchId = -1;
     bool m_WatchReported = false;
+    bool m_PoseMarked = false;   // inside SetLocalPoses: marked by it
 };
 
 } // namespace eng

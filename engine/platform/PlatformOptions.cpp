@@ -34,6 +34,7 @@ int PlatformOptions::ParseOption(int argc, const char* const* argv, int i, std::
         return argv[i + 1];
     };
     if (a == "--no-render") { noRender = true; return 1; }
+    if (a == "--cull-listened-only") { cullListenedOnly = true; return 1; }
     if (a == "--fullscreen") { fullscreen = true; return 1; }
     if (a == "--debug-overlay") { debugOverlay = true; return 1; }
     if (a == "--no-vsync") { vsync = false; return 1; }
@@ -80,6 +81,7 @@ void PlatformOptions::ResolveScreenshotFrame(int runFrames) {
 const char* PlatformOptions::HelpText() {
     return "  --screenshot PATH[@FRAME]  write frame FRAME (default: the last of --frames, else 60) as PNG\n"
            "  --no-render                with --headless: no GL context at all (pure simulation)\n"
+           "  --cull-listened-only       with --no-render: cull only renderers with will-render listeners\n"
            "  --fullscreen               fill the desktop\n"
            "  --debug-overlay            frame time and draw calls in a corner\n"
            "  --msaa N                   multisample N samples per pixel (default 4; 0: off)\n"

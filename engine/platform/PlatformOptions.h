@@ -2,7 +2,8 @@
 // How the platform and the renderer start, filled from the command line by
 // the app: the app sets the fields of its own options (--headless, --size)
 // and hands every other argument to ParseOption for the platform's own
-// (--screenshot, --no-render, --fullscreen, --debug-overlay, --msaa).
+// (--screenshot, --no-render, --cull-listened-only, --fullscreen,
+// --debug-overlay, --msaa).
 #include <string>
 
 namespace eng {
@@ -16,6 +17,10 @@ enum class PlatformMode {
 struct PlatformOptions {
     bool headless = false;     // --headless: offscreen frames
     bool noRender = false;     // --no-render: with --headless, no GL context at all
+    // --cull-listened-only: with --no-render, the renderer culls only the
+    // renderers that have will-render listeners (the one thing a frame that
+    // draws nothing acts on); the others are not visible and not counted.
+    bool cullListenedOnly = false;
     bool fullscreen = false;   // --fullscreen
     bool debugOverlay = false; // --debug-overlay: frame time and draw calls on screen
     int width = 1080;          // --size WxH: the frame's drawable size in pixels

@@ -24,7 +24,7 @@ struct DrawVertex {
 enum class DrawBlend { Alpha, Additive, Opaque };
 
 struct DrawBatchDesc {
-    const DrawVertex* vertices = nullptr;   // triangle list, 3 per triangle
+    const DrawVertex* vertices = nullptr;   // triangle list, 3 per triangle (nullptr: counted only)
     std::size_t vertexCount = 0;
     const Texture* texture = nullptr;       // nullptr: plain white
     Mat4 model;                              // object to world (overlay: to screen pixels)
@@ -47,6 +47,10 @@ public:
     virtual const Camera* GetCamera() const = 0;
     virtual int ScreenWidth() const = 0;
     virtual int ScreenHeight() const = 0;
+    // False when nothing will be drawn (no GL): batches are only counted, so a
+    // drawer may skip building vertices and submit vertexCount with vertices
+    // nullptr.
+    virtual bool RecordsVertices() const { return true; }
 };
 
 // Something drawn inside a camera's pass, sorted with the blended queue.

@@ -275,6 +275,15 @@ float Curve(const std::vector<float>& keys, float t) {
 void ParticleSystem::Draw(DrawContext& ctx) {
     const Camera* cam = ctx.GetCamera();
     if (m_Particles.empty() || !cam) return;
+    const Texture* tex = m_Material && m_Material->GetTexture() ? m_Material->GetTexture().get() : SoftTextures::Dot().get();
+    DrawBatchDesc d;
+    d.texture = tex;
+    d.blend = m_Material && m_Material->IsAdditive() ? DrawBlend::Additive : DrawBlend::Alpha;
+    if (!ctx.RecordsVertices()) {
+        d.vertexCount = m_Particles.size() * 6;
+        ctx.Submit(d);
+        return;
+    }
     const Transform& ct = cam->GetTransform();
     Vec3 right = ct.Right(), up = ct.Up(), eye = ct.GetPosition();
     Mat4 toWorld = SimToWorld();
@@ -311,12 +320,8 @@ void ParticleSystem::Draw(DrawContext& ctx) {
         Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
         for (int k : {0, 1, 2, 0, 2, 3}) m_Vertices[v++] = {q[k], uv[k], c};
     }
-    DrawBatchDesc d;
     d.vertices = m_Vertices.data();
     d.vertexCount = v;
-    const Texture* tex = m_Material && m_Material->GetTexture() ? m_Material->GetTexture().get() : SoftTextures::Dot().get();
-    d.texture = tex;
-    d.blend = additive ? DrawBlend::Additive : DrawBlend::Alpha;
     ctx.Submit(d);
 }
 

@@ -118,6 +118,7 @@ struct DepthCopy {
 struct RenderSystem::Impl {
     bool gl = false;
     bool glReady = false;
+    bool listenedOnly = false;   // no GL and PlatformOptions::cullListenedOnly
     RenderProgram lit, skinned, dyn;
     GLuint instanceVbo = 0, dynVbo = 0, dynVao = 0;
     GLuint drawFbo = 0, drawColor = 0, drawDepth = 0;   // multisampled (or the resolve target itself)
@@ -132,10 +133,20 @@ struct RenderSystem::Impl {
     std::vector<Mat4> instances;
     std::vector<Mat4> bones;
     std::vector<DrawVertex> dynVerts;
+    std::size_t dynVertCount = 0;   // dynVerts' size, also counted without GL (where dynVerts stays empty)
     std::vector<MeshCmd> meshCmds;
     std::vector<DynCmd> dynCmds;
     std::vector<Pass> passes;
     std::vector<Mat4> boneScratch;
+    // This frame's culling data per renderer (by index in Renderer::All()).
+    struct Bounds {
+        bool taken = false;
+        const Mesh* mesh = nullptr;   // nullptr: nothing to draw
+        Vec3 lo, hi;
+        std::size_t skin0 = 0, skinN = 0;   // skinned: its matrices in skinCache
+    };
+    std::vector<Bounds> bounds;
+    std::vector<Mat4> skinCache;
 
     RenderStats stats;
 
@@ -156,25 +167,28 @@ class RecordingContext : public DrawContext {
 public:
     RecordingContext(RenderSystem::Impl& impl, Pass& pass, int w, int h) : m_Impl(impl), m_Pass(pass), m_W(w), m_H(h) {}
     void Submit(const DrawBatchDesc& b) override {
-        if (!b.vertices || b.vertexCount < 3) return;
+        const bool record = m_Impl.gl;
+        if ((record && !b.vertices) || b.vertexCount < 3) return;
         std::size_t n = b.vertexCount - b.vertexCount % 3;
         bool overlay = m_Pass.camera == nullptr;
         // A batch drawn the same way right after the previous one joins its draw call.
         if (!m_Pass.cmds.empty() && m_Pass.cmds.back().dynamic) {
             DynCmd& last = m_Impl.dynCmds[m_Pass.cmds.back().index];
-            if (last.v0 + last.vN == m_Impl.dynVerts.size() && last.texture == b.texture && last.blend == b.blend &&
+            if (last.v0 + last.vN == m_Impl.dynVertCount && last.texture == b.texture && last.blend == b.blend &&
                 last.depthTest == (!overlay && b.depthTest) && last.depthWrite == (!overlay && b.depthWrite) &&
                 last.clip[0] == b.clipX && last.clip[1] == b.clipY && last.clip[2] == b.clipW && last.clip[3] == b.clipH &&
                 std::memcmp(last.model.m, b.model.m, sizeof last.model.m) == 0) {
-                m_Impl.dynVerts.insert(m_Impl.dynVerts.end(), b.vertices, b.vertices + n);
+                if (record) m_Impl.dynVerts.insert(m_Impl.dynVerts.end(), b.vertices, b.vertices + n);
+                m_Impl.dynVertCount += n;
                 last.vN += n;
                 return;
             }
         }
         DynCmd c;
-        c.v0 = m_Impl.dynVerts.size();
+        c.v0 = m_Impl.dynVertCount;
         c.vN = n;
-        m_Impl.dynVerts.insert(m_Impl.dynVerts.end(), b.vertices, b.vertices + n);
+        if (record) m_Impl.dynVerts.insert(m_Impl.dynVerts.end(), b.vertices, b.vertices + n);
+        m_Impl.dynVertCount += n;
         c.texture = b.texture;
         c.model = b.model;
         c.blend = b.blend;
@@ -189,6 +203,7 @@ public:
     const Camera* GetCamera() const override { return m_Pass.camera; }
     int ScreenWidth() const override { return m_W; }
     int ScreenHeight() const override { return m_H; }
+    bool RecordsVertices() const override { return m_Impl.gl; }
 
 private:
     RenderSystem::Impl& m_Impl;
@@ -383,6 +398,7 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
     instances.clear();
     bones.clear();
     dynVerts.clear();
+    dynVertCount = 0;
     meshCmds.clear();
     dynCmds.clear();
     passes.clear();
@@ -392,6 +408,10 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
 
     std::vector<Renderer*> renderers = Renderer::All();
     std::vector<CameraDrawable*> drawables = DrawRegistry::CameraDrawables();
+    // Each renderer's bounds (and a skinned one's matrices) are taken once a
+    // frame, by the first camera that looks at it.
+    bounds.assign(renderers.size(), Bounds{});
+    skinCache.clear();
     for (Camera* cam : Camera::AllByDepth()) {
         Pass pass;
         pass.camera = cam;
@@ -416,14 +436,35 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
             float dist;
             const Mat4* model;
             const SkinnedMeshRenderer* skin;
+            std::size_t bone0, boneN;   // skinned: this renderer's matrices in the bone arena
         };
         std::vector<Item> opaque, blended;
-        for (Renderer* r : renderers) {
+        for (std::size_t ri = 0; ri < renderers.size(); ++ri) {
+            Renderer* r = renderers[ri];
+            if (listenedOnly && r->WillRenderListeners().empty()) continue;
             if (!r->IsActiveAndEnabled() || !cam->SeesLayer(r->GetGameObject().GetLayer())) continue;
-            const Mesh* mesh = r->DrawnMesh();
-            if (!mesh || mesh->positions.empty() || mesh->submeshes.empty()) continue;
-            Vec3 lo, hi;
-            r->WorldBounds(lo, hi);
+            Bounds& b = bounds[ri];
+            const SkinnedMeshRenderer* skin = r->AsSkinned();
+            if (!b.taken) {
+                b.taken = true;
+                b.mesh = r->DrawnMesh();
+                if (!b.mesh || b.mesh->positions.empty() || b.mesh->submeshes.empty()) {
+                    b.mesh = nullptr;
+                } else if (skin && !b.mesh->bindPoses.empty()) {
+                    // A skinned mesh's bounds come from its bone matrices,
+                    // which also serve its draw.
+                    b.skin0 = skinCache.size();
+                    skin->SkinMatrices(boneScratch);
+                    skinCache.insert(skinCache.end(), boneScratch.begin(), boneScratch.end());
+                    b.skinN = boneScratch.size();
+                    SkinnedMeshRenderer::SkinnedBounds(*b.mesh, boneScratch, b.lo, b.hi);
+                } else {
+                    r->WorldBoundsOf(b.mesh, b.lo, b.hi);
+                }
+            }
+            const Mesh* mesh = b.mesh;
+            if (!mesh) continue;
+            const Vec3 lo = b.lo, hi = b.hi;
             if (!BoxVisible(planes, lo, hi)) continue;
             if (!r->WillRenderListeners().empty()) {
                 std::vector<WillRenderListener*> ls = r->WillRenderListeners();
@@ -431,25 +472,30 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
             }
             r->MarkDrawn(frame);
             ++stats.visibleRenderers;
-            auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(r);
             if (skin && (mesh->boneWeights.empty() || mesh->bindPoses.empty())) skin = nullptr;
+            std::size_t bone0 = bones.size(), boneN = 0;
+            if (skin && gl) {
+                boneN = b.skinN;
+                bones.insert(bones.end(), skinCache.begin() + std::ptrdiff_t(b.skin0),
+                             skinCache.begin() + std::ptrdiff_t(b.skin0 + b.skinN));
+            }
             float dist = Dot((lo + hi) * 0.5f - pass.eye, fwd);
             const auto& mats = r->m_Materials;
             for (std::size_t s = 0; s < mesh->submeshes.size(); ++s) {
                 const Material* mat = mats.empty() ? nullptr : mats[std::min(s, mats.size() - 1)].get();
                 if (!mat) mat = defaultMaterial.get();
-                Item it{mesh, int(s), mat, mat->GetRenderQueue(), dist, &r->GetTransform().GetLocalToWorld(), skin};
+                Item it{mesh, int(s), mat, mat->GetRenderQueue(), dist, &r->GetTransform().GetLocalToWorld(), skin,
+                        bone0, boneN};
                 (mat->IsBlended() ? blended : opaque).push_back(it);
             }
         }
 
+        // Without GL the commands are only counted: no instance or bone data.
         auto addMesh = [&](const Item& it, std::size_t inst0, std::size_t instN) {
             MeshCmd c{it.mesh, it.submesh, it.mat, it.queue, inst0, instN};
             if (it.skin) {
-                it.skin->SkinMatrices(boneScratch);
-                c.bone0 = bones.size();
-                c.boneN = boneScratch.size();
-                bones.insert(bones.end(), boneScratch.begin(), boneScratch.end());
+                c.bone0 = it.bone0;
+                c.boneN = it.boneN;
                 c.inst0 = 0;
                 c.instN = 1;
             }
@@ -486,7 +532,8 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
         });
         for (const Group& g : groups) {
             std::size_t inst0 = instances.size();
-            for (std::size_t k = 0; k < g.count; ++k) instances.push_back(*opaque[g.first + k].model);
+            if (gl)
+                for (std::size_t k = 0; k < g.count; ++k) instances.push_back(*opaque[g.first + k].model);
             if (g.count > 1) ++stats.instancedBatches;
             addMesh(opaque[g.first], inst0, g.count);
         }
@@ -509,7 +556,7 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
         for (const Blended& b : order) {
             if (b.item) {
                 std::size_t inst0 = instances.size();
-                instances.push_back(*b.item->model);
+                if (gl) instances.push_back(*b.item->model);
                 addMesh(*b.item, inst0, 1);
             } else {
                 b.drawable->Draw(ctx);
@@ -755,6 +802,7 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
 RenderSystem::RenderSystem(Platform& platform, const PlatformOptions& options)
     : m_Platform(platform), m_Options(options), m_Impl(std::make_unique<Impl>()) {
     m_Impl->gl = platform.HasGl();
+    m_Impl->listenedOnly = !m_Impl->gl && options.cullListenedOnly;
     SetDebugOverlay(options.debugOverlay);
     if (m_Impl->gl) {
         platform.MakeCurrent();

@@ -4,7 +4,11 @@
 // pairs instanced), then blended renderers and camera drawables by queue and
 // back to front, then the overlay pass, into a multisampled frame of the
 // platform's frame size, then presented. Without GL (--no-render) it still
-// culls, sorts and calls the will-render listeners, and draws nothing.
+// culls, sorts, calls the will-render listeners and counts the draws it would
+// make, but builds no instance, bone or vertex data and draws nothing. Each
+// renderer's bounds are taken once a frame, by the first camera that looks.
+// With PlatformOptions::cullListenedOnly (and no GL) only renderers that have
+// will-render listeners are culled: the rest are neither visible nor counted.
 // Owned by the world; one at a time; main thread only.
 #include <cstdint>
 #include <memory>

@@ -81,14 +81,23 @@ Material& Renderer::GetMaterial(std::size_t index) {
     return *m_Materials[index];
 }
 
-void Renderer::WorldBounds(Vec3& lo, Vec3& hi) const {
-    const Mesh* mesh = DrawnMesh();
-    const Mat4& m = GetTransform().GetLocalToWorld();
-    if (!mesh) {
-        lo = hi = Vec3{m.m[12], m.m[13], m.m[14]};
+void Renderer::WorldBoundsOf(const Mesh* mesh, Vec3& lo, Vec3& hi) const {
+    const Transform& t = GetTransform();
+    BoundsCache& c = m_BoundsCache;
+    if (c.stamp == t.GetChangeStamp() && c.mesh == mesh &&
+        (!mesh || (c.meshMin == mesh->boundsMin && c.meshMax == mesh->boundsMax))) {
+        lo = c.min;
+        hi = c.max;
         return;
     }
-    AabbTransform(m, mesh->boundsMin, mesh->boundsMax, lo, hi);
+    const Mat4& m = t.GetLocalToWorld();
+    if (!mesh) lo = hi = Vec3{m.m[12], m.m[13], m.m[14]};
+    else AabbTransform(m, mesh->boundsMin, mesh->boundsMax, lo, hi);
+    c.stamp = t.GetChangeStamp();
+    c.mesh = mesh;
+    if (mesh) c.meshMin = mesh->boundsMin, c.meshMax = mesh->boundsMax;
+    c.min = lo;
+    c.max = hi;
 }
 
 void Renderer::AddWillRenderListener(WillRenderListener* l) {

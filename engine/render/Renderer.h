@@ -15,6 +15,7 @@ namespace eng {
 class Camera;
 class Material;
 class Mesh;
+class SkinnedMeshRenderer;
 
 // Told each time a camera is about to draw a renderer (after culling), on
 // the main thread inside the Render phase. The listener registers with the
@@ -45,7 +46,11 @@ public:
     // The mesh drawn this frame (nullptr: nothing to draw).
     virtual const Mesh* DrawnMesh() const { return nullptr; }
     // World-space bounds for culling.
-    virtual void WorldBounds(Vec3& min, Vec3& max) const;
+    void WorldBounds(Vec3& min, Vec3& max) const { WorldBoundsOf(DrawnMesh(), min, max); }
+    // The same for `drawn`, this frame's DrawnMesh() (the renderer asks for it once).
+    virtual void WorldBoundsOf(const Mesh* drawn, Vec3& min, Vec3& max) const;
+    // This renderer as a skinned one (nullptr: it is not); cheaper than a cast.
+    virtual const SkinnedMeshRenderer* AsSkinned() const { return nullptr; }
     // Drawn by any camera in the last rendered frame.
     bool IsVisible() const;
 
@@ -71,6 +76,14 @@ private:
     std::vector<WillRenderListener*> m_Listeners;
     std::int64_t m_VisibleFrame = 0;
     std::size_t m_RegistryIndex = std::size_t(-1);
+    // The last bounds WorldBounds worked out, kept while the transform's
+    // change stamp, the mesh and its local bounds stay the same.
+    struct BoundsCache {
+        std::uint64_t stamp = 0;   // 0: none (transform stamps start at 1)
+        const Mesh* mesh = nullptr;
+        Vec3 meshMin, meshMax, min, max;
+    };
+    mutable BoundsCache m_BoundsCache;
 };
 
 // Draws a mesh asset, or a procedural mesh named by m_Shape when m_Mesh is empty.

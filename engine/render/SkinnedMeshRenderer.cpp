@@ -92,27 +92,39 @@ void SkinnedMeshRenderer::SkinMatrices(std::vector<Mat4>& out) const {
     }
 }
 
-void SkinnedMeshRenderer::WorldBounds(Vec3& lo, Vec3& hi) const {
-    const Mesh* mesh = DrawnMesh();
+void SkinnedMeshRenderer::WorldBoundsOf(const Mesh* mesh, Vec3& lo, Vec3& hi) const {
     if (!mesh || mesh->bindPoses.empty()) {
-        Renderer::WorldBounds(lo, hi);
+        Renderer::WorldBoundsOf(mesh, lo, hi);
         return;
     }
     std::vector<Mat4> mats;
     SkinMatrices(mats);
+    SkinnedBounds(*mesh, mats, lo, hi);
+}
+
+void SkinnedMeshRenderer::SkinnedBounds(const Mesh& mesh, const std::vector<Mat4>& skin, Vec3& lo, Vec3& hi) {
+    // The box through each matrix, as the lowest and highest of its eight
+    // transformed corners. Each output row is a sum of one term per input
+    // axis, and a rounded sum only grows with its terms, so the lowest corner
+    // of a row takes, axis by axis, the end that makes that term lowest: the
+    // same value as trying all eight corners, with two corners per row.
+    const Vec3 a = mesh.boundsMin, b = mesh.boundsMax;
     bool first = true;
-    for (const Mat4& m : mats) {
-        for (int c = 0; c < 8; ++c) {
-            Vec3 p{c & 1 ? mesh->boundsMax.x : mesh->boundsMin.x, c & 2 ? mesh->boundsMax.y : mesh->boundsMin.y,
-                   c & 4 ? mesh->boundsMax.z : mesh->boundsMin.z};
-            Vec3 w = m.MultiplyPoint3x4(p);
-            if (first) {
-                lo = hi = w;
-                first = false;
-            }
-            lo = {std::min(lo.x, w.x), std::min(lo.y, w.y), std::min(lo.z, w.z)};
-            hi = {std::max(hi.x, w.x), std::max(hi.y, w.y), std::max(hi.z, w.z)};
+    for (const Mat4& m : skin) {
+        Vec3 bl, bh;
+        for (int r = 0; r < 3; ++r) {
+            const bool px = m.m[r] >= 0, py = m.m[4 + r] >= 0, pz = m.m[8 + r] >= 0;
+            bl[r] = m.m[r] * (px ? a.x : b.x) + m.m[4 + r] * (py ? a.y : b.y) + m.m[8 + r] * (pz ? a.z : b.z) + m.m[12 + r];
+            bh[r] = m.m[r] * (px ? b.x : a.x) + m.m[4 + r] * (py ? b.y : a.y) + m.m[8 + r] * (pz ? b.z : a.z) + m.m[12 + r];
         }
+        if (first) {
+            lo = bl;
+            hi = bh;
+            first = false;
+            continue;
+        }
+        lo = {std::min(lo.x, bl.x), std::min(lo.y, bl.y), std::min(lo.z, bl.z)};
+        hi = {std::max(hi.x, bh.x), std::max(hi.y, bh.y), std::max(hi.z, bh.z)};
     }
 }
 

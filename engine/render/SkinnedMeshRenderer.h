@@ -32,9 +32,13 @@ public:
     int BlendShapeIndex(std::string_view name) const;
 
     const Mesh* DrawnMesh() const override;
-    void WorldBounds(Vec3& min, Vec3& max) const override;
+    void WorldBoundsOf(const Mesh* drawn, Vec3& min, Vec3& max) const override;
+    const SkinnedMeshRenderer* AsSkinned() const override { return this; }
     // Bone world matrix x bind pose per bone, for the shader.
     void SkinMatrices(std::vector<Mat4>& out) const;
+    // The world bounds WorldBoundsOf gives for `mesh` (the drawn mesh) skinned
+    // by `skin` (SkinMatrices' result): the mesh's box through every matrix.
+    static void SkinnedBounds(const Mesh& mesh, const std::vector<Mat4>& skin, Vec3& min, Vec3& max);
 
     std::shared_ptr<Mesh> m_Mesh;
     std::vector<Handle<GameObject>> m_Bones;   // one per bind pose

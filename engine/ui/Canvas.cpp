@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -137,7 +138,7 @@ void Canvas::Collect(GameObject& obj, bool isSelf) {
         if (Canvas* c = obj.GetComponent<Canvas>())
             if (!c->IsEnabled() || c->m_OverrideSorting) return;   // hidden, or drawn on its own
     for (const auto& comp : obj.Components())
-        if (auto* g = dynamic_cast<Graphic*>(comp.get()))
+        if (auto* g = ComponentCast<Graphic>(comp.get()))
             if (!g->IsDestroyMarked() && g->IsEnabled()) m_DrawList.push_back(g);
     for (const auto& child : obj.Children()) Collect(*child, false);
 }
@@ -153,16 +154,23 @@ std::vector<Canvas*> Canvas::DrawUnitsTopFirst() {
     return out;
 }
 
-void Canvas::BuildBatches() {
+void Canvas::BuildBatches(bool vertices) {
     m_Vertices.clear();
     m_Batches.clear();
-    Mat4 toCanvas = GetTransform().GetWorldToLocal();
+    Mat4 toCanvas = vertices ? GetTransform().GetWorldToLocal() : Mat4::Identity();
+    std::size_t counted = 0;
     for (Graphic* g : m_DrawList) {
         const std::vector<DrawVertex>& verts = g->UpdateGeometry(m_ScaleFactor);
         if (verts.empty()) continue;
+        const Texture* tex = g->GetMainTexture();
+        if (!vertices) {
+            if (m_Batches.empty() || m_Batches.back().texture != tex) m_Batches.push_back({tex, counted, 0});
+            m_Batches.back().count += verts.size();
+            counted += verts.size();
+            continue;
+        }
         Mat4 m = toCanvas * g->GetTransform().GetLocalToWorld();
         Color tint = g->GetTint();
-        const Texture* tex = g->GetMainTexture();
         if (m_Batches.empty() || m_Batches.back().texture != tex) m_Batches.push_back({tex, m_Vertices.size(), 0});
         for (const DrawVertex& v : verts) {
             DrawVertex o = v;
@@ -191,7 +199,7 @@ void Canvas::EnsureUpdatedThisFrame(const DrawContext& ctx) {
 void Canvas::Submit(DrawContext& ctx, const Mat4& model, bool overlay) {
     for (const Batch& b : m_Batches) {
         DrawBatchDesc d;
-        d.vertices = m_Vertices.data() + b.first;
+        d.vertices = m_Vertices.empty() ? nullptr : m_Vertices.data() + b.first;
         d.vertexCount = b.count;
         d.texture = b.texture;
         d.model = model;
@@ -206,7 +214,7 @@ void Canvas::DrawOverlay(DrawContext& ctx) {
     if (IsWorldSpace() || !IsActiveAndEnabled()) return;
     EnsureUpdatedThisFrame(ctx);
     if (!DrawsItself()) return;
-    BuildBatches();
+    BuildBatches(ctx.RecordsVertices());
     Submit(ctx, GetTransform().GetLocalToWorld(), true);
 }
 
@@ -218,7 +226,7 @@ void Canvas::Draw(DrawContext& ctx) {
     if (!IsWorldSpace() || !IsActiveAndEnabled()) return;
     EnsureUpdatedThisFrame(ctx);
     if (!DrawsItself()) return;
-    BuildBatches();
+    BuildBatches(ctx.RecordsVertices());
     Mat4 model = GetTransform().GetLocalToWorld();
     if (m_FaceCamera && ctx.GetCamera()) {
         const Transform& tr = GetTransform();

@@ -58,11 +58,12 @@ public:
     static std::vector<Canvas*> DrawUnitsTopFirst();
 
     // Builds the batches this canvas would submit (tests look at them).
+    // Without vertices only the batches' textures and counts are made.
     struct Batch {
         const Texture* texture = nullptr;
         std::size_t first = 0, count = 0;
     };
-    void BuildBatches();
+    void BuildBatches(bool vertices = true);
     const std::vector<DrawVertex>& BatchVertices() const { return m_Vertices; }
     const std::vector<Batch>& Batches() const { return m_Batches; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <set>
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -13,7 +14,7 @@ namespace {
 
 template <class H> bool Takes(const GameObject& g) {
     for (const auto& c : g.Components())
-        if (!c->IsDestroyMarked() && c->IsActiveAndEnabled() && dynamic_cast<H*>(c.get())) return true;
+        if (!c->IsDestroyMarked() && c->IsActiveAndEnabled() && ComponentCast<H>(c.get())) return true;
     return false;
 }
 
@@ -31,7 +32,7 @@ template <class H, class Fn> void Send(GameObject& g, Fn fn) {
     for (auto& h : comps) {
         Component* c = h.Get();
         if (!c || c->IsDestroyMarked() || !c->IsActiveAndEnabled()) continue;
-        if (H* taker = dynamic_cast<H*>(c)) fn(*taker);
+        if (H* taker = ComponentCast<H>(c)) fn(*taker);
     }
 }
 

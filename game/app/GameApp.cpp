@@ -107,6 +107,7 @@ int RunGame(const std::vector<std::string>& args) {
     eng::PlatformOptions popt;
     popt.headless = opt.headless;
     popt.noRender = opt.noRender;
+    popt.cullListenedOnly = opt.cullListenedOnly;
     popt.fullscreen = opt.fullscreen;
     popt.debugOverlay = opt.debugOverlay;
     popt.width = opt.width;

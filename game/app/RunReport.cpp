@@ -13,6 +13,7 @@ void RunReport::AddFrame(const eng::FrameStats& s) {
     m_Frame.Add(s.frameMs);
     m_Update.Add(s.updateMs);
     m_Physics.Add(s.physicsMs);
+    m_UpdatePhysics.Add(s.updateMs + s.physicsMs);
     m_Render.Add(s.renderMs);
     for (int p = 0; p < eng::FramePhaseCount; ++p) m_Phases[std::size_t(p)].Add(s.phaseMs[p]);
 }
@@ -36,6 +37,8 @@ std::string RunReport::ToJson(const RunTotals& t) const {
     f.Set("worst", eng::Json(Round3(m_Frame.Worst())));
     f.Set("update_median", eng::Json(Round3(m_Update.Median())));
     f.Set("physics_median", eng::Json(Round3(m_Physics.Median())));
+    // The median frame's update and physics together (not the sum of the two medians).
+    f.Set("update_physics_median", eng::Json(Round3(m_UpdatePhysics.Median())));
     f.Set("render_median", eng::Json(Round3(m_Render.Median())));
     // Each phase of the frame, in frame order: its median.
     eng::Json phases = eng::Json::MakeObject();

@@ -55,7 +55,7 @@ public:
     static double Median(std::vector<double> v);
 
 private:
-    FrameTimeStats m_Frame, m_Update, m_Physics, m_Render;
+    FrameTimeStats m_Frame, m_Update, m_Physics, m_UpdatePhysics, m_Render;
     std::array<FrameTimeStats, eng::FramePhaseCount> m_Phases;   // by eng::FramePhase
     std::vector<GameStageResult> m_Stages;
 };

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <set>
 
 #include "engine/core/GameObject.h"
@@ -187,6 +189,33 @@ TEST(Rotation, EulerAnglesRoundTripAndLookRotationFacesTheTarget) {
     // Yaw of +90 turns forward (+z) to +x.
     Vec3 r = Quat::Euler(0, 90, 0) * Vec3::Forward();
     EXPECT_NEAR(r.x, 1.0f, 1e-5f);
+}
+
+// Animation, skinning and physics results are compared run against run, so
+// the quicker forms of these must give exactly the bits of the plain ones.
+TEST(Rotation, EulerAndMatrixProductsGiveTheBitsOfTheirPlainForms) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> deg(-720.0f, 720.0f), any(-4.0f, 4.0f);
+    for (int i = 0; i < 2000; ++i) {
+        const float x = i < 3 ? -0.0f : deg(rng), y = i == 1 ? 0.0f : deg(rng), z = i == 2 ? 180.0f : deg(rng);
+        const Quat quick = Quat::Euler(x, y, z);
+        const Quat plain = Quat::AxisAngle({0, 1, 0}, y) * Quat::AxisAngle({1, 0, 0}, x) * Quat::AxisAngle({0, 0, 1}, z);
+        ASSERT_EQ(std::memcmp(&quick, &plain, sizeof quick), 0) << x << " " << y << " " << z;
+
+        Mat4 a = Mat4::TRS({any(rng), any(rng), any(rng)}, quick, {any(rng), any(rng), any(rng)});
+        Mat4 b;
+        for (float& v : b.m) v = any(rng);   // not affine: every element counts
+        if (i % 2) a.m[3] = any(rng);
+        const Mat4 product = a * b;
+        Mat4 want;
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r) {
+                float sum = 0;
+                for (int k = 0; k < 4; ++k) sum += a(r, k) * b(k, c);
+                want(r, c) = sum;
+            }
+        ASSERT_EQ(std::memcmp(product.m, want.m, sizeof want.m), 0) << "round " << i;
+    }
 }
 
 } // namespace

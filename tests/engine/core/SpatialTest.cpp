@@ -1,7 +1,9 @@
 // Vector slerp, turning about world axes, and the shared layer names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
@@ -79,4 +81,62 @@ TEST(Layers, PlayerAndBackdropHaveNamesDataFilesCanUse) {
     EXPECT_NE(player, backdrop);
     EXPECT_EQ(Layers::LayerToName(player), "Player");
     EXPECT_EQ(Layers::LayerToName(backdrop), "Backdrop");
+}
+
+// Setting a skeleton's poses at once must leave what setting them one by one
+// leaves: the same world matrices, and the watcher told about the same
+// transforms in the same order (physics visits moved bodies in that order),
+// whatever order the list has parents and children in.
+TEST(TransformPoses, SettingManyAtOnceMatchesSettingThemOneByOne) {
+    struct Log : TransformWatcher {
+        std::vector<std::int32_t> ids;
+        void TransformChanged(std::int32_t id) override { ids.push_back(id); }
+    };
+    struct Row {
+        const char* name;
+        std::vector<int> order;   // indices into the chain root, a, b, c (c is a's sibling)
+    };
+    const Row rows[] = {
+        {"parents first", {0, 1, 2, 3}},
+        {"children first", {2, 1, 3, 0}},
+        {"only the leaves", {2, 3}},
+        {"one in the middle twice", {1, 1, 2}},
+    };
+    for (const Row& row : rows) {
+        World world;
+        Log seqLog, batchLog;
+        auto build = [](Log& log, const char* prefix) {
+            GameObject& root = GameObject::Create(std::string(prefix) + "root");
+            GameObject& a = GameObject::Create(std::string(prefix) + "a", &root.GetTransform());
+            GameObject& b = GameObject::Create(std::string(prefix) + "b", &a.GetTransform());
+            GameObject& c = GameObject::Create(std::string(prefix) + "c", &root.GetTransform());
+            std::vector<Transform*> ts = {&root.GetTransform(), &a.GetTransform(), &b.GetTransform(), &c.GetTransform()};
+            for (int i = 0; i < 4; ++i) ts[std::size_t(i)]->SetWatcher(&log, i);
+            return ts;
+        };
+        std::vector<Transform*> seq = build(seqLog, "s"), batch = build(batchLog, "p");
+        for (Transform* t : seq) (void)t->GetLocalToWorld();
+        for (Transform* t : batch) (void)t->GetLocalToWorld();
+        std::vector<std::uint64_t> before;
+        for (Transform* t : batch) before.push_back(t->GetChangeStamp());
+
+        std::vector<Transform::Pose> poses;
+        for (int i : row.order) {
+            const Vec3 p{float(i), 1, 0};
+            const Quat q = Quat::Euler(10.0f * float(i), 5, 0);
+            const Vec3 s{1, 1.5f, 1};
+            seq[std::size_t(i)]->SetLocalPose(p, q, s);
+            poses.push_back({batch[std::size_t(i)], p, q, s});
+        }
+        Transform::SetLocalPoses(poses);
+
+        EXPECT_EQ(batchLog.ids, seqLog.ids) << row.name;
+        for (std::size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(std::memcmp(batch[i]->GetLocalToWorld().m, seq[i]->GetLocalToWorld().m, sizeof(Mat4::m)), 0)
+                << row.name << ", transform " << i;
+            // Whatever moved has a new stamp: a kept copy of its placement is known to be stale.
+            const bool moved = seqLog.ids.end() != std::find(seqLog.ids.begin(), seqLog.ids.end(), std::int32_t(i));
+            EXPECT_EQ(batch[i]->GetChangeStamp() != before[i], moved) << row.name << ", transform " << i;
+        }
+    }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -34,6 +35,44 @@ Probe& MakeProbe(const std::string& label, Transform* parent = nullptr) {
 constexpr double Tiny = 0.001;
 
 std::vector<std::string> Expect(std::initializer_list<const char*> l) { return {l.begin(), l.end()}; }
+
+// Component lookups remember dynamic_cast's answer per class: the remembered
+// answer must be the cast's, also where the asked-for base sits at an offset
+// inside the object (a second base class) or is not there at all.
+struct CastMark {
+    virtual ~CastMark() = default;
+    int m_Mark = 0;
+};
+class CastPlain : public Component {
+    ENG_COMPONENT(CastPlain)
+};
+class CastMarked : public CastPlain, public CastMark {
+    ENG_COMPONENT(CastMarked)
+};
+class CastMarkFirst : public CastMark, public Component {
+    ENG_COMPONENT(CastMarkFirst)
+};
+
+TEST_F(WorldTest, ComponentCastGivesWhatDynamicCastGives) {
+    GameObject& a = GameObject::Create("A");
+    GameObject& b = GameObject::Create("B");
+    std::vector<Component*> comps = {&a.AddComponent<CastPlain>(), &a.AddComponent<CastMarked>(),
+                                     &a.AddComponent<CastMarkFirst>(), &b.AddComponent<CastMarkFirst>(),
+                                     &b.AddComponent<CastMarked>(), &b.AddComponent<CastPlain>()};
+    // Twice round: the first asks the cast, the second is answered from memory.
+    for (int round = 0; round < 2; ++round)
+        for (Component* c : comps) {
+            EXPECT_EQ(ComponentCast<CastMark>(c), dynamic_cast<CastMark*>(c)) << c->GetType().Name() << " round " << round;
+            EXPECT_EQ(ComponentCast<CastPlain>(c), dynamic_cast<CastPlain*>(c)) << c->GetType().Name();
+            EXPECT_EQ(ComponentCast<CastMarked>(c), dynamic_cast<CastMarked*>(c)) << c->GetType().Name();
+        }
+    CastMark* mark = b.GetComponent<CastMark>();
+    ASSERT_NE(mark, nullptr);
+    mark->m_Mark = 7;   // the pointer given is the real base: writing through it reaches the object
+    EXPECT_EQ(b.GetComponent<CastMarkFirst>()->m_Mark, 7);
+    EXPECT_EQ(a.GetComponents<CastMark>().size(), 2u);
+    EXPECT_EQ(ComponentCast<CastMark>(nullptr), nullptr);
+}
 
 TEST_F(WorldTest, ObjectCreatedBeforeTheFirstFrameStartsBeforeItsFirstUpdate) {
     // Created before any frame: Awake and OnEnable at AddComponent, the label is set afterwards.

@@ -3,6 +3,8 @@
 // main camera, materials and textures. Runs with no GL context.
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -11,9 +13,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DrawApi.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshKit.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
 
 using namespace eng;
@@ -27,9 +31,10 @@ public:
 };
 
 struct NoGlWorld {
-    NoGlWorld() {
+    explicit NoGlWorld(bool cullListenedOnly = false) {
         PlatformOptions o;
         o.headless = o.noRender = true;
+        o.cullListenedOnly = cullListenedOnly;
         o.width = 1080;
         o.height = 1920;
         auto& p = world.AddSystem(Platform::Create(o));
@@ -78,6 +83,81 @@ TEST(RenderLogic, WillRenderListenersHearEachCameraThatDrawsTheRenderer) {
         EXPECT_EQ(probe.seen, r.expected) << r.name;
         EXPECT_EQ(mr.IsVisible(), !r.expected.empty()) << r.name;
         mr.RemoveWillRenderListener(&probe);
+    }
+}
+
+// A skinned mesh's culling box takes two corners per axis and bone instead of
+// all eight; it must be exactly the box of all eight transformed corners.
+TEST(RenderLogic, SkinnedBoundsAreTheBoxOfEveryTransformedCorner) {
+    Mesh mesh;
+    mesh.boundsMin = {-0.3f, 0.0f, -0.25f};
+    mesh.boundsMax = {0.35f, 1.8f, 0.2f};
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> any(-3.0f, 3.0f), angle(-180.0f, 180.0f), scale(0.2f, 2.0f);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<Mat4> skin;
+        for (int bone = 0; bone < 1 + round % 5; ++bone) {
+            Vec3 s{scale(rng), scale(rng), scale(rng)};
+            if (round % 3 == 0) s.x = -s.x;   // mirrored bones
+            skin.push_back(Mat4::TRS({any(rng), any(rng), any(rng)}, Quat::Euler(angle(rng), angle(rng), angle(rng)), s));
+        }
+        Vec3 lo, hi, wantLo, wantHi;
+        bool first = true;
+        for (const Mat4& m : skin)
+            for (int c = 0; c < 8; ++c) {
+                Vec3 p{c & 1 ? mesh.boundsMax.x : mesh.boundsMin.x, c & 2 ? mesh.boundsMax.y : mesh.boundsMin.y,
+                       c & 4 ? mesh.boundsMax.z : mesh.boundsMin.z};
+                Vec3 w = m.MultiplyPoint3x4(p);
+                if (first) wantLo = wantHi = w, first = false;
+                wantLo = {std::min(wantLo.x, w.x), std::min(wantLo.y, w.y), std::min(wantLo.z, w.z)};
+                wantHi = {std::max(wantHi.x, w.x), std::max(wantHi.y, w.y), std::max(wantHi.z, w.z)};
+            }
+        SkinnedMeshRenderer::SkinnedBounds(mesh, skin, lo, hi);
+        ASSERT_EQ(lo, wantLo) << "round " << round;
+        ASSERT_EQ(hi, wantHi) << "round " << round;
+    }
+}
+
+// A renderer keeps the bounds it worked out while nothing they depend on changed.
+TEST(RenderLogic, RendererBoundsFollowTheirTransformAndMesh) {
+    struct Row {
+        const char* name;
+        void (*change)(GameObject& parent, GameObject& self, Mesh& mesh, MeshRenderer& r);
+        Vec3 lo, hi;
+    };
+    const Row rows[] = {
+        {"nothing changed", [](GameObject&, GameObject&, Mesh&, MeshRenderer&) {}, {0, 0, 0}, {2, 2, 2}},
+        {"the parent moved", [](GameObject& p, GameObject&, Mesh&, MeshRenderer&) { p.GetTransform().SetPosition({10, 0, 0}); },
+         {10, 0, 0}, {12, 2, 2}},
+        {"its own scale", [](GameObject&, GameObject& g, Mesh&, MeshRenderer&) { g.GetTransform().SetLocalScale({2, 1, 1}); },
+         {-1, 0, 0}, {3, 2, 2}},
+        {"the mesh's bounds changed in place", [](GameObject&, GameObject&, Mesh& m, MeshRenderer&) { m.boundsMax = {1, 3, 1}; },
+         {0, 0, 0}, {2, 4, 2}},
+        {"another mesh",
+         [](GameObject&, GameObject&, Mesh&, MeshRenderer& r) {
+             auto other = std::make_shared<Mesh>();
+             other->boundsMin = {0, 0, 0};
+             other->boundsMax = {0, 0, 5};
+             r.SetMesh(other);
+         },
+         {1, 1, 1}, {1, 1, 6}},
+    };
+    for (const Row& row : rows) {
+        World world;
+        GameObject& parent = GameObject::Create("Parent");
+        GameObject& g = GameObject::Create("Thing", &parent.GetTransform());
+        g.GetTransform().SetLocalPosition({1, 1, 1});
+        auto mesh = std::make_shared<Mesh>();
+        mesh->boundsMin = {-1, -1, -1};
+        mesh->boundsMax = {1, 1, 1};
+        auto& r = g.AddComponent<MeshRenderer>();
+        r.SetMesh(mesh);
+        Vec3 lo, hi;
+        r.WorldBounds(lo, hi);
+        row.change(parent, g, *mesh, r);
+        r.WorldBounds(lo, hi);
+        EXPECT_EQ(lo, row.lo) << row.name;
+        EXPECT_EQ(hi, row.hi) << row.name;
     }
 }
 
@@ -243,6 +323,37 @@ TEST(RenderLogic, ConsecutiveBatchesDrawnAlikeShareADrawCall) {
         w.world.Frame(1.0 / 60);
         DrawRegistry::Remove(&probe);
         EXPECT_EQ(w.render->LastStats().drawCalls, r.drawCalls) << r.name;
+    }
+}
+
+// Culling only what is listened to: the listened renderer is still culled
+// (and heard) as before; the others are neither visible nor counted.
+TEST(RenderLogic, CullingOnlyListenedRenderersLeavesTheOthersUncounted) {
+    for (bool listenedOnly : {false, true}) {
+        NoGlWorld w(listenedOnly);
+        MakeCamera("Cam", {0, 0, -5}, {0, 0, 0});
+        GameObject& heard = GameObject::Create("Heard");
+        auto& hr = heard.AddComponent<MeshRenderer>();
+        hr.m_Shape = "box";
+        GameObject& behind = GameObject::Create("HeardBehind");
+        behind.GetTransform().SetPosition({0, 0, -50});
+        auto& br = behind.AddComponent<MeshRenderer>();
+        br.m_Shape = "box";
+        GameObject& plain = GameObject::Create("Plain");
+        plain.GetTransform().SetPosition({1, 0, 0});
+        auto& pr = plain.AddComponent<MeshRenderer>();
+        pr.m_Shape = "sphere";
+        Probe probe, behindProbe;
+        hr.AddWillRenderListener(&probe);
+        br.AddWillRenderListener(&behindProbe);
+        w.world.Frame(1.0 / 60);
+        EXPECT_EQ(probe.seen, std::vector<std::string>{"Cam"}) << listenedOnly;
+        EXPECT_TRUE(behindProbe.seen.empty()) << listenedOnly << ": culled either way";
+        EXPECT_TRUE(hr.IsVisible()) << listenedOnly;
+        EXPECT_EQ(pr.IsVisible(), !listenedOnly);
+        EXPECT_EQ(w.render->LastStats().drawCalls, listenedOnly ? 1 : 2);
+        hr.RemoveWillRenderListener(&probe);
+        br.RemoveWillRenderListener(&behindProbe);
     }
 }
 

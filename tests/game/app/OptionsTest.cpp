@@ -44,6 +44,9 @@ TEST(Options, AcceptedForms) {
     EXPECT_EQ(io.options.inputFile, "in.txt");
     EXPECT_EQ(io.options.recordFile, "out.txt");
     EXPECT_EQ(io.options.eventsFile, "ev.jsonl");
+    auto sim = ParseOptions({"--headless", "--no-render", "--cull-listened-only"});
+    ASSERT_EQ(sim.error, "");
+    EXPECT_TRUE(sim.options.cullListenedOnly);
 }
 
 // Files given to options are checked before the game starts: exit status 2.
@@ -87,6 +90,7 @@ TEST(Options, RefusedForms) {
         {"--screenshot", "x.png@0"},
         {"--screenshot", "@5"},
         {"--no-render"},             // only with --headless
+        {"--headless", "--cull-listened-only"},   // only with --no-render
         {"--scene", ""},             // an empty name is no scene
         {"--assets", "/no/such/folder"},
         {"--assets", ""},
@@ -100,6 +104,7 @@ TEST(RunReport, HasTheSnakeCaseKeysAndMedians) {
         eng::FrameStats s;
         s.frameMs = ms;
         s.updateMs = ms / 2;
+        s.physicsMs = ms == 1.0 ? 4.0 : 0.0;   // update + physics: 1.5, 4.5, 1, 5
         s.phaseMs[int(eng::FramePhase::Fixed)] = ms / 4;
         rep.AddFrame(s);
     }
@@ -114,6 +119,8 @@ TEST(RunReport, HasTheSnakeCaseKeysAndMedians) {
     EXPECT_EQ(j["frame_ms"]["median"].AsDouble(), 2.5);
     EXPECT_EQ(j["frame_ms"]["worst"].AsDouble(), 10.0);
     EXPECT_EQ(j["frame_ms"]["update_median"].AsDouble(), 1.25);
+    // The median of the frames' sums, not the sum of the medians (1.25 + 0).
+    EXPECT_EQ(j["frame_ms"]["update_physics_median"].AsDouble(), 3.0);
     for (int p = 0; p < eng::FramePhaseCount; ++p)
         EXPECT_TRUE(j["frame_ms"]["phases"].Has(eng::FramePhaseName(eng::FramePhase(p)))) << p;
     EXPECT_EQ(j["frame_ms"]["phases"]["fixed"].AsDouble(), 0.625);
