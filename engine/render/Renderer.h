@@ -44,6 +44,12 @@ public:
 
     // The mesh drawn this frame (nullptr: nothing to draw).
     virtual const Mesh* DrawnMesh() const { return nullptr; }
+    // The mesh to draw where the renderer is screenFraction of the viewport
+    // tall (see Culling.h); renderers with levels of detail pick a coarser one.
+    virtual const Mesh* DrawnMeshAt(float screenFraction) const {
+        (void)screenFraction;
+        return DrawnMesh();
+    }
     // World-space bounds for culling.
     virtual void WorldBounds(Vec3& min, Vec3& max) const;
     // Drawn by any camera in the last rendered frame.
