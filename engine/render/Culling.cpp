@@ -31,9 +31,9 @@ float ScreenHeightFraction(const Mat4& projection, Vec3 lo, Vec3 hi, float depth
     return size * scale / depth;
 }
 
-int SelectLod(float screenFraction, const float* limits, int limitCount, int levels) {
+int SelectLod(float height, const float* limits, int limitCount, int levels) {
     int lod = 0;
-    while (lod + 1 < levels && lod < limitCount && screenFraction < limits[lod]) ++lod;
+    while (lod + 1 < levels && lod < limitCount && height < limits[lod]) ++lod;
     return lod;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The renderer's per-camera decisions about one renderer, kept apart so they
 // can be checked without GL: is its world box inside the camera's frustum,
-// and how tall does it look on screen (which picks its level of detail).
+// and how tall does it look on screen (which, in pixels, picks its level of
+// detail).
 #include "engine/core/Math.h"
 
 namespace eng {
@@ -22,9 +23,10 @@ bool BoxInFrustum(const FrustumPlane planes[6], Vec3 lo, Vec3 hi);
 // A box reaching the camera plane counts as filling the screen (1 or more).
 float ScreenHeightFraction(const Mat4& projection, Vec3 lo, Vec3 hi, float depth);
 
-// The level of detail for a renderer at that screen height: 0 (the full mesh)
-// until it is smaller than limits[0], then 1 until smaller than limits[1], and
-// so on; `levels` is how many levels there are (the full mesh counts).
-int SelectLod(float screenFraction, const float* limits, int limitCount, int levels);
+// The level of detail for a renderer `height` tall on screen (in the limits'
+// unit): 0 (the full mesh) until it is smaller than limits[0], then 1 until
+// smaller than limits[1], and so on; `levels` is how many levels there are
+// (the full mesh counts).
+int SelectLod(float height, const float* limits, int limitCount, int levels);
 
 } // namespace eng

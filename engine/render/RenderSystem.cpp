@@ -425,7 +425,7 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
             auto* skin = dynamic_cast<const SkinnedMeshRenderer*>(r);
             if (skin && (mesh->boneWeights.empty() || mesh->bindPoses.empty())) skin = nullptr;
             float dist = Dot((lo + hi) * 0.5f - pass.eye, fwd);
-            mesh = r->DrawnMeshAt(ScreenHeightFraction(projection, lo, hi, dist));
+            mesh = r->DrawnMeshAt(ScreenHeightFraction(projection, lo, hi, dist) * float(pass.vh));
             if (!mesh || mesh->positions.empty() || mesh->submeshes.empty()) continue;
             const auto& mats = r->m_Materials;
             for (std::size_t s = 0; s < mesh->submeshes.size(); ++s) {

@@ -44,10 +44,11 @@ public:
 
     // The mesh drawn this frame (nullptr: nothing to draw).
     virtual const Mesh* DrawnMesh() const { return nullptr; }
-    // The mesh to draw where the renderer is screenFraction of the viewport
-    // tall (see Culling.h); renderers with levels of detail pick a coarser one.
-    virtual const Mesh* DrawnMeshAt(float screenFraction) const {
-        (void)screenFraction;
+    // The mesh to draw where the renderer is screenPixels tall on screen (its
+    // bounds' largest side, see Culling.h); renderers with levels of detail
+    // pick a coarser one.
+    virtual const Mesh* DrawnMeshAt(float screenPixels) const {
+        (void)screenPixels;
         return DrawnMesh();
     }
     // World-space bounds for culling.

@@ -14,7 +14,7 @@ void SkinnedMeshRenderer::Describe(TypeBuilder<SkinnedMeshRenderer>& t) {
         .Setting("m_Bones", &SkinnedMeshRenderer::m_Bones)
         .Setting("m_BlendShapeWeights", &SkinnedMeshRenderer::m_BlendShapeWeights)
         .Setting("m_LodMeshes", &SkinnedMeshRenderer::m_LodMeshes)
-        .Setting("m_LodScreenHeights", &SkinnedMeshRenderer::m_LodScreenHeights);
+        .Setting("m_LodScreenPixels", &SkinnedMeshRenderer::m_LodScreenPixels);
 }
 
 void SkinnedMeshRenderer::SetMesh(std::shared_ptr<Mesh> mesh) {
@@ -52,9 +52,9 @@ const Mesh* SkinnedMeshRenderer::DrawnMesh() const {
     return WithBlendShapes(m_Mesh, m_Blended[0]);
 }
 
-const Mesh* SkinnedMeshRenderer::DrawnMeshAt(float screenFraction) const {
+const Mesh* SkinnedMeshRenderer::DrawnMeshAt(float screenPixels) const {
     const int levels = 1 + int(m_LodMeshes.size());
-    int lod = SelectLod(screenFraction, m_LodScreenHeights.data(), int(m_LodScreenHeights.size()), levels);
+    int lod = SelectLod(screenPixels, m_LodScreenPixels.data(), int(m_LodScreenPixels.size()), levels);
     // A level that cannot follow the same bones falls back to the next finer one.
     while (lod > 0) {
         const std::shared_ptr<Mesh>& m = m_LodMeshes[std::size_t(lod - 1)];

@@ -5,8 +5,8 @@
 // skinning. Bones are held by handle; a missing bone leaves its vertices at
 // the bind pose. Levels of detail: coarser meshes of the same skeleton (same
 // bind poses, same blend shapes by index), each drawn while the renderer is
-// shorter on screen than its limit (a fraction of the viewport's height), so
-// far characters cost a fraction of near ones. Main thread only.
+// shorter on screen than its limit in pixels, so far characters, and all of
+// them in a small frame, cost a fraction of near ones. Main thread only.
 #include <memory>
 #include <vector>
 
@@ -35,7 +35,7 @@ public:
     int BlendShapeIndex(std::string_view name) const;
 
     const Mesh* DrawnMesh() const override;
-    const Mesh* DrawnMeshAt(float screenFraction) const override;
+    const Mesh* DrawnMeshAt(float screenPixels) const override;
     void WorldBounds(Vec3& min, Vec3& max) const override;
     // Bone world matrix x bind pose per bone, for the shader.
     void SkinMatrices(std::vector<Mat4>& out) const;
@@ -43,10 +43,11 @@ public:
     std::shared_ptr<Mesh> m_Mesh;
     std::vector<Handle<GameObject>> m_Bones;   // one per bind pose
     std::vector<float> m_BlendShapeWeights;    // by blend shape index, 0..100
-    // Level k+1 is m_LodMeshes[k], drawn below m_LodScreenHeights[k] (which
-    // fall level by level); a level whose bones differ from m_Mesh's is skipped.
+    // Level k+1 is m_LodMeshes[k], drawn while the renderer is shorter than
+    // m_LodScreenPixels[k] pixels (falling level by level); a level whose bones
+    // differ from m_Mesh's is skipped.
     std::vector<std::shared_ptr<Mesh>> m_LodMeshes;
-    std::vector<float> m_LodScreenHeights;
+    std::vector<float> m_LodScreenPixels;
 
 private:
     // A source mesh with the blend shapes applied; rebuilt when weights change.

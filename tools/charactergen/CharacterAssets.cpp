@@ -114,7 +114,7 @@ Json MakeTemplate(CharacterKind kind) {
     Json lodMeshes = Json::MakeArray(), lodHeights = Json::MakeArray();
     for (int level = 1; level < CharacterLodLevels; ++level) {
         lodMeshes.Push(Json(LodMeshResourcePath(kind, level)));
-        lodHeights.Push(Json(LodScreenHeight(level)));
+        lodHeights.Push(Json(LodScreenPixels(level)));
     }
     Json mesh = Obj({{"name", Json(MeshObjectName(kind))},
                      {"components", List({Obj({{"type", Json("SkinnedMeshRenderer")},
@@ -123,7 +123,7 @@ Json MakeTemplate(CharacterKind kind) {
                                                {"m_Bones", bones},
                                                {"m_BlendShapeWeights", List({Json(0)})},
                                                {"m_LodMeshes", lodMeshes},
-                                               {"m_LodScreenHeights", lodHeights}})})}});
+                                               {"m_LodScreenPixels", lodHeights}})})}});
     Json armature = Obj({{"name", Json("Armature")}, {"children", List({BoneObject(sk, 0)})}});
     Json animator = Obj({{"type", Json("Animator")}, {"m_Controller", Json(ControllerResourcePath(kind))}});
     Json rig = Obj({{"name", Json(woman ? "BodyParts2" : "BodyParts")},

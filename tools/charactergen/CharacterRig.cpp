@@ -321,11 +321,12 @@ float LodCellSize(CharacterKind kind, int level) {
     return (kind == CharacterKind::Sportswoman ? woman : man)[level];
 }
 
-float LodScreenHeight(int level) {
-    // The runner and the mobs she meets stand about an eighth of the screen
-    // tall (by their bounds): they keep the full surface. Farther down the
-    // course they are a few dozen pixels, where a coarser grid looks the same.
-    static const float limits[CharacterLodLevels] = {1.0f, 0.085f, 0.04f};
+float LodScreenPixels(int level) {
+    // In a 2340-pixel-tall frame the runner and the mobs she meets are about
+    // 290 pixels tall (by their bounds): they keep the full surface. Farther
+    // down the course, or in a smaller frame, a coarser grid looks the same:
+    // a level's cells stay under about three pixels.
+    static const float limits[CharacterLodLevels] = {1e9f, 200.0f, 94.0f};
     return limits[std::clamp(level, 0, CharacterLodLevels - 1)];
 }
 

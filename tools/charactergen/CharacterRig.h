@@ -49,8 +49,8 @@ constexpr int CharacterLodLevels = 3;
 std::string LodMeshResourcePath(CharacterKind kind, int level);
 // The grid cell of each level's surface.
 float LodCellSize(CharacterKind kind, int level);
-// The screen height (fraction of the viewport) below which level `level` (1 or more) is drawn.
-float LodScreenHeight(int level);
+// The height on screen in pixels below which level `level` (1 or more) is drawn.
+float LodScreenPixels(int level);
 std::shared_ptr<eng::Mesh> BuildCharacterLodMesh(CharacterKind kind, int level);
 
 // Makes both bodies and their levels of detail loadable under their mesh resource paths; each is built

@@ -336,7 +336,7 @@ TEST_F(RenderFrameTest, MissingBoneLeavesItsVerticesAtTheBindPose) {
 
 // Levels of detail: a sphere (full), a box and a quad, each one bone at the
 // origin; an orthographic camera of half height H shows the 0.4-wide shapes
-// 0.2 / H of the screen tall.
+// 0.2 / H of the 64-pixel frame tall.
 TEST_F(RenderFrameTest, SkinnedLevelOfDetailFollowsTheScreenHeight) {
     auto rigged = [](std::shared_ptr<Mesh> m, int bones) {
         m->boneIndices.assign(m->positions.size(), {0, 0, 0, 0});
@@ -377,7 +377,7 @@ TEST_F(RenderFrameTest, SkinnedLevelOfDetailFollowsTheScreenHeight) {
         auto& skin = g.AddComponent<SkinnedMeshRenderer>();
         skin.SetMesh(full);
         skin.m_LodMeshes = {r.firstLevelFitsTheBones ? box : otherRig, quad};
-        skin.m_LodScreenHeights = {0.1f, 0.05f};
+        skin.m_LodScreenPixels = {6.4f, 3.2f};   // a tenth and a twentieth of the frame
         skin.SetBlendShapeWeight(0, r.fat);
         skin.SetSharedMaterial(Unlit(Color::Bytes(255, 255, 255)));
         world.Frame(1.0 / 60);
