@@ -1,5 +1,6 @@
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace eng {
@@ -7,6 +8,14 @@ namespace eng {
 std::uint64_t Mesh::UniqueSerial::Next() {
     static std::uint64_t next = 1;
     return next++;
+}
+
+bool Mesh::HasTranslucentColors() const {
+    if (m_TranslucentCheckedVersion != m_Version) {
+        m_Translucent = std::any_of(colors.begin(), colors.end(), [](const Color& c) { return c.a < 1.0f; });
+        m_TranslucentCheckedVersion = m_Version;
+    }
+    return m_Translucent;
 }
 
 std::size_t Mesh::TriangleCount() const {

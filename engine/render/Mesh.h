@@ -38,6 +38,8 @@ public:
     Vec3 boundsMin, boundsMax;
     void RecalculateBounds();
     void RecalculateNormals();
+    // Some vertex colour has alpha below 1 (remembered until MarkChanged).
+    bool HasTranslucentColors() const;
     // Tells the renderer to upload again.
     void MarkChanged() { ++m_Version; }
     std::uint64_t Version() const { return m_Version; }
@@ -57,6 +59,8 @@ private:
     };
     std::uint64_t m_Version = 1;
     UniqueSerial m_Serial;
+    mutable std::uint64_t m_TranslucentCheckedVersion = 0;
+    mutable bool m_Translucent = false;
 };
 
 } // namespace eng

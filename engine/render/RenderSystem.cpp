@@ -10,11 +10,13 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Profile.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Culling.h"
 #include "engine/render/DebugOverlay.h"
 #include "engine/render/DrawApi.h"
 #include "engine/render/Light.h"
@@ -49,28 +51,6 @@ struct GpuMesh {
     std::int64_t lastUsed = 0;
 };
 
-struct Plane {
-    Vec3 n;
-    float d;
-};
-
-void FrustumPlanes(const Mat4& m, Plane out[6]) {
-    auto row = [&](int r) { return Vec4{m(r, 0), m(r, 1), m(r, 2), m(r, 3)}; };
-    Vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
-    Vec4 p[6] = {{r3.x + r0.x, r3.y + r0.y, r3.z + r0.z, r3.w + r0.w}, {r3.x - r0.x, r3.y - r0.y, r3.z - r0.z, r3.w - r0.w},
-                 {r3.x + r1.x, r3.y + r1.y, r3.z + r1.z, r3.w + r1.w}, {r3.x - r1.x, r3.y - r1.y, r3.z - r1.z, r3.w - r1.w},
-                 {r3.x + r2.x, r3.y + r2.y, r3.z + r2.z, r3.w + r2.w}, {r3.x - r2.x, r3.y - r2.y, r3.z - r2.z, r3.w - r2.w}};
-    for (int i = 0; i < 6; ++i) out[i] = {{p[i].x, p[i].y, p[i].z}, p[i].w};
-}
-
-bool BoxVisible(const Plane pl[6], Vec3 lo, Vec3 hi) {
-    for (int i = 0; i < 6; ++i) {
-        Vec3 v{pl[i].n.x >= 0 ? hi.x : lo.x, pl[i].n.y >= 0 ? hi.y : lo.y, pl[i].n.z >= 0 ? hi.z : lo.z};
-        if (Dot(pl[i].n, v) + pl[i].d < 0) return false;
-    }
-    return true;
-}
-
 struct MeshCmd {
     const Mesh* mesh;
     int submesh;
@@ -78,6 +58,7 @@ struct MeshCmd {
     int queue;
     std::size_t inst0, instN;
     std::size_t bone0 = 0, boneN = 0;   // skinned: matrices in the bone arena
+    bool blended = false;               // drawn with blending (a solid blended material is not)
 };
 
 struct DynCmd {
@@ -417,14 +398,15 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
         pass.camera = cam;
         pass.vx = int(cam->m_Rect.x * float(w)), pass.vy = int(cam->m_Rect.y * float(h));
         pass.vw = std::max(1, int(cam->m_Rect.z * float(w))), pass.vh = std::max(1, int(cam->m_Rect.w * float(h)));
-        pass.viewProj = cam->ProjectionMatrix(float(pass.vw) / float(pass.vh)) * cam->ViewMatrix();
+        const Mat4 projection = cam->ProjectionMatrix(float(pass.vw) / float(pass.vh));
+        pass.viewProj = projection * cam->ViewMatrix();
         pass.eye = cam->GetTransform().GetPosition();
         pass.clear = cam->m_ClearFlags;
         pass.background = cam->m_BackgroundColor;
         pass.keepDepth = cam->m_DepthTexture;
         Vec3 fwd = cam->Forward();
         pass.forward = fwd;
-        Plane planes[6];
+        FrustumPlane planes[6];
         FrustumPlanes(pass.viewProj, planes);
         ++stats.cameras;
 
@@ -439,6 +421,15 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
             std::size_t bone0, boneN;   // skinned: this renderer's matrices in the bone arena
         };
         std::vector<Item> opaque, blended;
+        // A blended material that writes depth, with nothing translucent in
+        // its colour, texture or vertices, looks the same drawn opaque (the
+        // depth test hides what it covers in any order), and costs far less
+        // among the opaque geometry: front to back, no blending.
+        auto drawsBlended = [](const Material& mat, const Mesh& mesh) {
+            if (!mat.IsBlended()) return false;
+            return mat.IsAdditive() || !mat.GetDepthWrite() || mat.GetColor().a < 1.0f || mat.GetTexture() ||
+                   mesh.HasTranslucentColors();
+        };
         for (std::size_t ri = 0; ri < renderers.size(); ++ri) {
             Renderer* r = renderers[ri];
             if (listenedOnly && r->WillRenderListeners().empty()) continue;
@@ -465,7 +456,7 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
             const Mesh* mesh = b.mesh;
             if (!mesh) continue;
             const Vec3 lo = b.lo, hi = b.hi;
-            if (!BoxVisible(planes, lo, hi)) continue;
+            if (!BoxInFrustum(planes, lo, hi)) continue;
             if (!r->WillRenderListeners().empty()) {
                 std::vector<WillRenderListener*> ls = r->WillRenderListeners();
                 for (WillRenderListener* l : ls) l->OnWillRenderObject(*cam);
@@ -480,19 +471,29 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
                              skinCache.begin() + std::ptrdiff_t(b.skin0 + b.skinN));
             }
             float dist = Dot((lo + hi) * 0.5f - pass.eye, fwd);
+            mesh = r->DrawnMeshAt(ScreenHeightFraction(projection, lo, hi, dist) * float(pass.vh));
+            if (!mesh || mesh->positions.empty() || mesh->submeshes.empty()) continue;
             const auto& mats = r->m_Materials;
             for (std::size_t s = 0; s < mesh->submeshes.size(); ++s) {
                 const Material* mat = mats.empty() ? nullptr : mats[std::min(s, mats.size() - 1)].get();
                 if (!mat) mat = defaultMaterial.get();
                 Item it{mesh, int(s), mat, mat->GetRenderQueue(), dist, &r->GetTransform().GetLocalToWorld(), skin,
                         bone0, boneN};
-                (mat->IsBlended() ? blended : opaque).push_back(it);
+                if (drawsBlended(*mat, *mesh)) {
+                    blended.push_back(it);
+                    continue;
+                }
+                // Solid blended ones go front to back together after the opaque queues: their own
+                // queues only ordered their blending.
+                if (mat->IsBlended()) it.queue = RenderQueue::Transparent;
+                opaque.push_back(it);
             }
         }
 
         // Without GL the commands are only counted: no instance or bone data.
-        auto addMesh = [&](const Item& it, std::size_t inst0, std::size_t instN) {
+        auto addMesh = [&](const Item& it, std::size_t inst0, std::size_t instN, bool blendedPart) {
             MeshCmd c{it.mesh, it.submesh, it.mat, it.queue, inst0, instN};
+            c.blended = blendedPart;
             if (it.skin) {
                 c.bone0 = it.bone0;
                 c.boneN = it.boneN;
@@ -535,7 +536,7 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
             if (gl)
                 for (std::size_t k = 0; k < g.count; ++k) instances.push_back(*opaque[g.first + k].model);
             if (g.count > 1) ++stats.instancedBatches;
-            addMesh(opaque[g.first], inst0, g.count);
+            addMesh(opaque[g.first], inst0, g.count, false);
         }
 
         // Blended renderers and camera drawables: by queue, then back to front.
@@ -557,7 +558,7 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
             if (b.item) {
                 std::size_t inst0 = instances.size();
                 if (gl) instances.push_back(*b.item->model);
-                addMesh(*b.item, inst0, 1);
+                addMesh(*b.item, inst0, 1, true);
             } else {
                 b.drawable->Draw(ctx);
             }
@@ -669,6 +670,7 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
     Color sky = e.m_AmbientSky * e.m_AmbientIntensity, ground = e.m_AmbientGround * e.m_AmbientIntensity;
 
     for (const Pass& pass : passes) {
+        ENG_PROFILE_SCOPE(pass.camera ? "Render.Camera" : "Render.Overlay");
         glViewport(pass.vx, pass.vy, pass.vw, pass.vh);
         if (pass.camera && pass.clear != CameraClear::Nothing) {
             st.Scissor(true);
@@ -724,7 +726,7 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
                     glUniform1f(p->hasTex, m.GetTexture() ? 1.0f : 0.0f);
                     lastMat = &m;
                 }
-                bool blended = m.IsBlended();
+                const bool blended = c.blended;
                 st.Blend(blended ? (m.IsAdditive() ? 2 : 1) : 0);
                 st.Depth(true, !blended || m.GetDepthWrite());
                 st.Cull(!m.IsDoubleSided());
@@ -770,6 +772,7 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     if (drawFbo != frameFbo) {
+        ENG_PROFILE_SCOPE("Render.Resolve");
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -841,10 +844,14 @@ void RenderSystem::Render() {
     ++m_Frame;
     Renderer::SetLastRenderFrame(m_Frame);
     auto t0 = Clock::now();
-    m_Impl->Prepare(m_Frame, m_Platform.FrameWidth(), m_Platform.FrameHeight());
+    {
+        ENG_PROFILE_SCOPE("Render.Prepare");
+        m_Impl->Prepare(m_Frame, m_Platform.FrameWidth(), m_Platform.FrameHeight());
+    }
     double prepMs = MsSince(t0);
     double glMs = 0;
     if (m_Impl->gl && m_Impl->glReady) {
+        ENG_PROFILE_SCOPE("Render.Execute");
         auto t1 = Clock::now();
         m_Impl->Execute(m_Frame);
         glMs = MsSince(t1);
@@ -860,6 +867,8 @@ void RenderSystem::Render() {
         if (optionShotDue) SaveScreenshot(m_Options.screenshotPath);
         for (const std::string& shot : m_PendingShots) SaveScreenshot(shot);
         m_PendingShots.clear();
+        // In a window the swap waits for the frame's rasterising (software GL) or the GPU.
+        ENG_PROFILE_SCOPE("Render.Present");
         m_Platform.Present(m_Impl->frameFbo);
     } else if (!m_PendingShots.empty() || optionShotDue) {
         Log::Warn("screenshot not written: rendering is off (--no-render)");

@@ -45,6 +45,13 @@ public:
 
     // The mesh drawn this frame (nullptr: nothing to draw).
     virtual const Mesh* DrawnMesh() const { return nullptr; }
+    // The mesh to draw where the renderer is screenPixels tall on screen (its
+    // bounds' largest side, see Culling.h); renderers with levels of detail
+    // pick a coarser one.
+    virtual const Mesh* DrawnMeshAt(float screenPixels) const {
+        (void)screenPixels;
+        return DrawnMesh();
+    }
     // World-space bounds for culling.
     void WorldBounds(Vec3& min, Vec3& max) const { WorldBoundsOf(DrawnMesh(), min, max); }
     // The same for `drawn`, this frame's DrawnMesh() (the renderer asks for it once).

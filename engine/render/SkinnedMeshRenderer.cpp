@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/render/Culling.h"
 #include "engine/render/Mesh.h"
 
 namespace eng {
@@ -11,12 +12,14 @@ namespace eng {
 void SkinnedMeshRenderer::Describe(TypeBuilder<SkinnedMeshRenderer>& t) {
     t.Setting("m_Mesh", &SkinnedMeshRenderer::m_Mesh)
         .Setting("m_Bones", &SkinnedMeshRenderer::m_Bones)
-        .Setting("m_BlendShapeWeights", &SkinnedMeshRenderer::m_BlendShapeWeights);
+        .Setting("m_BlendShapeWeights", &SkinnedMeshRenderer::m_BlendShapeWeights)
+        .Setting("m_LodMeshes", &SkinnedMeshRenderer::m_LodMeshes)
+        .Setting("m_LodScreenPixels", &SkinnedMeshRenderer::m_LodScreenPixels);
 }
 
 void SkinnedMeshRenderer::SetMesh(std::shared_ptr<Mesh> mesh) {
     m_Mesh = std::move(mesh);
-    m_Blended.reset();
+    m_Blended.clear();
     if (m_Mesh && m_Mesh->bindPoses.size() > std::size_t(MaxBones))
         Log::Warn("SkinnedMeshRenderer on \"", GetGameObject().GetPath(), "\": mesh ", m_Mesh->GetPath(), " has ",
                   m_Mesh->bindPoses.size(), " bones; only the first ", MaxBones, " move");
@@ -45,40 +48,60 @@ int SkinnedMeshRenderer::BlendShapeIndex(std::string_view name) const {
 }
 
 const Mesh* SkinnedMeshRenderer::DrawnMesh() const {
-    if (!m_Mesh) return nullptr;
+    if (m_Blended.empty()) m_Blended.resize(1);
+    return WithBlendShapes(m_Mesh, m_Blended[0]);
+}
+
+const Mesh* SkinnedMeshRenderer::DrawnMeshAt(float screenPixels) const {
+    const int levels = 1 + int(m_LodMeshes.size());
+    int lod = SelectLod(screenPixels, m_LodScreenPixels.data(), int(m_LodScreenPixels.size()), levels);
+    // A level that cannot follow the same bones falls back to the next finer one.
+    while (lod > 0) {
+        const std::shared_ptr<Mesh>& m = m_LodMeshes[std::size_t(lod - 1)];
+        if (m_Mesh && m && !m->positions.empty() && m->bindPoses.size() == m_Mesh->bindPoses.size()) break;
+        --lod;
+    }
+    if (lod == 0) return DrawnMesh();
+    if (m_Blended.size() < std::size_t(levels)) m_Blended.resize(std::size_t(levels));
+    return WithBlendShapes(m_LodMeshes[std::size_t(lod - 1)], m_Blended[std::size_t(lod)]);
+}
+
+const Mesh* SkinnedMeshRenderer::WithBlendShapes(const std::shared_ptr<Mesh>& source, Blended& cache) const {
+    if (!source) return nullptr;
     bool any = false;
-    for (std::size_t i = 0; i < m_BlendShapeWeights.size() && i < m_Mesh->blendShapes.size(); ++i)
+    for (std::size_t i = 0; i < m_BlendShapeWeights.size() && i < source->blendShapes.size(); ++i)
         any |= m_BlendShapeWeights[i] > 0.0f;
-    if (!any) return m_Mesh.get();
-    bool sameSource = m_Blended && m_BlendedFrom == m_Mesh.get() && m_BlendedVersion == m_Mesh->Version() &&
-                      m_Blended->VertexCount() == m_Mesh->VertexCount();
-    if (sameSource && m_BlendedWeights == m_BlendShapeWeights) return m_Blended.get();
+    if (!any) return source.get();
+    bool sameSource = cache.mesh && cache.from == source.get() && cache.version == source->Version() &&
+                      cache.mesh->VertexCount() == source->VertexCount();
+    if (sameSource && cache.weights == m_BlendShapeWeights) return cache.mesh.get();
     if (!sameSource) {
-        m_Blended = std::make_shared<Mesh>(*m_Mesh);
-        m_Blended->blendShapes.clear();
-        m_BlendedFrom = m_Mesh.get();
-        m_BlendedVersion = m_Mesh->Version();
+        cache.mesh = std::make_shared<Mesh>(*source);
+        cache.mesh->blendShapes.clear();
+        cache.from = source.get();
+        cache.version = source->Version();
     }
     // Deltas at weight 100, scaled, on top of the source mesh.
-    m_Blended->positions = m_Mesh->positions;
-    m_Blended->normals = m_Mesh->normals;
+    Mesh& out = *cache.mesh;
+    out.positions = source->positions;
+    out.normals = source->normals;
     bool normalsChanged = false;
-    for (std::size_t s = 0; s < m_BlendShapeWeights.size() && s < m_Mesh->blendShapes.size(); ++s) {
+    for (std::size_t s = 0; s < m_BlendShapeWeights.size() && s < source->blendShapes.size(); ++s) {
         float w = Clamp(m_BlendShapeWeights[s], 0.0f, 100.0f) / 100.0f;   // data files may say anything
         if (w <= 0) continue;
-        const BlendShape& b = m_Mesh->blendShapes[s];
-        for (std::size_t i = 0; i < b.deltaPositions.size() && i < m_Blended->positions.size(); ++i)
-            m_Blended->positions[i] += b.deltaPositions[i] * w;
-        for (std::size_t i = 0; i < b.deltaNormals.size() && i < m_Blended->normals.size(); ++i) {
-            m_Blended->normals[i] += b.deltaNormals[i] * w;
+        const BlendShape& b = source->blendShapes[s];
+        for (std::size_t i = 0; i < b.deltaPositions.size() && i < out.positions.size(); ++i)
+            out.positions[i] += b.deltaPositions[i] * w;
+        for (std::size_t i = 0; i < b.deltaNormals.size() && i < out.normals.size(); ++i) {
+            out.normals[i] += b.deltaNormals[i] * w;
             normalsChanged = true;
         }
     }
     if (normalsChanged)
-        for (Vec3& n : m_Blended->normals) n = n.Normalized();
-    m_Blended->MarkChanged();
-    m_BlendedWeights = m_BlendShapeWeights;
-    return m_Blended.get();
+        for (Vec3& n : out.normals) n = n.Normalized();
+    out.MarkChanged();
+    cache.weights = m_BlendShapeWeights;
+    return cache.mesh.get();
 }
 
 void SkinnedMeshRenderer::SkinMatrices(std::vector<Mat4>& out) const {

@@ -404,7 +404,9 @@ std::shared_ptr<eng::Mesh> BuildSkinnedMesh(const MeshRecipe& r) {
         if (std::fabs(n.y) < 0.9f) u = Cross(Vec3{0, 1, 0}, n).Normalized() * -1.0f;
         Vec3 v = Cross(n, u).Normalized();
         if (v.y < 0) v = v * -1.0f;
-        const int seg = 12, rings = 6;
+        // A coarse surface (a far level of detail) gets coarse decals too.
+        const bool coarse = r.shape->m_CellSize > 0.03f;
+        const int seg = coarse ? 8 : 12, rings = coarse ? 3 : 6;
         std::uint32_t first = std::uint32_t(mesh->positions.size());
         std::array<float, 4> w{1, 0, 0, 0};
         std::array<std::uint8_t, 4> b{std::uint8_t(d.bone), 0, 0, 0};

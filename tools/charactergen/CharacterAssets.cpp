@@ -111,12 +111,19 @@ Json MakeTemplate(CharacterKind kind) {
     for (std::size_t b = 0; b < sk.names.size(); ++b) bones.Push(Json(rigPath + "/" + sk.PathFromRig(int(b))));
     Json materials = woman ? List({Json("Material/Mat_F_Sportswoman")})
                            : List({Json("Material/Mat_M_Human_001"), Json("Material/Mat_M_Human_Skin")});
+    Json lodMeshes = Json::MakeArray(), lodHeights = Json::MakeArray();
+    for (int level = 1; level < CharacterLodLevels; ++level) {
+        lodMeshes.Push(Json(LodMeshResourcePath(kind, level)));
+        lodHeights.Push(Json(LodScreenPixels(level)));
+    }
     Json mesh = Obj({{"name", Json(MeshObjectName(kind))},
                      {"components", List({Obj({{"type", Json("SkinnedMeshRenderer")},
                                                {"m_Mesh", Json(MeshResourcePath(kind))},
                                                {"m_Materials", materials},
                                                {"m_Bones", bones},
-                                               {"m_BlendShapeWeights", List({Json(0)})}})})}});
+                                               {"m_BlendShapeWeights", List({Json(0)})},
+                                               {"m_LodMeshes", lodMeshes},
+                                               {"m_LodScreenPixels", lodHeights}})})}});
     Json armature = Obj({{"name", Json("Armature")}, {"children", List({BoneObject(sk, 0)})}});
     Json animator = Obj({{"type", Json("Animator")}, {"m_Controller", Json(ControllerResourcePath(kind))}});
     Json rig = Obj({{"name", Json(woman ? "BodyParts2" : "BodyParts")},

@@ -1,5 +1,6 @@
 #include "tools/charactergen/CharacterRig.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/assets/Resources.h"
@@ -215,7 +216,7 @@ BodyShape MakeBodyShape(CharacterKind kind, const Skeleton& sk) {
 std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize) {
     Skeleton sk = MakeSkeleton(kind);
     BodyShape shape = MakeBodyShape(kind, sk);
-    shape.m_CellSize = cellSize > 0 ? cellSize : (kind == CharacterKind::Sportswoman ? 0.016f : 0.02f);
+    shape.m_CellSize = cellSize > 0 ? cellSize : LodCellSize(kind, 0);
     Build b = BuildOf(kind);
     bool man = kind == CharacterKind::Sportsman;
 
@@ -307,16 +308,43 @@ std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize
     return mesh;
 }
 
+std::string LodMeshResourcePath(CharacterKind kind, int level) {
+    std::string path = MeshResourcePath(kind);
+    return level > 0 ? path + "_Lod" + std::to_string(level) : path;
+}
+
+float LodCellSize(CharacterKind kind, int level) {
+    // The runner is seen close up: her full surface is finer than a mob's.
+    static const float woman[CharacterLodLevels] = {0.016f, 0.034f, 0.06f};
+    static const float man[CharacterLodLevels] = {0.02f, 0.04f, 0.065f};
+    level = std::clamp(level, 0, CharacterLodLevels - 1);
+    return (kind == CharacterKind::Sportswoman ? woman : man)[level];
+}
+
+float LodScreenPixels(int level) {
+    // In a 2340-pixel-tall frame the runner and the mobs she meets are about
+    // 290 pixels tall (by their bounds): they keep the full surface. Farther
+    // down the course, or in a smaller frame, a coarser grid looks the same:
+    // a level's cells stay under about three pixels.
+    static const float limits[CharacterLodLevels] = {1e9f, 200.0f, 94.0f};
+    return limits[std::clamp(level, 0, CharacterLodLevels - 1)];
+}
+
+std::shared_ptr<eng::Mesh> BuildCharacterLodMesh(CharacterKind kind, int level) {
+    return BuildCharacterMesh(kind, LodCellSize(kind, level));
+}
+
 void RegisterCharacterMeshes() {
     // Each mesh is built on its first load and once per process: a load after
     // the resource cache was cleared reuses it.
     for (CharacterKind k : {CharacterKind::Sportswoman, CharacterKind::Sportsman})
-        eng::Resources::RegisterProvider<eng::Mesh>(MeshResourcePath(k), [k] {
-            static std::shared_ptr<eng::Mesh> built[2];
-            std::shared_ptr<eng::Mesh>& mesh = built[k == CharacterKind::Sportswoman ? 0 : 1];
-            if (!mesh) mesh = BuildCharacterMesh(k);
-            return mesh;
-        });
+        for (int level = 0; level < CharacterLodLevels; ++level)
+            eng::Resources::RegisterProvider<eng::Mesh>(LodMeshResourcePath(k, level), [k, level] {
+                static std::shared_ptr<eng::Mesh> built[2][CharacterLodLevels];
+                std::shared_ptr<eng::Mesh>& mesh = built[k == CharacterKind::Sportswoman ? 0 : 1][level];
+                if (!mesh) mesh = BuildCharacterLodMesh(k, level);
+                return mesh;
+            });
 }
 
 } // namespace chargen

@@ -42,7 +42,18 @@ BodyShape MakeBodyShape(CharacterKind kind, const Skeleton& skeleton);
 // cellSize 0: the character's own (finer for the runner, who is seen close up).
 std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize = 0);
 
-// Makes both bodies loadable under their mesh resource paths; each is built
+// Levels of detail: coarser surfaces of the same body, skeleton and blend
+// shape, for characters far from the camera. Level 0 is BuildCharacterMesh's.
+constexpr int CharacterLodLevels = 3;
+// "Mesh/Human/_M_Sportsman" for level 0, "Mesh/Human/_M_Sportsman_Lod1" ...
+std::string LodMeshResourcePath(CharacterKind kind, int level);
+// The grid cell of each level's surface.
+float LodCellSize(CharacterKind kind, int level);
+// The height on screen in pixels below which level `level` (1 or more) is drawn.
+float LodScreenPixels(int level);
+std::shared_ptr<eng::Mesh> BuildCharacterLodMesh(CharacterKind kind, int level);
+
+// Makes both bodies and their levels of detail loadable under their mesh resource paths; each is built
 // (once per process) when it is first loaded. The app calls this at start,
 // before loading the character templates; calling it again changes nothing.
 void RegisterCharacterMeshes();

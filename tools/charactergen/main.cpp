@@ -39,19 +39,23 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cmd == "meshes") {
-        for (chargen::CharacterKind k : {chargen::CharacterKind::Sportswoman, chargen::CharacterKind::Sportsman}) {
-            const std::filesystem::path file =
-                std::filesystem::path(argv[2]) / (std::string(chargen::MeshResourcePath(k)) + ".meshbin");
-            std::error_code ec;
-            std::filesystem::create_directories(file.parent_path(), ec);
-            const std::string bytes = eng::WriteMeshFile(*chargen::BuildCharacterMesh(k));
-            std::ofstream out(file, std::ios::binary | std::ios::trunc);
-            out.write(bytes.data(), std::streamsize(bytes.size()));
-            if (!out) {
-                std::fprintf(stderr, "fitrun-charactergen: cannot write %s\n", file.string().c_str());
-                return 1;
+        for (chargen::CharacterKind k : {chargen::CharacterKind::Sportswoman, chargen::CharacterKind::Sportsman})
+            for (int level = 0; level < chargen::CharacterLodLevels; ++level) {
+                const std::filesystem::path file =
+                    std::filesystem::path(argv[2]) / (chargen::LodMeshResourcePath(k, level) + ".meshbin");
+                std::error_code ec;
+                std::filesystem::create_directories(file.parent_path(), ec);
+                const std::shared_ptr<eng::Mesh> mesh = chargen::BuildCharacterLodMesh(k, level);
+                const std::string bytes = eng::WriteMeshFile(*mesh);
+                std::ofstream out(file, std::ios::binary | std::ios::trunc);
+                out.write(bytes.data(), std::streamsize(bytes.size()));
+                if (!out) {
+                    std::fprintf(stderr, "fitrun-charactergen: cannot write %s\n", file.string().c_str());
+                    return 1;
+                }
+                std::printf("%s: %zu vertices, %zu triangles\n", file.string().c_str(), mesh->VertexCount(),
+                            mesh->TriangleCount());
             }
-        }
         return 0;
     }
     if (cmd == "preview") {

@@ -72,9 +72,9 @@ def foods():
             mesh("cylinder radius=0.21 height=0.035 color=#5CC83C", m, "Lettuce", (0, 0.095, 0)),
             mesh("cylinder radius=0.19 height=0.04 color=#E0453A", m, "Tomato", (0, 0.13, 0)),
             mesh("torus radius=0.13 tube=0.065 color=#D98A35", m, "BunTop", (0, 0.19, 0)),
-            mesh("sphere radius=0.012 color=#FFF6D8", m, "Seed1", (0.08, 0.25, 0.05)),
-            mesh("sphere radius=0.012 color=#FFF6D8", m, "Seed2", (-0.07, 0.25, 0.07)),
-            mesh("sphere radius=0.012 color=#FFF6D8", m, "Seed3", (0.02, 0.25, -0.11)),
+            mesh("sphere radius=0.012 segments=8 rings=6 color=#FFF6D8", m, "Seed1", (0.08, 0.25, 0.05)),
+            mesh("sphere radius=0.012 segments=8 rings=6 color=#FFF6D8", m, "Seed2", (-0.07, 0.25, 0.07)),
+            mesh("sphere radius=0.012 segments=8 rings=6 color=#FFF6D8", m, "Seed3", (0.02, 0.25, -0.11)),
         ]),
         "Food_Donut_02": food("Food_Donut_02", [
             obj("Ring", position=(0, 0.2, 0), rotation=(70, 0, 0), children=[

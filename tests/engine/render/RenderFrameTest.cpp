@@ -334,6 +334,101 @@ TEST_F(RenderFrameTest, MissingBoneLeavesItsVerticesAtTheBindPose) {
     ExpectColor(At(0.5f, 0), {255, 255, 255, 255}, "drawn at the renderer");
 }
 
+// Levels of detail: a sphere (full), a box and a quad, each one bone at the
+// origin; an orthographic camera of half height H shows the 0.4-wide shapes
+// 0.2 / H of the 64-pixel frame tall.
+TEST_F(RenderFrameTest, SkinnedLevelOfDetailFollowsTheScreenHeight) {
+    auto rigged = [](std::shared_ptr<Mesh> m, int bones) {
+        m->boneIndices.assign(m->positions.size(), {0, 0, 0, 0});
+        m->boneWeights.assign(m->positions.size(), {1, 0, 0, 0});
+        m->bindPoses.assign(std::size_t(bones), Mat4::Identity());
+        return m;
+    };
+    // Every level has the same blend shape, as the levels of one body do.
+    auto widened = [](std::shared_ptr<Mesh> m) {
+        BlendShape wide{"Wide", {}, {}};
+        for (Vec3 p : m->positions) wide.deltaPositions.push_back({p.x > 0 ? 0.5f : -0.5f, 0, 0});
+        m->blendShapes.push_back(wide);
+        return m;
+    };
+    auto full = widened(rigged(MeshKit::Sphere(0.2f, 16, 8), 1));
+    auto box = widened(rigged(MeshKit::Box({0.4f, 0.4f, 0.4f}), 1));
+    auto quad = rigged(MeshKit::Quad({0.4f, 0.4f}), 1);
+    auto otherRig = rigged(MeshKit::Box({0.4f, 0.4f, 0.4f}), 2);
+    struct Row {
+        const char* name;
+        float halfHeight;
+        bool firstLevelFitsTheBones;
+        float fat;
+        std::int64_t triangles;
+    };
+    const Row rows[] = {
+        {"close: the full mesh", 1, true, 0, std::int64_t(full->TriangleCount())},
+        {"a third as tall: level 1", 3, true, 0, 12},
+        {"a tenth as tall: level 2", 10, true, 0, 2},
+        {"level 1 on another skeleton: the full mesh instead", 3, false, 0, std::int64_t(full->TriangleCount())},
+        {"level 1 takes the blend shapes too", 3, true, 100, 12},
+    };
+    for (const Row& r : rows) {
+        World world;
+        auto& render = world.AddSystem(std::make_unique<RenderSystem>(*s_Platform, m_Options));
+        MakeCamera().m_OrthographicSize = r.halfHeight;
+        GameObject& g = GameObject::Create("Far");
+        auto& skin = g.AddComponent<SkinnedMeshRenderer>();
+        skin.SetMesh(full);
+        skin.m_LodMeshes = {r.firstLevelFitsTheBones ? box : otherRig, quad};
+        skin.m_LodScreenPixels = {6.4f, 3.2f};   // a tenth and a twentieth of the frame
+        skin.SetBlendShapeWeight(0, r.fat);
+        skin.SetSharedMaterial(Unlit(Color::Bytes(255, 255, 255)));
+        world.Frame(1.0 / 60);
+        EXPECT_EQ(render.LastStats().triangles, r.triangles) << r.name;
+        if (r.fat > 0) {
+            // 0.5 beyond each side of the box: 0.7 from the centre, 7 of 32 pixels at this scale.
+            std::uint8_t c[4];
+            ASSERT_TRUE(render.ReadPixel(Size / 2 + int(0.6f / r.halfHeight * Size / 2), Size / 2, c));
+            EXPECT_EQ(c[0], 255) << r.name;
+        }
+    }
+}
+
+// A blended material that writes depth and is solid everywhere is drawn with
+// the opaque geometry; anything translucent in it must still blend.
+TEST_F(RenderFrameTest, SolidBlendedMaterialLooksTheSameAsBlendingIt) {
+    struct Row {
+        const char* name;
+        const char* json;
+        float vertexAlpha;
+        Rgba centre;   // a red quad on grey, a blue one behind it
+    };
+    const Row rows[] = {
+        {"solid: red, and it hides the blue", R"({"color": [1, 0, 0, 1], "queue": 3000, "shading": "unlit", "depthWrite": true})",
+         1, {255, 0, 0, 255}},
+        {"translucent colour blends", R"({"color": [1, 0, 0, 0.5], "queue": 3000, "shading": "unlit", "depthWrite": true})",
+         1, {192, 64, 64, 255}},
+        {"translucent vertices blend", R"({"color": [1, 0, 0, 1], "queue": 3000, "shading": "unlit", "depthWrite": true})",
+         0.5f, {192, 64, 64, 255}},
+        {"additive adds", R"({"color": [1, 0, 0, 1], "queue": 3000, "shading": "unlit", "depthWrite": true, "additive": true})",
+         1, {255, 128, 128, 255}},
+    };
+    for (const Row& r : rows) {
+        World world;
+        auto& render = world.AddSystem(std::make_unique<RenderSystem>(*s_Platform, m_Options));
+        MakeCamera(Color::Bytes(128, 128, 128));
+        Json j;
+        ASSERT_TRUE(ParseJson(r.json, j));
+        // The blue quad behind is drawn after the red one (a later queue) and fails the depth test where red wrote.
+        Quad({0, 0, 1}, {1, 1}, Unlit(Color::Bytes(0, 0, 255), 3100));
+        MeshRenderer& red = Quad({0, 0, 0}, {1, 1}, Material::FromJson(j, "Material/Red.json"));
+        auto mesh = MeshKit::Quad({1, 1});
+        mesh->colors.assign(mesh->positions.size(), Color(1, 1, 1, r.vertexAlpha));
+        red.SetMesh(mesh);
+        world.Frame(1.0 / 60);
+        std::uint8_t c[4];
+        ASSERT_TRUE(render.ReadPixel(Size / 2, Size / 2, c));
+        ExpectColor({c[0], c[1], c[2], c[3]}, r.centre, r.name);
+    }
+}
+
 class PixelOverlay : public OverlayDrawable {
 public:
     int OverlayOrder() const override { return 0; }
