@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
@@ -99,10 +100,14 @@ const AnimationClip::CurveSample& AnimationClip::SampleShared(std::size_t curve,
     }
     CurveSample& s = m_Shared[curve];
     if (m_SharedAt[curve] != m_SharedGeneration) {
-        m_SharedAt[curve] = m_SharedGeneration;
         const ClipCurve& c = m_Curves[curve];
-        s.value = Sample(c, time, loop);
-        s.rotation = c.property == ClipProperty::Rotation ? Quat::Euler(s.value) : Quat::Identity();
+        const Vec3 v = Sample(c, time, loop);
+        // A rotation held from the last sample (a flat stretch of the curve) keeps its quaternion.
+        const bool held = m_SharedAt[curve] != 0 && std::memcmp(&v, &s.value, sizeof v) == 0;
+        m_SharedAt[curve] = m_SharedGeneration;
+        if (c.property != ClipProperty::Rotation) s.rotation = Quat::Identity();
+        else if (!held) s.rotation = Quat::Euler(v);
+        s.value = v;
     }
     return s;
 }
