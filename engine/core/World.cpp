@@ -223,6 +223,8 @@ GameObject& World::AttachDetached(std::unique_ptr<GameObject> root, Scene* scene
     if (parent) parent->m_Children.push_back(std::move(root));
     else target->m_Roots.push_back(std::move(root));
     g.m_Transform.MarkDirty();
+    g.m_Transform.DirtyBelowFully();   // a subtree built apart may hold clean transforms under dirty ones
+    g.m_Transform.TellAncestorsOfWatchers();
     RefreshActive(g);
     return g;
 }
