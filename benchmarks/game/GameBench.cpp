@@ -2,7 +2,7 @@
 // --no-render --autoplay greedy --stages N --seed S`, pinned to one core,
 // from process start to exit. Reports game time over wall time, the median
 // frame's update plus physics (from the run report), and the peak resident
-// set of the process; also with --cull-listened-only.
+// set of the process.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -56,15 +56,13 @@ bool RunPinned(std::vector<std::string> args, long& peakKb, std::string& why) {
     return ok;
 }
 
-// state.range(0) stages with seed state.range(1); state.range(2) = 1 adds
-// --cull-listened-only.
+// state.range(0) stages with seed state.range(1).
 void BM_GreedyStagesNoRender(benchmark::State& state) {
     const std::string stages = std::to_string(state.range(0)), seed = std::to_string(state.range(1));
     const std::string report = TempDir() + "/fitrun-bench-game-" + std::to_string(getpid()) + ".json";
     std::vector<std::string> args = {FITRUN_BINARY, "--headless", "--no-render", "--autoplay", "greedy",
                                      "--stages", stages, "--seed", seed, "--report", report,
                                      "--data-dir", TempDir() + "/fitrun-bench-data", "--log", "/dev/null"};
-    if (state.range(2)) args.push_back("--cull-listened-only");
     double game = 0, wall = 0, updatePhysics = 0, frame = 0;
     long peakKb = 0;
     std::int64_t played = 0;
@@ -100,11 +98,9 @@ void BM_GreedyStagesNoRender(benchmark::State& state) {
     state.counters["peak_rss_mb"] = double(peakKb) / 1024.0;
 }
 BENCHMARK(BM_GreedyStagesNoRender)
-    ->ArgNames({"stages", "seed", "listened_only"})
-    ->Args({20, 1, 0})
-    ->Args({20, 2, 0})
-    ->Args({20, 1, 1})
-    ->Args({20, 2, 1})
+    ->ArgNames({"stages", "seed"})
+    ->Args({20, 1})
+    ->Args({20, 2})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();

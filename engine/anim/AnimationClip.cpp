@@ -1,6 +1,8 @@
 #include "engine/anim/AnimationClip.h"
 
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
@@ -83,6 +85,31 @@ Vec3 AnimationClip::Sample(const ClipCurve& curve, float time, bool loop) const 
     float s2 = s * s, s3 = s2 * s;
     float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
     return k0.value * h00 + m0 * (h10 * h) + k1.value * h01 + m1 * (h11 * h);
+}
+
+const AnimationClip::CurveSample& AnimationClip::SampleShared(std::size_t curve, float time, bool loop) const {
+    const std::uint32_t bits = std::bit_cast<std::uint32_t>(time);
+    if (m_SharedGeneration == 0 || bits != m_SharedTime || loop != m_SharedLoop || m_Shared.size() != m_Curves.size()) {
+        m_SharedTime = bits;
+        m_SharedLoop = loop;
+        if (++m_SharedGeneration == 0 || m_Shared.size() != m_Curves.size()) {
+            m_SharedGeneration = 1;
+            m_Shared.assign(m_Curves.size(), {});
+            m_SharedAt.assign(m_Curves.size(), 0);
+        }
+    }
+    CurveSample& s = m_Shared[curve];
+    if (m_SharedAt[curve] != m_SharedGeneration) {
+        const ClipCurve& c = m_Curves[curve];
+        const Vec3 v = Sample(c, time, loop);
+        // A rotation held from the last sample (a flat stretch of the curve) keeps its quaternion.
+        const bool held = m_SharedAt[curve] != 0 && std::memcmp(&v, &s.value, sizeof v) == 0;
+        m_SharedAt[curve] = m_SharedGeneration;
+        if (c.property != ClipProperty::Rotation) s.rotation = Quat::Identity();
+        else if (!held) s.rotation = Quat::Euler(v);
+        s.value = v;
+    }
+    return s;
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& json, const std::string& where,

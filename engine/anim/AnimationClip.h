@@ -4,6 +4,7 @@
 // from the previous one) or scale, each addressed by a transform path from the
 // animated object ("Armature/Hips/Spine"). Shared as an asset by animator
 // controllers; immutable once loaded. Main thread only.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,12 +42,29 @@ public:
     // time is clamped to the curve's first and last keys.
     Vec3 Sample(const ClipCurve& curve, float time, bool loop) const;
 
+    // Curve m_Curves[curve] sampled at a time, with its value as a rotation
+    // (Quat::Euler) for rotation curves: the same bits as Sample, kept until
+    // the clip is asked at another time or loop flag, so the animators playing
+    // it in step (a crowd started together) share one evaluation.
+    struct CurveSample {
+        Vec3 value;
+        Quat rotation;
+    };
+    const CurveSample& SampleShared(std::size_t curve, float time, bool loop) const;
+
     // Reads {"length", "loop", "curves": [{"path", "property", "interpolation",
     // "keys": [[t, x, y, z], ...]}]}. Problems are appended with `where` and the
     // JSON path; bad curves are dropped, so the result is always usable.
     static std::shared_ptr<AnimationClip> FromJson(const Json& json, const std::string& where,
                                                    std::vector<std::string>& problems);
     Json ToJson() const;
+
+private:
+    mutable std::uint32_t m_SharedTime = 0;      // the bits of the time m_Shared was sampled at
+    mutable bool m_SharedLoop = false;
+    mutable std::uint32_t m_SharedGeneration = 0; // 0: nothing kept
+    mutable std::vector<CurveSample> m_Shared;    // per curve
+    mutable std::vector<std::uint32_t> m_SharedAt; // per curve: the generation its sample is from
 };
 
 const char* ClipPropertyName(ClipProperty p);

@@ -213,19 +213,12 @@ void Animator::Evaluate(float dt) {
     if (state.clip) {
         for (Binding& b : m_StateBindings[std::size_t(m_State)]) {
             const ClipCurve& curve = state.clip->m_Curves[std::size_t(b.curve)];
-            Vec3 v = state.clip->Sample(curve, m_Time, state.loop);
+            const AnimationClip::CurveSample& v = state.clip->SampleShared(std::size_t(b.curve), m_Time, state.loop);
             Target& t = m_Targets[std::size_t(b.target)];
             switch (curve.property) {
-            case ClipProperty::Position: t.position = v; break;
-            case ClipProperty::Rotation:
-                if (!b.hasEuler || !(b.euler == v)) {
-                    b.hasEuler = true;
-                    b.euler = v;
-                    b.rotation = Quat::Euler(v);
-                }
-                t.rotation = b.rotation;
-                break;
-            case ClipProperty::Scale: t.scale = v; break;
+            case ClipProperty::Position: t.position = v.value; break;
+            case ClipProperty::Rotation: t.rotation = v.rotation; break;
+            case ClipProperty::Scale: t.scale = v.value; break;
             }
         }
     }

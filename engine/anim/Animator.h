@@ -74,11 +74,6 @@ private:
     struct Binding {
         int curve;
         int target;
-        // A rotation curve's last sampled angles and their rotation, reused
-        // while the angles repeat (a held pose, a flat stretch of the curve).
-        bool hasEuler = false;
-        Vec3 euler;
-        Quat rotation;
     };
     void ResetParameters();
     void Bind();

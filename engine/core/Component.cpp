@@ -17,6 +17,7 @@ bool Component::CompareTag(std::string_view tag) const { return m_GameObject->Co
 void Component::SetEnabled(bool enabled) {
     if (m_Enabled == enabled) return;
     m_Enabled = enabled;
+    ++detail::g_StartChanges;
     if (World* w = World::CurrentOrNull()) w->OnComponentEnabledChanged(*this);
 }
 

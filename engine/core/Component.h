@@ -2,6 +2,7 @@
 // Base of every component. A GameObject owns its components; the world calls
 // their hooks in the order of the frame (docs/ARCHITECTURE.md). Hooks run on
 // the main thread only. Hold other components by Handle<T> across frames.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,13 @@
 #include "engine/core/Object.h"
 
 namespace eng {
+
+namespace detail {
+// Bumped whenever a component waiting for its Start may have become able to
+// start (enabled, activated, newly awake): the world skips rescanning its
+// waiting list while this has not moved.
+inline std::uint64_t g_StartChanges = 0;
+} // namespace detail
 
 class GameObject;
 class Transform;
@@ -66,7 +74,10 @@ public:
 
     bool IsDestroyMarked() const { return m_DestroyMarked; }
     // Sets the flag without hooks (cloning and loading, before the object is live).
-    void SetEnabledSilently(bool enabled) { m_Enabled = enabled; }
+    void SetEnabledSilently(bool enabled) {
+        m_Enabled = enabled;
+        ++detail::g_StartChanges;
+    }
 
 protected:
     Component() = default;

@@ -16,18 +16,49 @@ void Transform::SetWatcher(TransformWatcher* watcher, std::int32_t watchId) {
     m_Watcher = watcher;
     m_WatchId = watchId;
     m_WatchReported = false;
+    if (watcher && !m_WatchedBelow) {
+        m_WatchedBelow = true;
+        TellAncestorsOfWatchers();
+    }
+}
+
+void Transform::TellAncestorsOfWatchers() {
+    if (!m_WatchedBelow) return;
+    for (GameObject* p = m_Owner->m_Parent; p && !p->m_Transform.m_WatchedBelow; p = p->m_Parent)
+        p->m_Transform.m_WatchedBelow = true;
+}
+
+std::uint64_t Transform::GetChangeStamp() const {
+    std::uint64_t s = m_ChangeStamp;
+    for (const GameObject* p = m_Owner->m_Parent; p; p = p->m_Parent) s = std::max(s, p->m_Transform.m_ChangeStamp);
+    return s;
 }
 
 void Transform::MarkDirty() {
     m_ChangeStamp = ++g_Stamp;
     ReportToWatcher();
-    if (m_WorldDirty) {
-        // Descendants are dirty already whenever this one is; still bump their stamps.
-        for (const auto& c : m_Owner->m_Children) c->m_Transform.MarkDirty();
-        return;
-    }
     m_WorldDirty = true;
-    for (const auto& c : m_Owner->m_Children) c->m_Transform.MarkDirty();
+    DirtyBelow();
+}
+
+void Transform::DirtyBelow() {
+    for (const auto& c : m_Owner->m_Children) {
+        Transform& t = c->m_Transform;
+        // Dirty already, and so is all under it: only watchers below would need telling.
+        if (t.m_WorldDirty && !t.m_WatchedBelow) continue;
+        t.ReportToWatcher();
+        t.m_WorldDirty = true;
+        t.DirtyBelow();
+    }
+}
+
+void Transform::DirtyBelowFully() {
+    for (const auto& c : m_Owner->m_Children) {
+        Transform& t = c->m_Transform;
+        t.ReportToWatcher();
+        t.m_WorldDirty = true;
+        t.DirtyBelowFully();
+    }
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
@@ -228,6 +259,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     me.m_Parent = newParent;
     if (newParent) newParent->m_Children.push_back(std::move(owned));
     else scene->m_Roots.push_back(std::move(owned));
+    TellAncestorsOfWatchers();
 
     m_WorldDirty = false;   // force MarkDirty to propagate
     if (worldPositionStays) {

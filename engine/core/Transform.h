@@ -101,7 +101,9 @@ public:
 
     // Increases whenever this transform's world placement may have changed
     // (own change or an ancestor's). Physics compares it to decide what to push.
-    std::uint64_t GetChangeStamp() const { return m_ChangeStamp; }
+    // The latest stamp along the chain up to the root: a change stamps only
+    // the transform changed, not each one under it.
+    std::uint64_t GetChangeStamp() const;
 
     // One watcher per transform (nullptr: none) and the id it knows it by;
     // armed until the next change is reported.
@@ -115,6 +117,12 @@ private:
     friend class World;
     explicit Transform(GameObject& owner) : m_Owner(&owner) {}
     void MarkDirty();
+    // Dirties and reports everything under this one; Fully: no shortcut (a
+    // subtree just attached may hold clean transforms under dirty ones).
+    void DirtyBelow();
+    void DirtyBelowFully();
+    // After this one was given a parent: its ancestors learn of a watcher below.
+    void TellAncestorsOfWatchers();
     void ReportToWatcher() {
         if (m_Watcher && !m_WatchReported) {
             m_WatchReported = true;
@@ -133,6 +141,10 @@ private:
     std::int32_t m_WatchId = -1;
     bool m_WatchReported = false;
     bool m_PoseMarked = false;   // inside SetLocalPoses: marked by it
+    // This transform or one under it has (or once had) a watcher. Whenever it
+    // is set, so is every ancestor's; a dirty transform has only dirty ones
+    // under it, so a change above skips a dirty subtree without the flag.
+    bool m_WatchedBelow = false;
 };
 
 } // namespace eng

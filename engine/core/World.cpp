@@ -151,6 +151,7 @@ void World::SetActiveTree(GameObject& obj, bool parentActive) {
     const bool active = parentActive && obj.m_ActiveSelf && obj.m_Scene && obj.m_Scene->m_Loaded;
     if (active != obj.m_ActiveInHierarchy) {
         obj.m_ActiveInHierarchy = active;
+        ++detail::g_StartChanges;
         // Snapshot: hooks may add or remove components.
         std::vector<Handle<Component>> comps;
         comps.reserve(obj.m_Components.size());
@@ -182,6 +183,7 @@ void World::AwakeComponent(Component& c) {
     c.m_Awoken = true;
     if (c.WantsUpdates()) m_Behaviours.push_back(&c);
     m_PendingStart.push_back(&c);
+    ++detail::g_StartChanges;
     Handle<Component> h(&c);
     c.Awake();
     if (!h || c.m_DestroyMarked) return;
@@ -221,6 +223,8 @@ GameObject& World::AttachDetached(std::unique_ptr<GameObject> root, Scene* scene
     if (parent) parent->m_Children.push_back(std::move(root));
     else target->m_Roots.push_back(std::move(root));
     g.m_Transform.MarkDirty();
+    g.m_Transform.DirtyBelowFully();   // a subtree built apart may hold clean transforms under dirty ones
+    g.m_Transform.TellAncestorsOfWatchers();
     RefreshActive(g);
     return g;
 }
@@ -229,6 +233,9 @@ GameObject& World::AttachDetached(std::unique_ptr<GameObject> root, Scene* scene
 
 void World::StartFlush() {
     if (m_PendingStart.empty()) return;
+    // Nothing waiting could start at the last flush, and nothing has changed since.
+    if (m_StartQuiet && m_StartQuietAt == detail::g_StartChanges) return;
+    m_StartQuiet = false;
     std::vector<Component*> batch;
     batch.swap(m_PendingStart);
     std::vector<Component*> keep;
@@ -254,6 +261,10 @@ void World::StartFlush() {
             break;
         }
     if (more) StartFlush();
+    else {
+        m_StartQuiet = true;
+        m_StartQuietAt = detail::g_StartChanges;
+    }
 }
 
 void World::RunPhase(void (Component::*hook)()) {

@@ -123,6 +123,8 @@ private:
     RoutineScheduler m_Routines;
     std::vector<Component*> m_Behaviours;     // awake components that take updates, creation order; nullptr: freed
     std::vector<Component*> m_PendingStart;   // awake, not yet started
+    bool m_StartQuiet = false;                // none of them could start at detail::g_StartChanges ==
+    std::uint64_t m_StartQuietAt = 0;         // m_StartQuietAt
     std::vector<ObjectId> m_DestroyQueue;     // marked this frame; ids, since a hook may free a marked object first
     std::vector<ObjectId> m_FreedIds;         // components freed by the flush under way
     struct DelayedDestroy {

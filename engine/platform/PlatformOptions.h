@@ -19,7 +19,8 @@ struct PlatformOptions {
     bool noRender = false;     // --no-render: with --headless, no GL context at all
     // --cull-listened-only: with --no-render, the renderer culls only the
     // renderers that have will-render listeners (the one thing a frame that
-    // draws nothing acts on); the others are not visible and not counted.
+    // draws nothing acts on); the others are not visible and not counted,
+    // and no camera or overlay drawable is asked to draw.
     bool cullListenedOnly = false;
     bool fullscreen = false;   // --fullscreen
     bool debugOverlay = false; // --debug-overlay: frame time and draw calls on screen

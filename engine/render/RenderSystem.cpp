@@ -388,7 +388,10 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
     if (!defaultMaterial) defaultMaterial = std::make_shared<Material>();
 
     std::vector<Renderer*> renderers = Renderer::All();
-    std::vector<CameraDrawable*> drawables = DrawRegistry::CameraDrawables();
+    // Culling only for listeners, there is nothing to ask the drawables
+    // (canvases, particles, debug lines): none of them has listeners.
+    std::vector<CameraDrawable*> drawables;
+    if (!listenedOnly) drawables = DrawRegistry::CameraDrawables();
     // Each renderer's bounds (and a skinned one's matrices) are taken once a
     // frame, by the first camera that looks at it.
     bounds.assign(renderers.size(), Bounds{});
@@ -570,7 +573,8 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
     Pass overlay;
     overlay.viewProj = Mat4::OrthoOffCenter(0, float(w), 0, float(h), -1, 1);
     overlay.vw = w, overlay.vh = h;
-    std::vector<OverlayDrawable*> ov = DrawRegistry::OverlayDrawables();
+    std::vector<OverlayDrawable*> ov;
+    if (!listenedOnly) ov = DrawRegistry::OverlayDrawables();
     std::stable_sort(ov.begin(), ov.end(),
                      [](const OverlayDrawable* a, const OverlayDrawable* b) { return a->OverlayOrder() < b->OverlayOrder(); });
     RecordingContext octx(*this, overlay, w, h);

@@ -8,7 +8,8 @@
 // make, but builds no instance, bone or vertex data and draws nothing. Each
 // renderer's bounds are taken once a frame, by the first camera that looks.
 // With PlatformOptions::cullListenedOnly (and no GL) only renderers that have
-// will-render listeners are culled: the rest are neither visible nor counted.
+// will-render listeners are culled: the rest are neither visible nor counted,
+// and camera and overlay drawables are not called at all.
 // Owned by the world; one at a time; main thread only.
 #include <cstdint>
 #include <memory>

@@ -92,12 +92,15 @@ void Canvas::UpdateAll() { UpdateAllFor({float(Screen::Width()), float(Screen::H
 
 void Canvas::UpdateAllFor(Vec2 screen) {
     std::vector<Canvas*> canvases = S().enabled;
-    for (Canvas* c : canvases)
-        if (c->IsRootCanvas()) c->LayoutRoot(screen);
-    for (Canvas* c : canvases) {
+    // Layout runs no hooks, so which canvases are roots holds for both passes.
+    std::vector<char> root(canvases.size());
+    for (std::size_t i = 0; i < canvases.size(); ++i)
+        if ((root[i] = canvases[i]->IsRootCanvas())) canvases[i]->LayoutRoot(screen);
+    for (std::size_t i = 0; i < canvases.size(); ++i) {
+        Canvas* c = canvases[i];
         c->m_DrawList.clear();
         if (!c->DrawsItself()) continue;
-        if (!c->IsRootCanvas()) {
+        if (!root[i]) {
             // A nested canvas with its own sorting keeps its root's scale.
             for (GameObject* p = c->GetGameObject().GetParent(); p; p = p->GetParent())
                 if (Canvas* r = p->GetComponent<Canvas>())

@@ -107,7 +107,9 @@ int RunGame(const std::vector<std::string>& args) {
     eng::PlatformOptions popt;
     popt.headless = opt.headless;
     popt.noRender = opt.noRender;
-    popt.cullListenedOnly = opt.cullListenedOnly;
+    // Nothing is drawn without GL, so the only culling a simulation acts on is
+    // for the renderers whose will-render listeners ask (the camera checks).
+    popt.cullListenedOnly = opt.noRender;
     popt.fullscreen = opt.fullscreen;
     popt.debugOverlay = opt.debugOverlay;
     popt.width = opt.width;

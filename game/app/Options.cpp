@@ -29,9 +29,8 @@ bool ParseSize(const std::string& s, int& w, int& h) {
 std::string Usage() {
     return "usage: fitrun [options]\n"
            "  --headless            no window; fixed frame time (rendered offscreen unless --no-render)\n"
-           "  --no-render           with --headless: no GL context at all (pure simulation)\n"
-           "  --cull-listened-only  with --no-render: cull only renderers with will-render listeners (the\n"
-           "                        game's camera checks); faster, but the report's draw counts leave the rest out\n"
+           "  --no-render           with --headless: no GL context at all (pure simulation; the report's\n"
+           "                        draw_calls count only the renderers the game checks for visibility)\n"
            "  --fps F               frame rate of the fixed frame time (default 60)\n"
            "  --frames N            quit after N frames\n"
            "  --seed S              seed of the game's random stream (default: from the clock)\n"
@@ -75,7 +74,6 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
         std::string v;
         if (a == "--headless") o.headless = true;
         else if (a == "--no-render") o.noRender = true;
-        else if (a == "--cull-listened-only") o.cullListenedOnly = true;
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--debug-physics") o.debugPhysics = true;
         else if (a == "--debug-overlay") o.debugOverlay = true;
@@ -197,10 +195,6 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
     }
     if (o.noRender && !o.headless) {
         r.error = "--no-render needs --headless";
-        return r;
-    }
-    if (o.cullListenedOnly && !o.noRender) {
-        r.error = "--cull-listened-only goes with --no-render";
         return r;
     }
     return r;

@@ -10,7 +10,6 @@ namespace game {
 struct Options {
     bool headless = false;
     bool noRender = false;
-    bool cullListenedOnly = false;       // with noRender: cull only renderers someone listens to
     bool fullscreen = false;
     bool debugPhysics = false;
     bool debugOverlay = false;

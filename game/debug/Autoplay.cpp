@@ -195,7 +195,8 @@ std::optional<Autoplay::Course> Autoplay::ReadCourse() {
     c.fit = player->GetFitPoint();
     c.rolling = player->GetActionProc() == GamePlayerCtrl::Roll;
     c.inGoal = player->GetActionProc() == GamePlayerCtrl::GoalIn || player->IsGoalIn();
-    if (const eng::GameObject* goal = builder->GetGoal()) {
+    const eng::GameObject* goal = c.inGoal ? builder->GetGoal() : nullptr;   // the pins matter only in the lane
+    if (goal) {
         // Into the pins: the middle of those still standing ahead of her.
         c.goalX = goal->GetTransform().GetPosition().x;
         float sum = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimatorController.h"
 
@@ -69,6 +71,43 @@ TEST(AnimationClip, EulerKeysTurnMoreThanHalfATurn) {
     c.keys = {{0, {0, 0, 0}}, {1, {360, 0, 0}}};
     clip.m_Curves.push_back(c);
     EXPECT_NEAR(clip.Sample(clip.m_Curves[0], 0.5f, false).x, 180.0f, 1e-3f);
+}
+
+// Animators playing a clip in step share its samples: whatever order they ask
+// in, each answer must be the bits Sample (and Quat::Euler) give for that
+// curve, time and loop flag, never a sample kept from another time or flag.
+TEST(AnimationClip, SharedSamplesAreThoseOfTheirOwnTimeAndLoop) {
+    AnimationClip clip;
+    clip.m_Length = 1;
+    ClipCurve pos;
+    pos.property = ClipProperty::Position;
+    pos.keys = {{0, {0, 0, 0}}, {0.5f, {1, 2, 0}}, {1, {0, 0, 0}}};
+    ClipCurve rot;
+    rot.property = ClipProperty::Rotation;
+    rot.keys = {{0, {0, 0, 0}}, {0.5f, {90, 30, 0}}, {1, {0, 45, 0}}};
+    clip.m_Curves = {pos, rot};
+    struct Ask {
+        std::size_t curve;
+        float time;
+        bool loop;
+    };
+    const Ask asks[] = {
+        {0, 0.3f, true}, {1, 0.3f, true}, {0, 0.3f, true},   // a second animator at the same time
+        {1, 0.7f, true},                                      // the next time: rotation first
+        {0, 0.7f, true},
+        {0, 0.7f, false}, {1, 1.3f, false}, {1, 1.3f, true},  // the loop flag changes the answer
+        {0, 0.0f, true}, {0, -0.0f, true},                    // same value, other bits
+        {1, 0.3f, true},                                      // back to an earlier time
+    };
+    for (const Ask& a : asks) {
+        const AnimationClip::CurveSample& s = clip.SampleShared(a.curve, a.time, a.loop);
+        const Vec3 want = clip.Sample(clip.m_Curves[a.curve], a.time, a.loop);
+        EXPECT_TRUE(std::memcmp(&s.value, &want, sizeof want) == 0) << a.curve << " at " << a.time << " " << a.loop;
+        if (a.curve == 1) {
+            const Quat q = Quat::Euler(want);
+            EXPECT_TRUE(std::memcmp(&s.rotation, &q, sizeof q) == 0) << "rotation at " << a.time << " " << a.loop;
+        }
+    }
 }
 
 TEST(AnimationClip, ReadsDataAndReportsFaults) {

@@ -140,3 +140,50 @@ TEST(TransformPoses, SettingManyAtOnceMatchesSettingThemOneByOne) {
         }
     }
 }
+
+// A moved transform stamps only itself and skips subtrees that are dirty
+// already and hold no watcher: what lies under it must still see the move,
+// as a new change stamp, a told watcher and the right world position, also
+// when everything under it was dirty from an earlier move or the watcher
+// came with a subtree parented in later.
+TEST(TransformChanges, ReachEverythingUnderAMovedParent) {
+    struct Log : TransformWatcher {
+        std::vector<std::int32_t> ids;
+        void TransformChanged(std::int32_t id) override { ids.push_back(id); }
+    };
+    struct Row {
+        const char* name;
+        bool watched;          // a watcher on the leaf
+        bool watchThenParent;  // the leaf is watched before SetParent puts it under the middle
+        bool readFirst;        // the leaf's world matrix is read (all clean) before the moves
+        bool moveTwice;        // an earlier move left the middle and the leaf dirty
+    };
+    const Row rows[] = {
+        {"clean chain, watched leaf", true, false, true, false},
+        {"dirty chain, watched leaf", true, false, true, true},
+        {"dirty chain, leaf watched before parenting", true, true, false, true},
+        {"dirty chain, no watcher", false, false, false, true},
+        {"never read, no watcher", false, false, false, false},
+    };
+    for (const Row& r : rows) {
+        World world;
+        Log log;
+        GameObject& root = GameObject::Create("root");
+        GameObject& mid = GameObject::Create("mid", &root.GetTransform());
+        mid.GetTransform().SetLocalPosition({0, 1, 0});
+        GameObject& leaf = GameObject::Create("leaf");
+        if (r.watched && r.watchThenParent) leaf.GetTransform().SetWatcher(&log, 7);
+        leaf.GetTransform().SetParent(&mid.GetTransform(), false);
+        leaf.GetTransform().SetLocalPosition({0, 0, 1});
+        if (r.watched && !r.watchThenParent) leaf.GetTransform().SetWatcher(&log, 7);
+        if (r.readFirst) (void)leaf.GetTransform().GetLocalToWorld();
+        if (r.moveTwice) root.GetTransform().SetPosition({5, 0, 0});
+        leaf.GetTransform().RearmWatch();
+        log.ids.clear();
+        const std::uint64_t before = leaf.GetTransform().GetChangeStamp();
+        root.GetTransform().SetPosition({2, 0, 0});
+        EXPECT_NE(leaf.GetTransform().GetChangeStamp(), before) << r.name;
+        EXPECT_EQ(log.ids, r.watched ? std::vector<std::int32_t>{7} : std::vector<std::int32_t>{}) << r.name;
+        ExpectNear(leaf.GetTransform().GetPosition(), {2, 1, 1}, r.name);
+    }
+}

@@ -212,6 +212,35 @@ TEST_F(WorldTest, DisabledAtCreationStartsAfterItsFirstEnable) {
     EXPECT_EQ(ProbeLog(), Expect({"d.OnEnable", "d.Start", "d.Update", "d.LateUpdate"}));
 }
 
+// A component awake but kept from its Start waits through frames in which
+// nothing could start; whatever way it becomes able to, it starts that frame.
+TEST_F(WorldTest, AWaitingComponentStartsOnceItCanAfterQuietFrames) {
+    struct Row {
+        const char* name;
+        bool viaParent;   // deactivate and reactivate the parent instead of the object itself
+    };
+    const Row rows[] = {{"the object reactivated", false}, {"its parent reactivated", true}};
+    for (const Row& r : rows) {
+        ProbeLog().clear();
+        GameObject& parent = GameObject::Create("parent");
+        Probe& p = MakeProbe("w", &parent.GetTransform());
+        GameObject& toggled = r.viaParent ? parent : p.GetGameObject();
+        toggled.SetActive(false);   // awake, not started
+        for (int i = 0; i < 3; ++i) world.Frame(Tiny);
+        Probe& other = MakeProbe("o");   // another component wakes and starts meanwhile
+        (void)other;
+        for (int i = 0; i < 2; ++i) world.Frame(Tiny);
+        ProbeLog().clear();
+        toggled.SetActive(true);
+        world.Frame(Tiny);
+        const auto log = test::LogOf("w.");
+        EXPECT_EQ(std::count(log.begin(), log.end(), "w.Start"), 1) << r.name;
+        GameObject::Destroy(&parent);
+        GameObject::Destroy(&other.GetGameObject());
+        world.Frame(Tiny);
+    }
+}
+
 TEST_F(WorldTest, DestroyMarksAndTheFlushFreesSubtreeWithHooks) {
     Probe& parent = MakeProbe("p");
     Probe& child = MakeProbe("c", &parent.GetTransform());

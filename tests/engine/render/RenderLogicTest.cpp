@@ -327,10 +327,22 @@ TEST(RenderLogic, ConsecutiveBatchesDrawnAlikeShareADrawCall) {
 }
 
 // Culling only what is listened to: the listened renderer is still culled
-// (and heard) as before; the others are neither visible nor counted.
+// (and heard) as before; the others are neither visible nor counted, and
+// drawables (which have no listeners) are not asked to draw.
 TEST(RenderLogic, CullingOnlyListenedRenderersLeavesTheOthersUncounted) {
+    struct CountingDrawable : CameraDrawable, OverlayDrawable {
+        int DrawLayer() const override { return 0; }
+        Vec3 SortPosition() const override { return {}; }
+        void Draw(DrawContext&) override { ++inCamera; }
+        int OverlayOrder() const override { return 0; }
+        void DrawOverlay(DrawContext&) override { ++overlay; }
+        int inCamera = 0, overlay = 0;
+    };
     for (bool listenedOnly : {false, true}) {
         NoGlWorld w(listenedOnly);
+        CountingDrawable drawable;
+        DrawRegistry::Add(static_cast<CameraDrawable*>(&drawable));
+        DrawRegistry::Add(static_cast<OverlayDrawable*>(&drawable));
         MakeCamera("Cam", {0, 0, -5}, {0, 0, 0});
         GameObject& heard = GameObject::Create("Heard");
         auto& hr = heard.AddComponent<MeshRenderer>();
@@ -352,6 +364,10 @@ TEST(RenderLogic, CullingOnlyListenedRenderersLeavesTheOthersUncounted) {
         EXPECT_TRUE(hr.IsVisible()) << listenedOnly;
         EXPECT_EQ(pr.IsVisible(), !listenedOnly);
         EXPECT_EQ(w.render->LastStats().drawCalls, listenedOnly ? 1 : 2);
+        EXPECT_EQ(drawable.inCamera, listenedOnly ? 0 : 1);
+        EXPECT_EQ(drawable.overlay, listenedOnly ? 0 : 1);
+        DrawRegistry::Remove(static_cast<CameraDrawable*>(&drawable));
+        DrawRegistry::Remove(static_cast<OverlayDrawable*>(&drawable));
         hr.RemoveWillRenderListener(&probe);
         br.RemoveWillRenderListener(&behindProbe);
     }

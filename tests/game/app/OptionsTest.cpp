@@ -44,9 +44,6 @@ TEST(Options, AcceptedForms) {
     EXPECT_EQ(io.options.inputFile, "in.txt");
     EXPECT_EQ(io.options.recordFile, "out.txt");
     EXPECT_EQ(io.options.eventsFile, "ev.jsonl");
-    auto sim = ParseOptions({"--headless", "--no-render", "--cull-listened-only"});
-    ASSERT_EQ(sim.error, "");
-    EXPECT_TRUE(sim.options.cullListenedOnly);
 }
 
 // Files given to options are checked before the game starts: exit status 2.
@@ -90,7 +87,6 @@ TEST(Options, RefusedForms) {
         {"--screenshot", "x.png@0"},
         {"--screenshot", "@5"},
         {"--no-render"},             // only with --headless
-        {"--headless", "--cull-listened-only"},   // only with --no-render
         {"--scene", ""},             // an empty name is no scene
         {"--assets", "/no/such/folder"},
         {"--assets", ""},
