@@ -43,6 +43,7 @@ public:
         bool rolling = false;        // on a slope
         bool inGoal = false;         // in the goal lane
         float goalX = 0;             // the pins' x
+        float goalZ = 1e9f;          // where the goal lane begins
         float endZ = 1e9f;           // where this floor's running ends (the next slope)
         std::vector<Item> food, mobs, walls, holes;
     };
