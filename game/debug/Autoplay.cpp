@@ -195,10 +195,13 @@ std::optional<Autoplay::Course> Autoplay::ReadCourse() {
     c.fit = player->GetFitPoint();
     c.rolling = player->GetActionProc() == GamePlayerCtrl::Roll;
     c.inGoal = player->GetActionProc() == GamePlayerCtrl::GoalIn || player->IsGoalIn();
-    const eng::GameObject* goal = c.inGoal ? builder->GetGoal() : nullptr;   // the pins matter only in the lane
+    const eng::GameObject* goal = builder->GetGoal();
     if (goal) {
-        // Into the pins: the middle of those still standing ahead of her.
         c.goalX = goal->GetTransform().GetPosition().x;
+        c.goalZ = goal->GetTransform().GetPosition().z;
+    }
+    if (goal && c.inGoal) {
+        // Into the pins (they matter only in the lane): the middle of those still standing ahead of her.
         float sum = 0;
         int n = 0;
         for (const GamePinCtrl* pin : goal->GetComponentsInChildren<GamePinCtrl>()) {
@@ -331,9 +334,33 @@ float Autoplay::GreedyTargetX(const Course& c) {
         prevZ = r.z;
         started = true;
     }
+    // The goal in sight (nothing stops the plan before it): reach its lane
+    // where the pins are, not at the edge, where the lane's drift tips her
+    // off before the first pin. Only a tie-break: food still comes first.
+    float bias[LaneCount] = {};
+    if (c.goalZ > prevZ && c.goalZ < c.z + SightDistance && c.goalZ < c.endZ) {
+        const int reach = int((c.goalZ - prevZ) / LaneDz + (started ? 0.0f : 0.5f));
+        float next[LaneCount];
+        int nextFirst[LaneCount];
+        for (int l = 0; l < LaneCount; ++l) {
+            next[l] = Dead;
+            nextFirst[l] = l;
+            for (int from = std::max(0, l - reach); from <= std::min(LaneCount - 1, l + reach); ++from) {
+                if (fit[from] <= Dead) continue;
+                const float v = fit[from] - 0.01f * float(std::abs(l - from));
+                if (v > next[l]) {
+                    next[l] = v;
+                    nextFirst[l] = started ? first[from] : l;
+                }
+            }
+            bias[l] = -0.1f * std::abs(Lanes[l] - c.goalX);
+        }
+        std::copy(next, next + LaneCount, fit);
+        std::copy(nextFirst, nextFirst + LaneCount, first);
+    }
     int best = here;
     for (int l = 0; l < LaneCount; ++l)
-        if (fit[l] > fit[best] + 1e-4f) best = l;
+        if (fit[l] > Dead && fit[l] + bias[l] > fit[best] + bias[best] + 1e-4f) best = l;
     return Lanes[first[best]];
 }
 

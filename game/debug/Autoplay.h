@@ -42,7 +42,8 @@ public:
         int fit = 0;
         bool rolling = false;        // on a slope
         bool inGoal = false;         // in the goal lane
-        float goalX = 0;             // the pins' x (read only in the goal lane)
+        float goalX = 0;             // the pins' x (their middle ahead of her in the goal lane)
+        float goalZ = 1e9f;          // where the goal lane begins
         float endZ = 1e9f;           // where this floor's running ends (the next slope)
         std::vector<Item> food, mobs, walls, holes;
     };

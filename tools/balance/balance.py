@@ -160,6 +160,10 @@ def summarise(policy, results):
             print(f"   cleared stages' time median {statistics.median(ct):.1f} s ({ct[0]:.1f} .. {ct[-1]:.1f})")
     if pins:
         print(f"   median pins {statistics.median(pins):g} (of cleared stages)")
+    goal_fit = sorted(s["fit_at_goal"] for s in cleared if s.get("fit_at_goal") is not None)
+    if goal_fit:
+        g1, gm, g3 = quartiles(goal_fit)
+        print(f"   fit at the goal median {gm:g} (quartiles {g1:g} .. {g3:g}; of cleared stages)")
     order = ["GOOD", "NICE", "GREAT", "MARVELOUS", "EXCELLENT", "PERFECT"]
     if grades:
         print("   grades " + " ".join(f"{g}={grades[g]}" for g in order if grades[g]))

@@ -53,21 +53,21 @@ Workbook FoodWorkbook() {
     // Food-only patterns first: the first worksheet with a wall files it and
     // every later worksheet as food-and-wall.
     const std::vector<std::pair<std::string, std::vector<std::string>>> foodOnly = {
-        {"F0_CentreLine", {"..f..", "..f..", ".....", "..f..", ".....", ".....", "..f..", "..f..", ".....", "..f.."}},
-        {"F1_TwinRails", {".f...", "...f.", ".....", ".f...", ".....", ".....", ".f...", "...f.", ".....", ".f..."}},
-        {"F2_Zigzag", {".f...", "f....", ".....", "..f..", ".....", "....f", ".....", "..f..", ".f...", "....."}},
-        {"F3_Checker", {"..f..", ".f...", ".....", "...f.", ".....", ".....", "..f..", "...f.", ".....", ".f..."}},
-        {"F4_EdgeLines", {"f...f", ".....", "f...f", ".....", ".....", ".....", "f...f", ".....", ".....", "f...."}},
-        {"F5_Scatter", {"..f..", "f....", ".....", ".f...", ".....", ".....", "....f", "...f.", ".....", "..f.."}},
+        {"F0_CentreLine", {".f.f.", "..f..", ".f.f.", "..f..", ".f.f.", "..f..", ".f.f.", "..f..", ".f.f.", "..f.."}},
+        {"F1_TwinRails", {".f.f.", ".f.f.", ".f.f.", ".f.f.", ".f...", "...f.", ".f.f.", ".f.f.", ".f.f.", ".f.f."}},
+        {"F2_Zigzag", {".f.f.", "f...f", ".f.f.", "..f..", ".f.f.", "f...f", ".f.f.", "..f..", ".f.f.", "f...f"}},
+        {"F3_Checker", {"..f..", ".f.f.", "..f..", ".f.f.", "..f..", ".f.f.", "..f..", ".f.f.", "..f..", ".f.f."}},
+        {"F4_EdgeLines", {"f...f", "f...f", "f...f", "f.f.f", "f...f", "f...f", "f...f", "f.f.f", "f...f", "f...f"}},
+        {"F5_Scatter", {"..f..", "f...f", ".f.f.", ".f.f.", "...ff", "ff...", "..f.f", "...f.", ".f.f.", "..f.."}},
     };
     // Walls: one lane, consecutive rows; no food in a wall's lane in front of it.
     const std::vector<std::pair<std::string, std::vector<std::string>>> withWalls = {
-        {"W0_CentreSplit", {".fwf.", ".fw..", ".fw.f", ".fwf.", ".fw.f", ".fwf.", ".fw..", ".f.f.", ".f...", ".f.f."}},
-        {"W1_LeftAlley", {"fw.f.", "fw..f", "fw.f.", "fw..f", "fw.f.", "fw..f", "fw.f.", "fw..f", "fw.f.", "f...f"}},
-        {"W2_RightAlley", {".f.wf", "f..wf", ".f.wf", "f..wf", ".f.wf", "f..wf", ".f.wf", "f..wf", ".f.wf", "f...f"}},
-        {"W3_ShortGate", {"..f..", ".f.f.", "..f..", "f...f", ".fwf.", ".fwf.", ".fwf.", ".fwf.", ".fwf.", "f...f"}},
-        {"W4_Corridor", {"..f..", "..f..", "fwf.f", "fwf..", "fwf.f", "fwf..", "fwf.f", "fwf..", "..f.f", "..f.."}},
-        {"W5_LateRail", {"f.f..", ".ff..", "f.fwf", ".ffwf", "f.fwf", ".ffwf", "..fwf", "...wf", "...wf", "....f"}},
+        {"W0_CentreSplit", {"..w..", "..w..", "..w..", "..w..", "..w..", "..w..", "..w..", ".....", ".....", "....."}},
+        {"W1_LeftAlley", {".w...", ".w...", ".w...", ".w...", ".w...", ".w...", ".w...", ".w...", ".w...", "....."}},
+        {"W2_RightAlley", {"...w.", "...w.", "...w.", "...w.", "...w.", "...w.", "...w.", "...w.", "...w.", "....."}},
+        {"W3_ShortGate", {".....", ".....", ".....", ".....", "..w..", "..w..", "..w..", "..w..", "..w..", "....."}},
+        {"W4_Corridor", {".....", ".....", ".w...", ".w...", ".w...", ".w...", ".w...", ".w...", ".....", "....."}},
+        {"W5_LateRail", {".....", ".....", "...w.", "...w.", "...w.", "...w.", "...w.", "...w.", "...w.", "....."}},
     };
     for (const auto& [name, rows] : foodOnly) PatternSheet(wb.m_Writer, name, 15, FiveLanes, Grid(rows, codes));
     for (const auto& [name, rows] : withWalls) PatternSheet(wb.m_Writer, name, 20, FiveLanes, Grid(rows, codes));
@@ -89,19 +89,19 @@ Workbook EnemyWorkbook() {
     const std::vector<Pattern> patterns = {
         {"P00_Gate", 40, {{2, ".Y.Y."}, {6, "ZYZYZ"}}},
         {"P01_Slalom", 40, {{1, "..Y.."}, {3, ".Y.Y."}, {5, "Z...Z"}}},
-        {"P02_Picket", 40, {{1, "Y...Y"}, {4, ".Y.Y."}, {8, "ZZZZZ"}}},
+        {"P02_Picket", 40, {{1, "Y...Y"}, {4, ".Y.Y."}, {8, "YYZYY"}}},
         {"P03_Wedge", 40, {{0, "..Y.."}, {3, ".Y.Y."}, {7, "ZYZYZ"}}},
         {"P04_Pairs", 40, {{2, "..Y.."}, {5, "ZY.YZ"}, {8, "Z...Z"}}},
-        {"P05_Wall", 44, {{2, "T...T"}, {6, "NyYyN"}}},
-        {"P06_Checker", 44, {{2, ".T.T."}, {4, "y.Y.y"}, {6, ".y.y."}, {8, "Y.Y.Y"}}},
-        {"P07_HeavyCentre", 44, {{1, ".N.N."}, {5, "YyXyY"}}},
-        {"P08_Funnel", 44, {{0, "..Z.."}, {3, "y...y"}, {7, "TNYNT"}}},
-        {"P09_TwinGates", 44, {{3, "NNZNN"}, {8, "yYNYy"}}},
-        {"P10_Bouncers", 24, {{1, "XTXXX"}, {5, "XXTXX"}}},
-        {"P11_Split", 24, {{2, "XTXTX"}, {6, "XTXXX"}}},
-        {"P12_Gauntlet", 24, {{3, "XTXTX"}, {7, "TXXXX"}}},
-        {"P13_Giants", 24, {{0, "XTXXX"}, {4, "TXTXT"}}},
-        {"P14_LastStand", 24, {{2, "XXTXX"}, {6, "TXXXT"}}},
+        {"P05_Wall", 44, {{2, "TNYNT"}, {7, "NTNTY"}}},
+        {"P06_Checker", 44, {{2, "YTTTy"}, {7, "TNYNT"}}},
+        {"P07_HeavyCentre", 44, {{2, "TNXNY"}, {7, "NYNTN"}}},
+        {"P08_Funnel", 44, {{2, "XNTYX"}, {7, "TNYNT"}}},
+        {"P09_TwinGates", 44, {{2, "yNYNy"}, {7, "YXNXT"}}},
+        {"P10_Bouncers", 24, {{1, "X...X"}, {5, "XXTXX"}}},
+        {"P11_Split", 24, {{2, ".T.T."}, {6, "XTXXX"}}},
+        {"P12_Gauntlet", 24, {{3, "XTXTX"}, {7, "T...T"}}},
+        {"P13_Giants", 24, {{0, "X.X.X"}, {4, "TXTXT"}}},
+        {"P14_LastStand", 24, {{2, "X...X"}, {6, "TXXXT"}}},
     };
     for (const auto& p : patterns) {
         std::vector<std::string> rows(10, ".....");

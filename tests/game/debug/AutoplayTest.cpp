@@ -75,6 +75,11 @@ TEST(Autoplay, GreedyChoosesWhereToRun) {
     noHoleFits.holes = {{-1, 20, -0.3f}, {0, 20, -0.3f}, {1, 20, -0.3f}};
     Course foodOutOfSight = run(0, 20);
     foodOutOfSight.food = {{1, 10 + Autoplay::SightDistance + 2, 0}, {1, 10 + Autoplay::SightDistance + 3, 0}};
+    Course goalAhead = run(-2, 40);
+    goalAhead.goalZ = 25;
+    Course foodBeforeGoal = run(-2, 40);
+    foodBeforeGoal.goalZ = 25;
+    foodBeforeGoal.food = {{-2, 15, 0}};
     Course goal = run(1.5f, 40);
     goal.inGoal = true;
     goal.goalX = -0.25f;
@@ -91,6 +96,8 @@ TEST(Autoplay, GreedyChoosesWhereToRun) {
         {"food farther ahead than a player sees is not planned for", foodOutOfSight, 0},
         {"rolling: the tightest hole she fits", holeSheFits, 1.2f},
         {"rolling, no hole she fits: as far from the holes as she can, to roll off", noHoleFits, 2},
+        {"the goal ahead and nothing before it: out of the edge lane, towards the pins", goalAhead, 0},
+        {"food before the goal still comes first", foodBeforeGoal, -2},
         {"in the goal lane: to the pins, whatever stands there", goal, -0.25f},
     };
     for (const Case& c : cases) EXPECT_FLOAT_EQ(Autoplay::GreedyTargetX(c.course), c.expected) << c.what;
