@@ -42,7 +42,11 @@ for c in "${cases[@]}"; do
   # Draw a frame early in the stage and one late in the run (the goal's, when it got there).
   late="$(frame_of pin_hit "$dir/$name-sim.jsonl")"
   [ -n "$late" ] || late="$(frame_of '[a-z_]*' <(tail -n 1 "$dir/$name-sim.jsonl"))"
+  # The software GL driver leaves allocations behind at exit that a sanitizer
+  # build's leak check reports once the driver is unloaded (no frames of ours);
+  # this check is about the log, so the drawn run skips the leak check.
   # shellcheck disable=SC2086
+  ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
   "$fitrun" --headless --fps "$fps" --size 270x585 $opts --data-dir "$dir/data-$name-drawn" \
     --screenshot "$dir/$name-a.png@$((start + 30))" --screenshot "$dir/$name-b.png@$late" \
     --events "$dir/$name-drawn.jsonl" > "$dir/$name-drawn.txt" 2>&1
