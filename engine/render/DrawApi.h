@@ -26,7 +26,9 @@ enum class DrawBlend { Alpha, Additive, Opaque };
 struct DrawBatchDesc {
     const DrawVertex* vertices = nullptr;   // triangle list, 3 per triangle (nullptr: counted only)
     std::size_t vertexCount = 0;
-    const Texture* texture = nullptr;       // nullptr: plain white
+    // nullptr: plain white. Read after every drawer has run, so it must live
+    // until the frame is drawn (the end of the Render phase).
+    const Texture* texture = nullptr;
     Mat4 model;                              // object to world (overlay: to screen pixels)
     DrawBlend blend = DrawBlend::Alpha;
     bool depthTest = true;                   // overlay batches never test depth

@@ -8,6 +8,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/render/Texture.h"
 
 namespace eng {
@@ -122,12 +123,21 @@ float Font::GetKerning(char32_t left, char32_t right, int px) {
 }
 
 void Font::ResetAtlas(int size) {
+    ReleaseRetiredAtlases();
+    if (m_Atlas) {
+        m_Retired.push_back(std::move(m_Atlas));
+        m_RetiredFrame = Time::FrameCount();
+    }
     m_AtlasSize = size;
     m_Atlas = Texture::Create(size, size);
     m_Atlas->SetPath("font atlas");
     m_Glyphs.clear();
     m_ShelfX = m_ShelfY = m_ShelfHeight = 0;
     ++m_Generation;
+}
+
+void Font::ReleaseRetiredAtlases() {
+    if (!m_Retired.empty() && m_RetiredFrame != Time::FrameCount()) m_Retired.clear();
 }
 
 bool Font::Place(int w, int h, int& x, int& y) {
@@ -151,6 +161,7 @@ const GlyphInfo& Font::GetGlyph(char32_t cp, int px) {
     std::uint64_t key = (std::uint64_t(px) << 32) | std::uint64_t(cp);
     if (auto it = m_Glyphs.find(key); it != m_Glyphs.end()) return it->second;
 
+    ReleaseRetiredAtlases();
     SetPixelSize(px);
     FT_Face face = m_Impl->face;
     GlyphInfo g;

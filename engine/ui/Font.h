@@ -3,7 +3,9 @@
 // demand at the pixel size a text needs on screen and packed into one RGBA
 // atlas texture (white, coverage in alpha) that texts draw from. When the
 // atlas is full it grows once, then starts over; its generation changes and
-// texts rebuild. Shared asset (loaded by resource path from .otf or .ttf);
+// texts rebuild. A replaced atlas lives on until a later frame: batches drawn
+// earlier in the same frame still point at it (and at its old glyphs), and
+// the renderer reads them after every drawer has run. Shared asset (loaded by resource path from .otf or .ttf);
 // main thread only.
 #include <cstdint>
 #include <memory>
@@ -65,11 +67,15 @@ private:
     void SetPixelSize(int px);
     bool Place(int w, int h, int& x, int& y);
     void ResetAtlas(int size);
+    void ReleaseRetiredAtlases();
 
     std::unique_ptr<Impl> m_Impl;
     std::string m_Bytes;   // FreeType reads the face from here
     std::unordered_map<std::uint64_t, GlyphInfo> m_Glyphs;
     std::shared_ptr<Texture> m_Atlas;
+    // Atlases replaced in frame m_RetiredFrame, kept until a glyph is asked for in another frame.
+    std::vector<std::shared_ptr<Texture>> m_Retired;
+    std::int64_t m_RetiredFrame = 0;
     int m_AtlasSize = 0;
     std::uint32_t m_Generation = 1;
     int m_ShelfX = 0, m_ShelfY = 0, m_ShelfHeight = 0;

@@ -7,6 +7,7 @@
 
 #include "UiTestWorld.h"
 #include "engine/core/Log.h"
+#include "engine/render/Texture.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiMeshEffect.h"
@@ -256,4 +257,23 @@ TEST(UiText, AtlasRestartRebuildsTextsThatUsedIt) {
     const GlyphInfo& g = font->GetGlyph(U'亜', 300);
     EXPECT_FLOAT_EQ(v[4].uv.x, g.uv0.x);
     EXPECT_FLOAT_EQ(v[4].uv.y, g.uv0.y);
+}
+
+TEST(UiText, ReplacedAtlasOutlivesTheFrameThatReplacedIt) {
+    // Batches recorded before the restart still name the old atlas when the
+    // renderer draws them at the end of the frame.
+    UiTestWorld ui;
+    std::shared_ptr<Font> font = Font::LoadFile(std::string(FITRUN_ASSET_DIR) + "/" + Font::DefaultPath + ".otf");
+    ASSERT_TRUE(font);
+    ui.world.Frame(1.0 / 60);
+    std::weak_ptr<Texture> first = font->GetAtlas();
+    const std::uint32_t gen = font->GetAtlasGeneration();
+    const char32_t flood[] = U"一二三四五六七八九十百千万円年月日時分秒上下左右中大小山川田人口目耳手足力";
+    for (const char32_t* c = flood; *c; ++c) font->GetGlyph(*c, 300);
+    ASSERT_NE(font->GetAtlasGeneration(), gen);
+    EXPECT_FALSE(first.expired()) << "replaced in this frame";
+
+    ui.world.Frame(1.0 / 60);
+    font->GetGlyph(U'亜', 301);
+    EXPECT_TRUE(first.expired()) << "let go once a later frame asks for glyphs";
 }
