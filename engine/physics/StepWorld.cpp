@@ -20,6 +20,18 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     const std::vector<btRigidBody*>& Moved() const { return m_Moved; }
 
+    // Bullet keeps a step's predictive contacts until the next step and does
+    // not drop those of an object that leaves the world: they would name it
+    // after it is freed, for anyone walking the dispatcher's manifolds.
+    void removeRigidBody(btRigidBody* body) override {
+        ForgetPredictiveContacts(body);
+        btDiscreteDynamicsWorld::removeRigidBody(body);
+    }
+    void removeCollisionObject(btCollisionObject* object) override {
+        ForgetPredictiveContacts(object);
+        btDiscreteDynamicsWorld::removeCollisionObject(object);
+    }
+
 protected:
     void saveKinematicState(btScalar) override {}
 
@@ -69,6 +81,15 @@ protected:
     }
 
 private:
+    void ForgetPredictiveContacts(const btCollisionObject* object) {
+        for (int i = m_predictiveManifolds.size() - 1; i >= 0; --i) {
+            btPersistentManifold* m = m_predictiveManifolds[i];
+            if (m->getBody0() != object && m->getBody1() != object) continue;
+            m_dispatcher1->releaseManifold(m);
+            m_predictiveManifolds.swap(i, m_predictiveManifolds.size() - 1);
+            m_predictiveManifolds.pop_back();
+        }
+    }
     static void Advance(const btRigidBody& body, btScalar timeStep, btTransform& out) {
         const btTransform& now = body.getWorldTransform();
         out.setBasis(now.getBasis());
