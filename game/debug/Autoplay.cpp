@@ -296,22 +296,29 @@ float Autoplay::GreedyTargetX(const Course& c) {
     fit[here] = float(c.fit);
     float prevZ = c.z;
     bool started = false;
-    for (const Row& r : rows) {
-        const int reach = int((r.z - prevZ) / LaneDz + (started ? 0.0f : 0.5f));
-        float next[LaneCount];
-        int nextFirst[LaneCount];
+    // The best way into each lane at z from the states at prevZ: the lanes
+    // within reach over that distance, the nearest of equals (a lane change
+    // costs a little), and the lane of the first row taken on the way.
+    auto reachRow = [&](float z, float next[LaneCount], int nextFirst[LaneCount]) {
+        const int reach = int((z - prevZ) / LaneDz + (started ? 0.0f : 0.5f));
         for (int l = 0; l < LaneCount; ++l) {
             next[l] = Dead;
             nextFirst[l] = l;
             for (int from = std::max(0, l - reach); from <= std::min(LaneCount - 1, l + reach); ++from) {
                 if (fit[from] <= Dead) continue;
-                // Prefer staying near: a lane change costs a little.
                 const float v = fit[from] - 0.01f * float(std::abs(l - from));
                 if (v > next[l]) {
                     next[l] = v;
                     nextFirst[l] = started ? first[from] : l;
                 }
             }
+        }
+    };
+    for (const Row& r : rows) {
+        float next[LaneCount];
+        int nextFirst[LaneCount];
+        reachRow(r.z, next, nextFirst);
+        for (int l = 0; l < LaneCount; ++l) {
             if (next[l] <= Dead) continue;
             if (r.blocked[l]) {
                 next[l] = Dead;
@@ -339,22 +346,10 @@ float Autoplay::GreedyTargetX(const Course& c) {
     // off before the first pin. Only a tie-break: food still comes first.
     float bias[LaneCount] = {};
     if (c.goalZ > prevZ && c.goalZ < c.z + SightDistance && c.goalZ < c.endZ) {
-        const int reach = int((c.goalZ - prevZ) / LaneDz + (started ? 0.0f : 0.5f));
         float next[LaneCount];
         int nextFirst[LaneCount];
-        for (int l = 0; l < LaneCount; ++l) {
-            next[l] = Dead;
-            nextFirst[l] = l;
-            for (int from = std::max(0, l - reach); from <= std::min(LaneCount - 1, l + reach); ++from) {
-                if (fit[from] <= Dead) continue;
-                const float v = fit[from] - 0.01f * float(std::abs(l - from));
-                if (v > next[l]) {
-                    next[l] = v;
-                    nextFirst[l] = started ? first[from] : l;
-                }
-            }
-            bias[l] = -0.1f * std::abs(Lanes[l] - c.goalX);
-        }
+        reachRow(c.goalZ, next, nextFirst);
+        for (int l = 0; l < LaneCount; ++l) bias[l] = -0.1f * std::abs(Lanes[l] - c.goalX);
         std::copy(next, next + LaneCount, fit);
         std::copy(nextFirst, nextFirst + LaneCount, first);
     }
