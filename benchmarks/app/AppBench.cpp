@@ -4,9 +4,6 @@
 // engine systems, stepped by eng::HeadlessRunner without a GL context.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,14 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "benchmarks/support/QuietRun.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PlatformOptions.h"
 #include "game/app/EngineSetup.h"
 #include "game/app/GameApp.h"
-
-extern char** environ;
 
 namespace {
 
@@ -35,26 +31,15 @@ void BM_HeadlessOneFrameRun(benchmark::State& state) {
     const std::string dataDir = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") + "/fitrun-bench-data";
     std::vector<std::string> args = {FITRUN_BINARY, "--headless", "--no-render", "--frames", "1", "--data-dir", dataDir,
                                      "--log", "/dev/null"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     std::vector<double> ms;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
-        pid_t pid = 0;
-        int status = 0;
-        if (posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
-            !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        if (!bench::RunQuiet(args)) {
             state.SkipWithError("fitrun did not run to a clean exit");
             break;
         }
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
-    posix_spawn_file_actions_destroy(&quiet);
     state.counters["median_ms"] = Median(ms);
 }
 

@@ -5,23 +5,19 @@
 // set of the process.
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <sched.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "benchmarks/support/QuietRun.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Json.h"
-
-extern char** environ;
 
 namespace {
 
@@ -37,19 +33,8 @@ bool RunPinned(std::vector<std::string> args, long& peakKb, std::string& why) {
     CPU_SET(cpu < 0 ? 0 : cpu, &one);
     sched_setaffinity(0, sizeof one, &one);   // the child inherits it
 
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = 0;
     rusage usage{};
-    bool ok = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) == 0 &&
-              wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    posix_spawn_file_actions_destroy(&quiet);
+    const bool ok = bench::RunQuiet(std::move(args), &usage);
     sched_setaffinity(0, sizeof before, &before);
     if (!ok) why = "fitrun did not run to a clean exit";
     peakKb = usage.ru_maxrss;
