@@ -88,6 +88,18 @@ def write(text, out):
         sys.stdout.write(text)
 
 
+def read_touches(path):
+    """The touches of a file, or None after saying on stderr what is wrong."""
+    try:
+        with open(path, encoding="utf-8") as f:
+            return parse(f, path)
+    except OSError as e:
+        sys.stderr.write(f"resample.py: cannot read {path}: {e.strerror}\n")
+    except ValueError as e:
+        sys.stderr.write(f"resample.py: {e}\n")
+    return None
+
+
 def main_start(argv):
     if len(argv) not in (6, 7):
         sys.stderr.write("usage: resample.py --start FRAME SECONDS IN.txt FPS [OUT.txt]\n")
@@ -97,12 +109,11 @@ def main_start(argv):
     except ValueError:
         sys.stderr.write("resample.py: --start wants a whole FRAME, SECONDS and FPS\n")
         return 2
-    try:
-        with open(argv[4], encoding="utf-8") as f:
-            touches = settle(parse(f, argv[4]), frame, seconds, fps)
-    except OSError as e:
-        sys.stderr.write(f"resample.py: cannot read {argv[4]}: {e.strerror}\n")
+    touches = read_touches(argv[4])
+    if touches is None:
         return 2
+    try:
+        touches = settle(touches, frame, seconds, fps)
     except ValueError as e:
         sys.stderr.write(f"resample.py: {e}\n")
         return 2
@@ -125,14 +136,8 @@ def main(argv):
     except ValueError:
         sys.stderr.write(f"resample.py: the rates must be numbers from 1 to 1000, not {argv[2]!r} {argv[3]!r}\n")
         return 2
-    try:
-        with open(argv[1], encoding="utf-8") as f:
-            touches = parse(f, argv[1])
-    except OSError as e:
-        sys.stderr.write(f"resample.py: cannot read {argv[1]}: {e.strerror}\n")
-        return 2
-    except ValueError as e:
-        sys.stderr.write(f"resample.py: {e}\n")
+    touches = read_touches(argv[1])
+    if touches is None:
         return 2
     text = f"# resampled from {src:g} to {dst:g} fps\n" + "".join(
         f"{g} {p} {x} {y}\n" for g, p, x, y in resample(touches, src, dst))
