@@ -232,11 +232,8 @@ void GameEnemyCtrl::ChangeAnim(AnimationTransitionId animId) {
 }
 
 void GameEnemyCtrl::RestoreSteppedPosition() {
-    if (!m_IsDrawnAhead) return;
-    m_IsDrawnAhead = false;
     // Anyone who placed it since (a reset, a throw) is kept.
-    Transform& tr = GetTransform();
-    if (tr.GetLocalPosition() == m_DrawnPos) tr.SetLocalPosition(m_SteppedPos);
+    m_DrawnAhead.Restore(GetTransform());
 }
 
 void GameEnemyCtrl::FixedUpdate() {
@@ -274,14 +271,10 @@ void GameEnemyCtrl::LateUpdate() {
         g.SetLocalPosition(p);
     }
     if (m_ActionProc == Run) {
-        const float ahead = float(std::clamp(Time::Now() - Time::FixedTime(), 0.0, double(Time::FixedDeltaTime())));
-        if (ahead > 0) {
-            Transform& tr = GetTransform();
-            m_SteppedPos = tr.GetLocalPosition();
-            tr.SetLocalPosition(m_SteppedPos - Vec3{0, 0, DefaultMaxMoveSpeed * ahead});
-            m_DrawnPos = tr.GetLocalPosition();
-            m_IsDrawnAhead = true;
-        }
+        Transform& tr = GetTransform();
+        m_DrawnAhead.Draw(tr, [&tr](float ahead) {
+            tr.SetLocalPosition(tr.GetLocalPosition() - Vec3{0, 0, DefaultMaxMoveSpeed * ahead});
+        });
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "game/actors/DrawnAhead.h"
 
 namespace eng {
 class Animator;
@@ -96,9 +97,7 @@ private:
     // Its run is stepped with the physics (so every frame rate meets it at the
     // same places) and drawn ahead by the part of the next step already elapsed.
     void RestoreSteppedPosition();
-    eng::Vec3 m_SteppedPos{};
-    eng::Vec3 m_DrawnPos{};
-    bool m_IsDrawnAhead = false;
+    DrawnAhead m_DrawnAhead{DrawnAhead::Space::Local};
 };
 
 } // namespace game

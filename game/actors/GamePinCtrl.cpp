@@ -51,7 +51,7 @@ void GamePinCtrl::OnCollisionEnter(const Collision& collision) {
         const Vec3 her = other.GetTransform().GetPosition();
         const Vec3 d = (me - her).Normalized();
         const Vec3 force = Vec3{d.x, d.y + 1, d.z} * 5;
-        const float k = std::min(float(player->m_FitPoint) / 40 * 0.4f + 0.6f, 1.2f);
+        const float k = std::min(float(player->GetFitPoint()) / 40 * 0.4f + 0.6f, 1.2f);
         GetTransform().SetPosition(me + Vec3{me.x > her.x ? 0.3f : -0.3f, 0, 0});
         if (m_Rigid) m_Rigid->AddForce(force * k * 1.3f, ForceMode::Impulse);
     } else if (collision.CompareTag("Pin")) {

@@ -4,6 +4,16 @@
 // the end of the stage. The stage builder adds it to the "Player" copy of the
 // character template and owns that object; everything else reaches it through
 // the registry. Touch calls come from the operator's routine after Update.
+//
+// One class, its member functions in files by rule:
+//   GamePlayerCtrl.cpp          tables, set-up and reset, the frame and step
+//                               hooks with her run, contacts by tag, helpers
+//   GamePlayerCtrlFit.cpp       fit point, body shape, the gauge, food
+//   GamePlayerCtrlDuel.cpp      the duel with a mob: bouts, their drain, defeat
+//   GamePlayerCtrlSteering.cpp  touches, sideways easing, the partition walls
+//   GamePlayerCtrlSlope.cpp     the roll, glass panes, holes (their tables), the
+//                               drop, the landing and its face icon
+//   GamePlayerCtrlGoal.cpp      the goal run, the pins, the stage's clear
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -13,6 +23,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/script/Routine.h"
+#include "game/actors/DrawnAhead.h"
 
 namespace eng {
 class Animator;
@@ -26,6 +37,7 @@ class Text;
 
 namespace game {
 
+class ActorStageLink;
 class GameEnemyCtrl;
 
 class GamePlayerCtrl : public eng::Component {
@@ -71,6 +83,8 @@ public:
     void ProcReset();
     void SetTutorial(bool isFlag) { m_IsTutorial = isFlag; }
     int GetFitPoint() const { return m_FitPoint; }
+    // Sets her fit point and shapes her body and gauge to it (set-up).
+    void SetFitPoint(int fit);
     void ChangeActionProc(ActionProc proc);
     void ChangeAnim(AnimationTransitionId animId);
     void ChangeFitScale();
@@ -123,9 +137,17 @@ public:
     eng::GameObject* GetBodyParts() const { return m_BodyParts.Get(); }
     bool IsGoalIn() const { return m_IsGoalIn; }
     bool IsGoalFall() const { return m_IsGoalFall; }
+    // Where she stood when the finger went down (the bot steers from it).
+    eng::Vec3 GetPrevTapPosition() const { return m_PrevTapPosition; }
+    // The goal run's sideways drift (its sign; 0 keeps her on her line).
+    void SetGoalDriftX(float x) { m_GoalMoveDir.x = x; }
 
-    // State, in the order the behaviour describes it; public like the fields it
-    // names (the pins read m_FitPoint, the builder the timers and flags).
+private:
+    // Tests read and set her state through it (tests/game/actors/GamePlayerCtrlProbe.h).
+    friend struct GamePlayerCtrlProbe;
+    static ActorStageLink& Link();
+
+    // State, in the order the behaviour describes it.
     ActionProc m_ActionProc = None;
     AnimationTransitionId m_AnimId = AnimationTransitionId::None;
     eng::Vec3 m_StPos{};
@@ -176,7 +198,6 @@ public:
     FaceType m_MyFaceType = FaceType::None;
     eng::Color m_GreatTextCol = eng::Color::Black();
 
-private:
     // Motion of one frame by state (the roll, the duel, the goal run, the dead spin).
     void UpdateRoll(float dt);
     void UpdatePush(float dt);
@@ -220,6 +241,8 @@ private:
     void ZeroBodyPose();
     void SetVelocity(eng::Vec3 v);
     eng::GameObject* HoleHolder() const;
+    // A glass pane passed on the slope: the grade goes up one step.
+    void ProcGlassPane(eng::GameObject& pane);
     void LogDuelEnd(const char* result, int fit, int enemyFit);
 
     eng::Routine ProcPopUp(eng::Handle<eng::GameObject> go);
@@ -245,9 +268,7 @@ private:
     // The finger is held and its latest target (m_MokuTekiPos.x) is followed at each physics step.
     bool m_IsSteerHeld = false;
     // Where the last physics step left her, and where she was drawn after it.
-    eng::Vec3 m_SteppedPos{};
-    eng::Vec3 m_DrawnPos{};
-    bool m_IsDrawnAhead = false;
+    DrawnAhead m_DrawnAhead{DrawnAhead::Space::World};
     // The bout's time counted in physics steps (what a broken-off bout costs).
     float m_BoutStepTime = 0;
     // No physics step up to this game time carries her forward (the start of the run).

@@ -171,7 +171,7 @@ void Autoplay::Steer(std::vector<eng::ScriptedTouch>& out) {
         m_Anchored = true;
         m_AnchorX = m_X;
     }
-    double x = m_AnchorX + (target - player->m_PrevTapPosition.x) * FingerPerUnit;
+    double x = m_AnchorX + (target - player->GetPrevTapPosition().x) * FingerPerUnit;
     if (course->inGoal) x = m_X + std::clamp((target - course->x) * FingerPerUnit, -0.01, 0.01);
     if (x < 0.02 || x > 0.98) {
         // Out of the screen's reach from this anchor: lift, the next touch re-anchors.

@@ -222,8 +222,7 @@ int main(int argc, char** argv) {
     link.m_Camera = &cam;
 
     world.Frame(1.0 / fps);
-    player.m_FitPoint = 22;
-    player.ChangeFitScale();
+    player.SetFitPoint(22);
     player.SetStart();
 
     struct Shot {
@@ -245,7 +244,7 @@ int main(int argc, char** argv) {
     for (int frame = 0; frame < int(60 * fps); ++frame) {
         t += 1.0 / fps;
         if (player.GetActionProc() == GamePlayerCtrl::GoalIn && player.IsGoalIn()) {
-            player.m_GoalMoveDir.x = 0;
+            player.SetGoalDriftX(0);
             Rigidbody* body = her->GetComponent<Rigidbody>();
             body->SetVelocity({0, 0, body->GetVelocity().z});
         }
@@ -264,7 +263,7 @@ int main(int argc, char** argv) {
     world.Frame(1.0 / fps);
     for (const Shot& s : shots) Log::Info(s.name, s.done ? " written" : " never happened");
     std::printf("fps %g: landing grade %s, pins knocked %d, fit %d, at (%.2f, %.2f)\n", fps,
-                FaceTypeName(int(player.GetFaceType())), pins.GetBreakPinNum(), player.m_FitPoint,
+                FaceTypeName(int(player.GetFaceType())), pins.GetBreakPinNum(), player.GetFitPoint(),
                 her->GetTransform().GetPosition().x, her->GetTransform().GetPosition().z);
     ActorStageLink::Set(nullptr);
     return 0;

@@ -40,6 +40,7 @@
 #include "game/actors/GamePinAllCtrl.h"
 #include "game/actors/GamePinCtrl.h"
 #include "game/actors/GamePlayerCtrl.h"
+#include "tests/game/actors/GamePlayerCtrlProbe.h"
 #include "game/app/EventLog.h"
 #include "game/app/GameComponents.h"
 #include "tools/charactergen/CharacterShowcasePose.h"
@@ -206,8 +207,7 @@ protected:
         g->SetTag("Player");
         auto& ctrl = g->AddComponent<game::GamePlayerCtrl>();
         Frame();   // Start
-        ctrl.m_FitPoint = fit;
-        ctrl.ChangeFitScale();
+        ctrl.SetFitPoint(fit);
         if (start) ctrl.SetStart();
         return ctrl;
     }

@@ -48,7 +48,7 @@ TEST_F(ActorTest, DuelOutcomesAndWhatSheKeeps) {
             EXPECT_EQ(her.GetActionProc() == GamePlayerCtrl::Dead, c.herDefeated);
             EXPECT_EQ(int(m_Link.m_GameOvers.size()) - overs, c.herDefeated ? 1 : 0);
             EXPECT_EQ(mob.GetActionProc() == GameEnemyCtrl::Dead, c.mobThrown);
-            EXPECT_EQ(her.m_FitPoint, c.herAfter);
+            EXPECT_EQ(her.GetFitPoint(), c.herAfter);
             const auto ends = events.Lines("duel_end");
             ASSERT_EQ(ends.size(), 1u);
             EXPECT_NE(ends[0].find(std::string("\"result\":\"") + c.result + "\""), std::string::npos) << ends[0];
@@ -72,12 +72,12 @@ TEST_F(ActorTest, DuelAcrossBodyBandsLeavesTheBodyOfTheFitSheKeeps) {
     Mob({0, 0, 8}, 25);
     ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Push; }, 2));
     ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Run; }, 5));
-    EXPECT_EQ(her.m_FitPoint, 20);
+    EXPECT_EQ(her.GetFitPoint(), 20);
     RunFor(0.3);
     const Vec3 s = her.GetBodyParts()->GetTransform().GetLocalScale();
     EXPECT_NEAR(s.x, 1, 1e-4f);
     EXPECT_NEAR(s.y, 1, 1e-4f);
-    EXPECT_EQ(her.m_TargetScale, (Vec3{1, 1, 1}));
+    EXPECT_EQ(Peek(her).m_TargetScale, (Vec3{1, 1, 1}));
     auto* mesh = her.GetGameObject().GetTransform().Find("BodyParts/BodyParts2/_F_Sportswoman")->GetGameObject()
                      .GetComponent<SkinnedMeshRenderer>();
     ASSERT_NE(mesh, nullptr);
@@ -93,14 +93,14 @@ TEST_F(ActorTest, DuelsAreRefusedInMidAirWithAThrownMobAndWhenDefeated) {
     };
     const Case cases[] = {
         {"control: standing in the run, the same contact starts one", [](GamePlayerCtrl& p, GameEnemyCtrl&) {
-             p.m_ActionProc = GamePlayerCtrl::Run;
-             p.m_IsWallStop = true;
+             Peek(p).m_ActionProc = GamePlayerCtrl::Run;
+             Peek(p).m_IsWallStop = true;
          }, true},
         {"rolling off a slope's end", [](GamePlayerCtrl& p, GameEnemyCtrl&) {
-             p.m_ActionProc = GamePlayerCtrl::Roll;
-             p.m_IsSlopeEnd = true;
+             Peek(p).m_ActionProc = GamePlayerCtrl::Roll;
+             Peek(p).m_IsSlopeEnd = true;
          }},
-        {"dropping through a hole", [](GamePlayerCtrl& p, GameEnemyCtrl&) { p.m_ActionProc = GamePlayerCtrl::Fall; }},
+        {"dropping through a hole", [](GamePlayerCtrl& p, GameEnemyCtrl&) { Peek(p).m_ActionProc = GamePlayerCtrl::Fall; }},
         {"the mob is already thrown", [](GamePlayerCtrl&, GameEnemyCtrl& m) { m.SetJump(); }},
         {"she is down", [](GamePlayerCtrl& p, GameEnemyCtrl&) {
              p.ChangeAnim(GamePlayerCtrl::AnimationTransitionId::isDead);
@@ -133,19 +133,19 @@ TEST_F(ActorTest, AMobLeavingThatIsNotTheOpponentLeavesTheDuelGoing) {
     bystander.SetJump();   // out of play, but overlapping her push check
     GameEnemyCtrl& opponent = Mob({0, 0, 3}, 45);
     ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Push; }, 2));
-    ASSERT_EQ(her.m_PushEnemyCtrl.Get(), &opponent);
+    ASSERT_EQ(Peek(her).m_PushEnemyCtrl.Get(), &opponent);
     bystander.GetTransform().SetPosition({0, 0, 40});
     RunFor(0.1);
     EXPECT_EQ(her.GetActionProc(), GamePlayerCtrl::Push);
-    EXPECT_EQ(her.m_PushEnemyCtrl.Get(), &opponent);
+    EXPECT_EQ(Peek(her).m_PushEnemyCtrl.Get(), &opponent);
     // The opponent itself leaving does end it, counting the part of the bout fought.
-    const float fought = her.m_WaitTimer;
+    const float fought = Peek(her).m_WaitTimer;
     const int k = int(fought / GamePlayerCtrl::PushingTime * 10);
-    const int herBefore = her.m_FitPoint, mobBefore = opponent.GetFitPoint();
+    const int herBefore = her.GetFitPoint(), mobBefore = opponent.GetFitPoint();
     opponent.GetTransform().SetPosition({0, 0, 50});
     ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Run; }, 0.2));
-    EXPECT_LE(herBefore - her.m_FitPoint, k + 1);
-    EXPECT_EQ(herBefore - her.m_FitPoint, mobBefore - opponent.GetFitPoint());
+    EXPECT_LE(herBefore - her.GetFitPoint(), k + 1);
+    EXPECT_EQ(herBefore - her.GetFitPoint(), mobBefore - opponent.GetFitPoint());
 }
 
 // The mob's body and gauge by its fit point, set at once or eased.
@@ -211,7 +211,7 @@ TEST_F(ActorTest, ABoutBrokenOffCostsAlikeAtEveryFrameRate) {
             const auto ends = events.Lines("duel_end");
             ASSERT_EQ(ends.size(), 1u);
             EXPECT_NE(ends[0].find("\"result\":\"broke_off\""), std::string::npos) << ends[0];
-            fits.push_back(her.m_FitPoint);
+            fits.push_back(her.GetFitPoint());
             for (GameObject* g : {&her.GetGameObject(), &mob.GetGameObject(), &floor}) GameObject::Destroy(g);
             Frame();
         }
@@ -251,7 +251,7 @@ TEST_F(ActorTest, ADuelEndsAtTheSameStepAtEveryFrameRate) {
             EXPECT_EQ(her.GetActionProc(), GamePlayerCtrl::Run) << int(fps) << " fps";
             EXPECT_EQ(mob.GetActionProc(), GameEnemyCtrl::Dead) << int(fps) << " fps";
             zs.push_back(her.GetTransform().GetPosition().z);
-            fits.push_back(her.m_FitPoint);
+            fits.push_back(her.GetFitPoint());
             for (GameObject* g : {&her.GetGameObject(), &mob.GetGameObject(), &floor}) GameObject::Destroy(g);
             Frame();
         }

@@ -41,7 +41,7 @@ protected:
             if (!m_Link.m_PinCountUps.back()) her.SetClearProc();
         };
         EXPECT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::GoalIn; }, 2));
-        her.m_GoalMoveDir.x = vx;
+        her.SetGoalDriftX(vx);
         Rigidbody* body = her.GetGameObject().GetComponent<Rigidbody>();
         body->SetVelocity({vx, 0, body->GetVelocity().z});
         return her;
@@ -71,7 +71,7 @@ TEST_F(GoalTest, FitPointsUsedUpStopHerAmongThePins) {
         her.GetTransform().SetPosition({0, p.y, p.z});
         return !her.IsGoalIn();
     }, 3));
-    EXPECT_EQ(her.m_FitPoint, 0);
+    EXPECT_EQ(her.GetFitPoint(), 0);
     EXPECT_EQ(events.Lines("pin_hit").size(), 2u);   // 3 - 2 = 1, then 1 - 1 = 0
     // (A knocked pin rolling ahead of her may be met, and paid, again.)
     EXPECT_FALSE(red.m_IsRigidLock);
@@ -123,7 +123,7 @@ TEST_F(GoalTest, OffTheSideEndsTheRunOnceAndAResetRestoresHer) {
     EXPECT_GT(her.GetTransform().GetPosition().x, 2.5f);
     EXPECT_EQ(m_Link.m_PinCountUps, std::vector<bool>{true});
     // Out of points while falling near the pins: no second count-up.
-    her.m_FitPoint = 0;
+    her.SetFitPoint(0);
     EXPECT_FALSE(her.ProcPinBreak(1));
     ASSERT_TRUE(RunUntil([&] { return m_Link.m_GameClears > 0; }, 4));
     RunFor(1);
@@ -138,7 +138,7 @@ TEST_F(GoalTest, OffTheSideEndsTheRunOnceAndAResetRestoresHer) {
     EXPECT_FLOAT_EQ(her.GetGameObject().GetComponent<CapsuleCollider>()->GetRadius(), 0.3f);
     EXPECT_FALSE(her.IsGoalFall());
     EXPECT_FALSE(her.IsGoalIn());
-    EXPECT_EQ(her.m_FitPoint, GamePlayerCtrl::StartFitPoint);
+    EXPECT_EQ(her.GetFitPoint(), GamePlayerCtrl::StartFitPoint);
     her.SetStart();
     HoldDrag(her, -0.2f, 0.3);
     RunFor(0.2);
@@ -201,7 +201,7 @@ TEST_F(GoalTest, ResetMidSlopeAndMidGoal) {
             m_Link.m_NextStage = &next;
             her = &Runner({0, 0, 125}, 35);
             ASSERT_TRUE(RunUntil([&] { return her->GetActionProc() == GamePlayerCtrl::Fall; }, 6));
-            deck = her->m_FallHoll->GetParent()->GetParent()->GetTransform().Find("RowDeck")->GetGameObject()
+            deck = Peek(*her).m_FallHoll->GetParent()->GetParent()->GetTransform().Find("RowDeck")->GetGameObject()
                        .GetComponent<BoxCollider>();
             ASSERT_FALSE(deck->IsEnabled());
         } else {
@@ -210,7 +210,7 @@ TEST_F(GoalTest, ResetMidSlopeAndMidGoal) {
             her = &EnterGoal(0, 40);
             RunFor(0.3);
         }
-        const Vec3 start = her->m_StPos;
+        const Vec3 start = Peek(*her).m_StPos;
         her->ProcReset();
         Frame();
         EXPECT_EQ(her->GetActionProc(), GamePlayerCtrl::None);
@@ -249,7 +249,7 @@ TEST_F(GoalTest, DestroyingTheStageWithHerEffectIsSafe) {
         GamePlayerCtrl& her = Runner({0, 0, 0}, 20, false);
         her.GetTransform().SetParent(&stage.GetTransform(), true);
         GameObject& fx = GameObject::Create("Effect", c.underHer ? &her.GetTransform() : &stage.GetTransform());
-        her.m_GoalEffect = &fx;
+        Peek(her).m_GoalEffect = &fx;
         const Handle<GameObject> fxHandle = &fx;
         GameObject::Destroy(&stage);
         Frame();
@@ -279,9 +279,9 @@ TEST_F(GoalTest, PinCostsByColour) {
         GamePinCtrl& pin = Pin(0, 20, c.scale, c.colour);
         EXPECT_EQ(pin.GetCheckHp(), c.cost);
         for (int fit : {5, 1}) {
-            her.m_FitPoint = fit;
+            her.SetFitPoint(fit);
             EXPECT_TRUE(her.ProcPinBreak(pin.GetCheckHp()));
-            EXPECT_EQ(her.m_FitPoint, std::max(0, fit - c.cost));
+            EXPECT_EQ(her.GetFitPoint(), std::max(0, fit - c.cost));
         }
     }
 }

@@ -36,12 +36,12 @@ TEST_F(ActorTest, EatingRaisesTheFitPointUpTo99AndBounces) {
             widest = std::max(widest, her.GetBodyParts()->GetTransform().GetLocalScale().x);
             return her.GetTransform().GetPosition().z > 12;
         }, 2);
-        EXPECT_EQ(her.m_FitPoint, c.after);
+        EXPECT_EQ(her.GetFitPoint(), c.after);
         EXPECT_EQ(events.Lines("eat").size(), c.down ? 0u : 1u);
         if (!c.down) {
             // A(0.2): 0.2 wider than the target at the top of the bounce.
             EXPECT_GT(widest, c.targetX + 0.15f);
-            EXPECT_FALSE(her.m_IsFoodCheck);
+            EXPECT_FALSE(Peek(her).m_IsFoodCheck);
         }
         EXPECT_NEAR(her.GetBodyParts()->GetTransform().GetLocalScale().x, c.targetX, 1e-3f);
         GameObject::Destroy(&her.GetGameObject());
@@ -70,14 +70,13 @@ TEST_F(ActorTest, BodyShapeFollowsTheFitPoint) {
         SCOPED_TRACE(c.name);
         GamePlayerCtrl& her = Runner({0, 0, 0}, 20, false);
         for (int f : c.fits) {
-            her.m_FitPoint = f;
-            her.ChangeFitScale();
+            her.SetFitPoint(f);
             Frame();
         }
         RunFor(0.3);
         const Vec3 s = her.GetBodyParts()->GetTransform().GetLocalScale();
         for (int i = 0; i < 3; ++i) EXPECT_NEAR(s[i], c.settled[i], 1e-4f) << i;
-        EXPECT_EQ(her.m_TargetScale == c.settled || c.fits.back() < 8, true);
+        EXPECT_EQ(Peek(her).m_TargetScale == c.settled || c.fits.back() < 8, true);
         Image* plate = her.GetGameObject().GetTransform().Find("Slider_HPGauge/Canvas/Image")->GetGameObject()
                            .GetComponent<Image>();
         EXPECT_EQ(plate->GetColor(), ActorStageLink::Get().GetFitColor(c.plate));
@@ -209,8 +208,8 @@ TEST_F(WallTest, WallsLimitTheSidewaysTargetOnTheirSide) {
             if (c.side && !walls.empty()) {
                 EXPECT_NE(walls[0].find(std::string("\"side\":\"") + c.side + "\""), std::string::npos);
             }
-            EXPECT_FALSE(her.m_IsSetWallLock);
-            EXPECT_FALSE(her.m_IsWallFront);
+            EXPECT_FALSE(Peek(her).m_IsSetWallLock);
+            EXPECT_FALSE(Peek(her).m_IsWallFront);
             for (GameObject* g : {&wall, &her.GetGameObject()}) GameObject::Destroy(g);
             Frame();
         }
@@ -228,7 +227,7 @@ TEST_F(WallTest, LeavingAWallDuringADuelClearsItsLimit) {
     finger.Press();
     finger.Hold(0.99f);
     ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Push; }, 3));
-    EXPECT_TRUE(her.m_IsSetWallLock);
+    EXPECT_TRUE(Peek(her).m_IsSetWallLock);
     EXPECT_NEAR(her.GetTransform().GetPosition().x, 0.5f, 1e-3f);
     // Half a unit to the left: off the wall's side, still against the mob.
     finger.Release();
@@ -237,7 +236,7 @@ TEST_F(WallTest, LeavingAWallDuringADuelClearsItsLimit) {
     RunFor(0.3);
     finger.Release();
     ASSERT_EQ(her.GetActionProc(), GamePlayerCtrl::Push);
-    EXPECT_FALSE(her.m_IsSetWallLock);
+    EXPECT_FALSE(Peek(her).m_IsSetWallLock);
     ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Run; }, 4));
     RunUntil([&] { return her.GetTransform().GetPosition().z > 24; }, 3);
     HoldDrag(her, 0.99f, 0.3);
@@ -311,7 +310,7 @@ TEST_F(ActorTest, FoodAtTheEdgeOfHerReachIsEatenAlikeAtEveryFrameRate) {
             f.Hold(1.0f / 6.75f * 0.99f);
             RunUntil([&] { return her.GetTransform().GetPosition().z > 12; }, 2);
             f.Release();
-            eaten.push_back(her.m_FitPoint > 20 ? 1 : 0);
+            eaten.push_back(her.GetFitPoint() > 20 ? 1 : 0);
             for (GameObject* g : {&her.GetGameObject(), &food, &floor}) GameObject::Destroy(g);
             Frame();
             m_Link.m_Eaten.clear();   // a new food may take a destroyed one's address

@@ -147,7 +147,7 @@ TEST_F(SlopeTest, LandingWithAndWithoutAHole) {
         GamePlayerCtrl& her = Runner({0, 0, 125}, c.fit);
         if (c.hole) {
             ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Fall; }, 6));
-            GameObject* holder = her.m_FallHoll->GetParent()->GetParent();
+            GameObject* holder = Peek(her).m_FallHoll->GetParent()->GetParent();
             ASSERT_NE(holder, nullptr);
             auto* deck = holder->GetTransform().Find("RowDeck")->GetGameObject().GetComponent<BoxCollider>();
             EXPECT_FALSE(deck->IsEnabled());
@@ -196,13 +196,13 @@ TEST_F(SlopeTest, RollSpinBuildsAlikeAtEveryFrameRate) {
         GameObject* slope = Spawn("Prefab/Slope/Slope_001 Copy", {0, 0, 130});
         GamePlayerCtrl& her = Runner({0, 0, 125}, 55);
         ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Roll; }, 2));
-        const float start = her.m_AddRollRot.y;
+        const float start = Peek(her).m_AddRollRot.y;
         EXPECT_GE(std::fabs(start), 340.0f);
         EXPECT_LE(std::fabs(start), 381.0f);
         RunFor(1.0);
-        spins.push_back(her.m_AddRollRot.y);
+        spins.push_back(Peek(her).m_AddRollRot.y);
         // One second of the starting spin change (+-1 per 60th of a second) adds 60.
-        EXPECT_NEAR(std::fabs(her.m_AddRollRot.y) - std::fabs(start), 60, 2.5f);
+        EXPECT_NEAR(std::fabs(Peek(her).m_AddRollRot.y) - std::fabs(start), 60, 2.5f);
         for (GameObject* g : {slope, &her.GetGameObject()}) GameObject::Destroy(g);
         Frame();
     }
@@ -222,8 +222,8 @@ TEST_F(SlopeTest, ADropSwitchesOffTheFirstSolidBoxNotATrigger) {
     box.SetIsTrigger(true);
     auto& deck = GameObject::Create("RowDeck", &holder.GetTransform()).AddComponent<BoxCollider>();
     GamePlayerCtrl& her = Runner({0, 0.5f, 10}, 5, false);
-    her.m_ActionProc = GamePlayerCtrl::Roll;
-    her.m_FallHoll = &trigger;
+    Peek(her).m_ActionProc = GamePlayerCtrl::Roll;
+    Peek(her).m_FallHoll = &trigger;
     her.ProcFallFloor();
     EXPECT_TRUE(box.IsEnabled());
     EXPECT_FALSE(deck.IsEnabled());
@@ -244,7 +244,7 @@ TEST_F(SlopeTest, ALandingWithoutAGradeShowsTheLowest) {
     m_Link.m_Root = &root;
     Floor(-10, 30, -5);
     GamePlayerCtrl& her = Runner({0, 0, 0}, 20, false);
-    her.m_ActionProc = GamePlayerCtrl::Fall;
+    Peek(her).m_ActionProc = GamePlayerCtrl::Fall;
     ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::Run; }, 2));
     const auto landings = events.Lines("landing");
     ASSERT_EQ(landings.size(), 1u);

@@ -14,6 +14,7 @@
 #include "engine/ui/Slider.h"
 #include "game/actors/GamePinAllCtrl.h"
 #include "game/actors/GamePlayerCtrl.h"
+#include "tests/game/actors/GamePlayerCtrlProbe.h"
 #include "game/actors/GameRainbowCtrl.h"
 #include "engine/core/Log.h"
 #include "engine/ui/RawImage.h"
@@ -371,7 +372,7 @@ TEST_F(StageRun, APerfectLandingShowsTheRainbowOverItsGrade) {
     });
     GamePlayerCtrl* her = MainGameTestStaticInfo::GetPlayerCtrl().Get();
     ASSERT_TRUE(her);
-    her->m_MyFaceType = GamePlayerCtrl::FaceType::PERFECT;
+    Peek(*her).m_MyFaceType = GamePlayerCtrl::FaceType::PERFECT;
     her->SetFaceIconInfo();
     Step(30);
     eng::Log::SetSink({});
