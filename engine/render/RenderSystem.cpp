@@ -77,7 +77,7 @@ struct Cmd {
 
 struct Pass {
     const Camera* camera = nullptr;   // nullptr: the overlay
-    Mat4 viewProj;
+    Mat4 projection, viewProj;
     Vec3 eye;
     Vec3 forward{0, 0, 1};
     int vx = 0, vy = 0, vw = 0, vh = 0;
@@ -85,6 +85,54 @@ struct Pass {
     Color background;
     bool keepDepth = false;   // the camera's depth-texture flag
     std::vector<Cmd> cmds;
+};
+
+struct GlState {
+    int blend = -1;   // 0 off, 1 alpha, 2 additive
+    int depthTest = -1, depthWrite = -1, cull = -1, scissor = -1;
+    void Blend(int b) {
+        if (b == blend) return;
+        blend = b;
+        if (b == 0) {
+            glDisable(GL_BLEND);
+        } else {
+            glEnable(GL_BLEND);
+            if (b == 1) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+        }
+    }
+    void Depth(bool test, bool write) {
+        if (int(test) != depthTest) {
+            depthTest = test;
+            test ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
+        }
+        if (int(write) != depthWrite) {
+            depthWrite = write;
+            glDepthMask(write ? GL_TRUE : GL_FALSE);
+        }
+    }
+    void Cull(bool on) {
+        if (int(on) == cull) return;
+        cull = on;
+        on ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
+    }
+    void Scissor(bool on) {
+        if (int(on) == scissor) return;
+        scissor = on;
+        on ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
+    }
+};
+
+// A renderer's submesh as culling found it, before sorting and batching.
+struct DrawItem {
+    const Mesh* mesh;
+    int submesh;
+    const Material* mat;
+    int queue;
+    float dist;
+    const Mat4* model;
+    const SkinnedMeshRenderer* skin;
+    std::size_t bone0, boneN;   // skinned: this renderer's matrices in the bone arena
 };
 
 // A camera's depth, copied out after its pass.
@@ -128,6 +176,8 @@ struct RenderSystem::Impl {
     };
     std::vector<Bounds> bounds;
     std::vector<Mat4> skinCache;
+    std::vector<Renderer*> renderers;          // this frame's registry snapshot
+    std::vector<DrawItem> opaque, blended;     // the camera being prepared
 
     RenderStats stats;
 
@@ -136,9 +186,37 @@ struct RenderSystem::Impl {
     void DeleteFrameBuffers();
     void ReleaseGl();
     GpuMesh* Upload(const Mesh& m, std::int64_t frame);
-    void Prepare(std::int64_t frame, int w, int h);
-    void Execute(std::int64_t frame);
     void CopyDepth(const Camera& cam, const Pass& pass, std::int64_t frame);
+
+    // Prepare: culling, levels of detail, sorting, batching; also without GL.
+    void Prepare(std::int64_t frame, int w, int h);
+    void BeginFrame();
+    static Pass CameraPass(const Camera& cam, int w, int h);
+    void CullRenderers(const Pass& pass, std::int64_t frame);
+    const Bounds& TakeBounds(std::size_t ri, const Renderer& r);
+    void RecordOpaque(Pass& pass);
+    void RecordBlended(Pass& pass, const std::vector<CameraDrawable*>& drawables, int w, int h);
+    void AddMeshCmd(Pass& pass, const DrawItem& it, std::size_t inst0, std::size_t instN, bool blendedPart);
+    void RecordOverlay(int w, int h);
+
+    // Execute: the GL work of the prepared passes.
+    struct FrameLighting;
+    struct DrawCursor {
+        const RenderProgram* program;   // in use
+        const Material* material;       // whose uniforms are set (nullptr: none)
+    };
+    void Execute(std::int64_t frame);
+    void UploadFrameData();
+    FrameLighting TakeLighting() const;
+    void BeginPass(const Pass& pass, GlState& st);
+    void SetPassUniforms(const Pass& pass, const FrameLighting& l);
+    void DrawPass(const Pass& pass, GlState& st, std::int64_t frame);
+    void DrawMesh(const MeshCmd& c, GlState& st, DrawCursor& cur, std::int64_t frame);
+    void DrawBatch(const DynCmd& c, GlState& st, DrawCursor& cur);
+    void EndPass(const Pass& pass, std::int64_t frame);
+    void Resolve();
+    void ReportGlErrors(std::int64_t frame);
+    void ForgetUnusedMeshes(std::int64_t frame);
 };
 
 namespace {
@@ -375,19 +453,14 @@ GpuMesh* RenderSystem::Impl::Upload(const Mesh& m, std::int64_t frame) {
     return &g;
 }
 
+// A frame's preparation, step by step: the arenas emptied, then per camera
+// by depth its pass set up, its renderers culled, its opaque queue sorted
+// and instanced and its blended queue (with the camera drawables) recorded,
+// then the overlay recorded.
 void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
-    instances.clear();
-    bones.clear();
-    dynVerts.clear();
-    dynVertCount = 0;
-    meshCmds.clear();
-    dynCmds.clear();
-    passes.clear();
-    instances.push_back(Mat4::Identity());   // instance 0: skinned meshes carry their bones instead
-    stats = RenderStats();
-    if (!defaultMaterial) defaultMaterial = std::make_shared<Material>();
-
-    std::vector<Renderer*> renderers = Renderer::All();
+    BeginFrame();
+    // A copy: a will-render listener may enable or disable renderers.
+    renderers = Renderer::All();
     // Culling only for listeners, there is nothing to ask the drawables
     // (canvases, particles, debug lines): none of them has listeners.
     std::vector<CameraDrawable*> drawables;
@@ -395,181 +468,217 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
     // Each renderer's bounds (and a skinned one's matrices) are taken once a
     // frame, by the first camera that looks at it.
     bounds.assign(renderers.size(), Bounds{});
-    skinCache.clear();
     for (Camera* cam : Camera::AllByDepth()) {
-        Pass pass;
-        pass.camera = cam;
-        pass.vx = int(cam->m_Rect.x * float(w)), pass.vy = int(cam->m_Rect.y * float(h));
-        pass.vw = std::max(1, int(cam->m_Rect.z * float(w))), pass.vh = std::max(1, int(cam->m_Rect.w * float(h)));
-        const Mat4 projection = cam->ProjectionMatrix(float(pass.vw) / float(pass.vh));
-        pass.viewProj = projection * cam->ViewMatrix();
-        pass.eye = cam->GetTransform().GetPosition();
-        pass.clear = cam->m_ClearFlags;
-        pass.background = cam->m_BackgroundColor;
-        pass.keepDepth = cam->m_DepthTexture;
-        Vec3 fwd = cam->Forward();
-        pass.forward = fwd;
-        FrustumPlane planes[6];
-        FrustumPlanes(pass.viewProj, planes);
+        Pass pass = CameraPass(*cam, w, h);
         ++stats.cameras;
-
-        struct Item {
-            const Mesh* mesh;
-            int submesh;
-            const Material* mat;
-            int queue;
-            float dist;
-            const Mat4* model;
-            const SkinnedMeshRenderer* skin;
-            std::size_t bone0, boneN;   // skinned: this renderer's matrices in the bone arena
-        };
-        std::vector<Item> opaque, blended;
-        // A blended material that writes depth, with nothing translucent in
-        // its colour, texture or vertices, looks the same drawn opaque (the
-        // depth test hides what it covers in any order), and costs far less
-        // among the opaque geometry: front to back, no blending.
-        auto drawsBlended = [](const Material& mat, const Mesh& mesh) {
-            if (!mat.IsBlended()) return false;
-            return mat.IsAdditive() || !mat.GetDepthWrite() || mat.GetColor().a < 1.0f || mat.GetTexture() ||
-                   mesh.HasTranslucentColors();
-        };
-        for (std::size_t ri = 0; ri < renderers.size(); ++ri) {
-            Renderer* r = renderers[ri];
-            if (listenedOnly && r->WillRenderListeners().empty()) continue;
-            if (!r->IsActiveAndEnabled() || !cam->SeesLayer(r->GetGameObject().GetLayer())) continue;
-            Bounds& b = bounds[ri];
-            const SkinnedMeshRenderer* skin = r->AsSkinned();
-            if (!b.taken) {
-                b.taken = true;
-                b.mesh = r->DrawnMesh();
-                if (!b.mesh || b.mesh->positions.empty() || b.mesh->submeshes.empty()) {
-                    b.mesh = nullptr;
-                } else if (skin && !b.mesh->bindPoses.empty()) {
-                    // A skinned mesh's bounds come from its bone matrices,
-                    // which also serve its draw.
-                    b.skin0 = skinCache.size();
-                    skin->SkinMatrices(boneScratch);
-                    skinCache.insert(skinCache.end(), boneScratch.begin(), boneScratch.end());
-                    b.skinN = boneScratch.size();
-                    SkinnedMeshRenderer::SkinnedBounds(*b.mesh, boneScratch, b.lo, b.hi);
-                } else {
-                    r->WorldBoundsOf(b.mesh, b.lo, b.hi);
-                }
-            }
-            const Mesh* mesh = b.mesh;
-            if (!mesh) continue;
-            const Vec3 lo = b.lo, hi = b.hi;
-            if (!BoxInFrustum(planes, lo, hi)) continue;
-            if (!r->WillRenderListeners().empty()) {
-                std::vector<WillRenderListener*> ls = r->WillRenderListeners();
-                for (WillRenderListener* l : ls) l->OnWillRenderObject(*cam);
-            }
-            r->MarkDrawn(frame);
-            ++stats.visibleRenderers;
-            if (skin && (mesh->boneWeights.empty() || mesh->bindPoses.empty())) skin = nullptr;
-            std::size_t bone0 = bones.size(), boneN = 0;
-            if (skin && gl) {
-                boneN = b.skinN;
-                bones.insert(bones.end(), skinCache.begin() + std::ptrdiff_t(b.skin0),
-                             skinCache.begin() + std::ptrdiff_t(b.skin0 + b.skinN));
-            }
-            float dist = Dot((lo + hi) * 0.5f - pass.eye, fwd);
-            mesh = r->DrawnMeshAt(ScreenHeightFraction(projection, lo, hi, dist) * float(pass.vh));
-            if (!mesh || mesh->positions.empty() || mesh->submeshes.empty()) continue;
-            const auto& mats = r->m_Materials;
-            for (std::size_t s = 0; s < mesh->submeshes.size(); ++s) {
-                const Material* mat = mats.empty() ? nullptr : mats[std::min(s, mats.size() - 1)].get();
-                if (!mat) mat = defaultMaterial.get();
-                Item it{mesh, int(s), mat, mat->GetRenderQueue(), dist, &r->GetTransform().GetLocalToWorld(), skin,
-                        bone0, boneN};
-                if (drawsBlended(*mat, *mesh)) {
-                    blended.push_back(it);
-                    continue;
-                }
-                // Solid blended ones go front to back together after the opaque queues: their own
-                // queues only ordered their blending.
-                if (mat->IsBlended()) it.queue = RenderQueue::Transparent;
-                opaque.push_back(it);
-            }
-        }
-
-        // Without GL the commands are only counted: no instance or bone data.
-        auto addMesh = [&](const Item& it, std::size_t inst0, std::size_t instN, bool blendedPart) {
-            MeshCmd c{it.mesh, it.submesh, it.mat, it.queue, inst0, instN};
-            c.blended = blendedPart;
-            if (it.skin) {
-                c.bone0 = it.bone0;
-                c.boneN = it.boneN;
-                c.inst0 = 0;
-                c.instN = 1;
-            }
-            meshCmds.push_back(c);
-            pass.cmds.push_back({false, meshCmds.size() - 1});
-        };
-
-        // Opaque: repeated mesh+material pairs become one instanced draw; draws go front to back.
-        std::sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) {
-            if (a.queue != b.queue) return a.queue < b.queue;
-            if ((a.skin != nullptr) != (b.skin != nullptr)) return a.skin == nullptr;
-            if (a.mat != b.mat) return a.mat < b.mat;
-            if (a.mesh != b.mesh) return a.mesh < b.mesh;
-            if (a.submesh != b.submesh) return a.submesh < b.submesh;
-            return a.dist < b.dist;
-        });
-        struct Group {
-            std::size_t first, count;
-            int queue;
-            float dist;
-        };
-        std::vector<Group> groups;
-        for (std::size_t i = 0; i < opaque.size();) {
-            std::size_t j = i + 1;
-            if (!opaque[i].skin)
-                while (j < opaque.size() && !opaque[j].skin && opaque[j].mat == opaque[i].mat &&
-                       opaque[j].mesh == opaque[i].mesh && opaque[j].submesh == opaque[i].submesh && opaque[j].queue == opaque[i].queue)
-                    ++j;
-            groups.push_back({i, j - i, opaque[i].queue, opaque[i].dist});
-            i = j;
-        }
-        std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
-            return a.queue != b.queue ? a.queue < b.queue : a.dist < b.dist;
-        });
-        for (const Group& g : groups) {
-            std::size_t inst0 = instances.size();
-            if (gl)
-                for (std::size_t k = 0; k < g.count; ++k) instances.push_back(*opaque[g.first + k].model);
-            if (g.count > 1) ++stats.instancedBatches;
-            addMesh(opaque[g.first], inst0, g.count, false);
-        }
-
-        // Blended renderers and camera drawables: by queue, then back to front.
-        struct Blended {
-            int queue;
-            float dist;
-            const Item* item;
-            CameraDrawable* drawable;
-        };
-        std::vector<Blended> order;
-        for (const Item& it : blended) order.push_back({it.queue, it.dist, &it, nullptr});
-        for (CameraDrawable* d : drawables)
-            if (cam->SeesLayer(d->DrawLayer())) order.push_back({d->RenderQueue(), Dot(d->SortPosition() - pass.eye, fwd), nullptr, d});
-        std::stable_sort(order.begin(), order.end(), [](const Blended& a, const Blended& b) {
-            return a.queue != b.queue ? a.queue < b.queue : a.dist > b.dist;
-        });
-        RecordingContext ctx(*this, pass, w, h);
-        for (const Blended& b : order) {
-            if (b.item) {
-                std::size_t inst0 = instances.size();
-                if (gl) instances.push_back(*b.item->model);
-                addMesh(*b.item, inst0, 1, true);
-            } else {
-                b.drawable->Draw(ctx);
-            }
-        }
+        CullRenderers(pass, frame);
+        RecordOpaque(pass);
+        RecordBlended(pass, drawables, w, h);
         passes.push_back(std::move(pass));
     }
+    RecordOverlay(w, h);
+}
 
-    // The overlay: screen pixels, origin bottom left, after every camera.
+void RenderSystem::Impl::BeginFrame() {
+    instances.clear();
+    bones.clear();
+    dynVerts.clear();
+    dynVertCount = 0;
+    meshCmds.clear();
+    dynCmds.clear();
+    passes.clear();
+    skinCache.clear();
+    instances.push_back(Mat4::Identity());   // instance 0: skinned meshes carry their bones instead
+    stats = RenderStats();
+    if (!defaultMaterial) defaultMaterial = std::make_shared<Material>();
+}
+
+Pass RenderSystem::Impl::CameraPass(const Camera& cam, int w, int h) {
+    Pass pass;
+    pass.camera = &cam;
+    pass.vx = int(cam.m_Rect.x * float(w)), pass.vy = int(cam.m_Rect.y * float(h));
+    pass.vw = std::max(1, int(cam.m_Rect.z * float(w))), pass.vh = std::max(1, int(cam.m_Rect.w * float(h)));
+    pass.projection = cam.ProjectionMatrix(float(pass.vw) / float(pass.vh));
+    pass.viewProj = pass.projection * cam.ViewMatrix();
+    pass.eye = cam.GetTransform().GetPosition();
+    pass.clear = cam.m_ClearFlags;
+    pass.background = cam.m_BackgroundColor;
+    pass.keepDepth = cam.m_DepthTexture;
+    pass.forward = cam.Forward();
+    return pass;
+}
+
+// The renderers the pass's camera sees, into the opaque and blended lists:
+// bounds taken (once a frame), frustum test, will-render listeners, the
+// level of detail by height on screen, one item per submesh.
+void RenderSystem::Impl::CullRenderers(const Pass& pass, std::int64_t frame) {
+    ENG_PROFILE_SCOPE("Render.Cull");
+    const Camera& cam = *pass.camera;
+    FrustumPlane planes[6];
+    FrustumPlanes(pass.viewProj, planes);
+    opaque.clear();
+    blended.clear();
+    // A blended material that writes depth, with nothing translucent in
+    // its colour, texture or vertices, looks the same drawn opaque (the
+    // depth test hides what it covers in any order), and costs far less
+    // among the opaque geometry: front to back, no blending.
+    auto drawsBlended = [](const Material& mat, const Mesh& mesh) {
+        if (!mat.IsBlended()) return false;
+        return mat.IsAdditive() || !mat.GetDepthWrite() || mat.GetColor().a < 1.0f || mat.GetTexture() ||
+               mesh.HasTranslucentColors();
+    };
+    for (std::size_t ri = 0; ri < renderers.size(); ++ri) {
+        Renderer* r = renderers[ri];
+        if (listenedOnly && r->WillRenderListeners().empty()) continue;
+        if (!r->IsActiveAndEnabled() || !cam.SeesLayer(r->GetGameObject().GetLayer())) continue;
+        const Bounds& b = TakeBounds(ri, *r);
+        const Mesh* mesh = b.mesh;
+        if (!mesh) continue;
+        const Vec3 lo = b.lo, hi = b.hi;
+        if (!BoxInFrustum(planes, lo, hi)) continue;
+        if (!r->WillRenderListeners().empty()) {
+            std::vector<WillRenderListener*> ls = r->WillRenderListeners();
+            for (WillRenderListener* l : ls) l->OnWillRenderObject(cam);
+        }
+        r->MarkDrawn(frame);
+        ++stats.visibleRenderers;
+        const SkinnedMeshRenderer* skin = r->AsSkinned();
+        if (skin && (mesh->boneWeights.empty() || mesh->bindPoses.empty())) skin = nullptr;
+        std::size_t bone0 = bones.size(), boneN = 0;
+        if (skin && gl) {
+            boneN = b.skinN;
+            bones.insert(bones.end(), skinCache.begin() + std::ptrdiff_t(b.skin0),
+                         skinCache.begin() + std::ptrdiff_t(b.skin0 + b.skinN));
+        }
+        float dist = Dot((lo + hi) * 0.5f - pass.eye, pass.forward);
+        mesh = r->DrawnMeshAt(ScreenHeightFraction(pass.projection, lo, hi, dist) * float(pass.vh));
+        if (!mesh || mesh->positions.empty() || mesh->submeshes.empty()) continue;
+        const auto& mats = r->m_Materials;
+        for (std::size_t s = 0; s < mesh->submeshes.size(); ++s) {
+            const Material* mat = mats.empty() ? nullptr : mats[std::min(s, mats.size() - 1)].get();
+            if (!mat) mat = defaultMaterial.get();
+            DrawItem it{mesh, int(s), mat, mat->GetRenderQueue(), dist, &r->GetTransform().GetLocalToWorld(), skin,
+                        bone0, boneN};
+            if (drawsBlended(*mat, *mesh)) {
+                blended.push_back(it);
+                continue;
+            }
+            // Solid blended ones go front to back together after the opaque queues: their own
+            // queues only ordered their blending.
+            if (mat->IsBlended()) it.queue = RenderQueue::Transparent;
+            opaque.push_back(it);
+        }
+    }
+}
+
+// Renderer ri's culling data for this frame, worked out by the first camera that asks.
+const RenderSystem::Impl::Bounds& RenderSystem::Impl::TakeBounds(std::size_t ri, const Renderer& r) {
+    Bounds& b = bounds[ri];
+    if (b.taken) return b;
+    b.taken = true;
+    b.mesh = r.DrawnMesh();
+    const SkinnedMeshRenderer* skin = r.AsSkinned();
+    if (!b.mesh || b.mesh->positions.empty() || b.mesh->submeshes.empty()) {
+        b.mesh = nullptr;
+    } else if (skin && !b.mesh->bindPoses.empty()) {
+        // A skinned mesh's bounds come from its bone matrices, which also serve its draw.
+        b.skin0 = skinCache.size();
+        skin->SkinMatrices(boneScratch);
+        skinCache.insert(skinCache.end(), boneScratch.begin(), boneScratch.end());
+        b.skinN = boneScratch.size();
+        SkinnedMeshRenderer::SkinnedBounds(*b.mesh, boneScratch, b.lo, b.hi);
+    } else {
+        r.WorldBoundsOf(b.mesh, b.lo, b.hi);
+    }
+    return b;
+}
+
+// Without GL the commands are only counted: no instance or bone data.
+void RenderSystem::Impl::AddMeshCmd(Pass& pass, const DrawItem& it, std::size_t inst0, std::size_t instN,
+                                    bool blendedPart) {
+    MeshCmd c{it.mesh, it.submesh, it.mat, it.queue, inst0, instN};
+    c.blended = blendedPart;
+    if (it.skin) {
+        c.bone0 = it.bone0;
+        c.boneN = it.boneN;
+        c.inst0 = 0;
+        c.instN = 1;
+    }
+    meshCmds.push_back(c);
+    pass.cmds.push_back({false, meshCmds.size() - 1});
+}
+
+// Opaque: repeated mesh+material pairs become one instanced draw; draws go front to back.
+void RenderSystem::Impl::RecordOpaque(Pass& pass) {
+    ENG_PROFILE_SCOPE("Render.Opaque");
+    std::sort(opaque.begin(), opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if ((a.skin != nullptr) != (b.skin != nullptr)) return a.skin == nullptr;
+        if (a.mat != b.mat) return a.mat < b.mat;
+        if (a.mesh != b.mesh) return a.mesh < b.mesh;
+        if (a.submesh != b.submesh) return a.submesh < b.submesh;
+        return a.dist < b.dist;
+    });
+    struct Group {
+        std::size_t first, count;
+        int queue;
+        float dist;
+    };
+    std::vector<Group> groups;
+    for (std::size_t i = 0; i < opaque.size();) {
+        std::size_t j = i + 1;
+        if (!opaque[i].skin)
+            while (j < opaque.size() && !opaque[j].skin && opaque[j].mat == opaque[i].mat &&
+                   opaque[j].mesh == opaque[i].mesh && opaque[j].submesh == opaque[i].submesh &&
+                   opaque[j].queue == opaque[i].queue)
+                ++j;
+        groups.push_back({i, j - i, opaque[i].queue, opaque[i].dist});
+        i = j;
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) {
+        return a.queue != b.queue ? a.queue < b.queue : a.dist < b.dist;
+    });
+    for (const Group& g : groups) {
+        std::size_t inst0 = instances.size();
+        if (gl)
+            for (std::size_t k = 0; k < g.count; ++k) instances.push_back(*opaque[g.first + k].model);
+        if (g.count > 1) ++stats.instancedBatches;
+        AddMeshCmd(pass, opaque[g.first], inst0, g.count, false);
+    }
+}
+
+// Blended renderers and camera drawables: by queue, then back to front.
+void RenderSystem::Impl::RecordBlended(Pass& pass, const std::vector<CameraDrawable*>& drawables, int w, int h) {
+    ENG_PROFILE_SCOPE("Render.Blended");
+    struct Blended {
+        int queue;
+        float dist;
+        const DrawItem* item;
+        CameraDrawable* drawable;
+    };
+    std::vector<Blended> order;
+    for (const DrawItem& it : blended) order.push_back({it.queue, it.dist, &it, nullptr});
+    for (CameraDrawable* d : drawables)
+        if (pass.camera->SeesLayer(d->DrawLayer()))
+            order.push_back({d->RenderQueue(), Dot(d->SortPosition() - pass.eye, pass.forward), nullptr, d});
+    std::stable_sort(order.begin(), order.end(), [](const Blended& a, const Blended& b) {
+        return a.queue != b.queue ? a.queue < b.queue : a.dist > b.dist;
+    });
+    RecordingContext ctx(*this, pass, w, h);
+    for (const Blended& b : order) {
+        if (b.item) {
+            std::size_t inst0 = instances.size();
+            if (gl) instances.push_back(*b.item->model);
+            AddMeshCmd(pass, *b.item, inst0, 1, true);
+        } else {
+            b.drawable->Draw(ctx);
+        }
+    }
+}
+
+// The overlay: screen pixels, origin bottom left, after every camera.
+void RenderSystem::Impl::RecordOverlay(int w, int h) {
+    ENG_PROFILE_SCOPE("Render.OverlayRecord");
     Pass overlay;
     overlay.viewProj = Mat4::OrthoOffCenter(0, float(w), 0, float(h), -1, 1);
     overlay.vw = w, overlay.vh = h;
@@ -581,44 +690,6 @@ void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
     for (OverlayDrawable* d : ov) d->DrawOverlay(octx);
     passes.push_back(std::move(overlay));
 }
-
-namespace {
-struct GlState {
-    int blend = -1;   // 0 off, 1 alpha, 2 additive
-    int depthTest = -1, depthWrite = -1, cull = -1, scissor = -1;
-    void Blend(int b) {
-        if (b == blend) return;
-        blend = b;
-        if (b == 0) {
-            glDisable(GL_BLEND);
-        } else {
-            glEnable(GL_BLEND);
-            if (b == 1) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-            else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
-        }
-    }
-    void Depth(bool test, bool write) {
-        if (int(test) != depthTest) {
-            depthTest = test;
-            test ? glEnable(GL_DEPTH_TEST) : glDisable(GL_DEPTH_TEST);
-        }
-        if (int(write) != depthWrite) {
-            depthWrite = write;
-            glDepthMask(write ? GL_TRUE : GL_FALSE);
-        }
-    }
-    void Cull(bool on) {
-        if (int(on) == cull) return;
-        cull = on;
-        on ? glEnable(GL_CULL_FACE) : glDisable(GL_CULL_FACE);
-    }
-    void Scissor(bool on) {
-        if (int(on) == scissor) return;
-        scissor = on;
-        on ? glEnable(GL_SCISSOR_TEST) : glDisable(GL_SCISSOR_TEST);
-    }
-};
-} // namespace
 
 // Resolves the pass's depth (its viewport) into the camera's depth texture.
 void RenderSystem::Impl::CopyDepth(const Camera& cam, const Pass& pass, std::int64_t frame) {
@@ -651,12 +722,43 @@ void RenderSystem::Impl::CopyDepth(const Camera& cam, const Pass& pass, std::int
     d.frame = frame;
 }
 
+// The lighting and fog every camera pass shares.
+struct RenderSystem::Impl::FrameLighting {
+    Vec3 lightDir;
+    Color lightColor, sky, ground;
+    float fog[4];   // start, 1 / (end - start), on, 0
+    Color fogColor;
+};
+
+// A frame's GL work, step by step: the frame's instance and vertex data
+// uploaded, then each pass begun (viewport, clears), given its uniforms,
+// drawn and ended (depth copies), then the multisampled frame resolved and
+// meshes nobody drew for a while forgotten.
 void RenderSystem::Impl::Execute(std::int64_t frame) {
+    UploadFrameData();
+    const FrameLighting lighting = TakeLighting();
+    GlState st;
+    for (const Pass& pass : passes) {
+        ENG_PROFILE_SCOPE(pass.camera ? "Render.Camera" : "Render.Overlay");
+        BeginPass(pass, st);
+        SetPassUniforms(pass, lighting);
+        DrawPass(pass, st, frame);
+        EndPass(pass, frame);
+    }
+    st.Scissor(false);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    Resolve();
+    ReportGlErrors(frame);
+    ForgetUnusedMeshes(frame);
+}
+
+void RenderSystem::Impl::UploadFrameData() {
+    ENG_PROFILE_SCOPE("Render.Upload");
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
     glFrontFace(GL_CW);   // meshes wind clockwise seen from the front
     glCullFace(GL_BACK);
     glDepthFunc(GL_LEQUAL);
-    GlState st;
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instances.size() * sizeof(Mat4)), instances.data(), GL_STREAM_DRAW);
     if (!dynVerts.empty()) {
@@ -664,117 +766,136 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(dynVerts.size() * sizeof(DrawVertex)), dynVerts.data(), GL_STREAM_DRAW);
     }
     if (!white) white = Texture::Solid(Color::White());
+}
 
+RenderSystem::Impl::FrameLighting RenderSystem::Impl::TakeLighting() const {
+    FrameLighting l;
     const Light* light = Light::Main();
-    Vec3 lightDir = light ? light->Direction() : Vec3{0.35f, -0.8f, 0.45f}.Normalized();
-    Color lc = light ? light->m_Color * light->m_Intensity : Color(1, 0.97f, 0.92f) * 0.65f;
+    l.lightDir = light ? light->Direction() : Vec3{0.35f, -0.8f, 0.45f}.Normalized();
+    l.lightColor = light ? light->m_Color * light->m_Intensity : Color(1, 0.97f, 0.92f) * 0.65f;
     const RenderEnvironment* env = RenderEnvironment::Main();
     RenderEnvironment fallbackEnv;
     const RenderEnvironment& e = env ? *env : fallbackEnv;
-    Color sky = e.m_AmbientSky * e.m_AmbientIntensity, ground = e.m_AmbientGround * e.m_AmbientIntensity;
+    l.sky = e.m_AmbientSky * e.m_AmbientIntensity;
+    l.ground = e.m_AmbientGround * e.m_AmbientIntensity;
+    const float range = std::max(1e-3f, e.m_FogEnd - e.m_FogStart);
+    l.fog[0] = e.m_FogStart, l.fog[1] = 1.0f / range, l.fog[2] = e.m_Fog ? 1.0f : 0.0f, l.fog[3] = 0;
+    l.fogColor = e.m_FogColor;
+    return l;
+}
 
-    for (const Pass& pass : passes) {
-        ENG_PROFILE_SCOPE(pass.camera ? "Render.Camera" : "Render.Overlay");
-        glViewport(pass.vx, pass.vy, pass.vw, pass.vh);
-        if (pass.camera && pass.clear != CameraClear::Nothing) {
-            st.Scissor(true);
-            glScissor(pass.vx, pass.vy, pass.vw, pass.vh);
-            st.Depth(true, true);
-            GLbitfield bits = GL_DEPTH_BUFFER_BIT;
-            if (pass.clear == CameraClear::SolidColor) {
-                glClearColor(pass.background.r, pass.background.g, pass.background.b, 1.0f);
-                bits |= GL_COLOR_BUFFER_BIT;
-            }
-            glClear(bits);
+// The pass's viewport, and a camera's clears inside it.
+void RenderSystem::Impl::BeginPass(const Pass& pass, GlState& st) {
+    glViewport(pass.vx, pass.vy, pass.vw, pass.vh);
+    if (pass.camera && pass.clear != CameraClear::Nothing) {
+        st.Scissor(true);
+        glScissor(pass.vx, pass.vy, pass.vw, pass.vh);
+        st.Depth(true, true);
+        GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+        if (pass.clear == CameraClear::SolidColor) {
+            glClearColor(pass.background.r, pass.background.g, pass.background.b, 1.0f);
+            bits |= GL_COLOR_BUFFER_BIT;
         }
-        st.Scissor(false);
-        for (const RenderProgram* p : {&lit, &skinned}) {
-            glUseProgram(p->id);
-            glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, pass.viewProj.m);
-            glUniform3f(p->lightDir, lightDir.x, lightDir.y, lightDir.z);
-            glUniform3f(p->lightColor, lc.r, lc.g, lc.b);
-            glUniform3f(p->ambSky, sky.r, sky.g, sky.b);
-            glUniform3f(p->ambGround, ground.r, ground.g, ground.b);
-            glUniform3f(p->camPos, pass.eye.x, pass.eye.y, pass.eye.z);
-            glUniform3f(p->camFwd, pass.forward.x, pass.forward.y, pass.forward.z);
-            float range = std::max(1e-3f, e.m_FogEnd - e.m_FogStart);
-            glUniform4f(p->fog, e.m_FogStart, 1.0f / range, e.m_Fog ? 1.0f : 0.0f, 0);
-            glUniform3f(p->fogColor, e.m_FogColor.r, e.m_FogColor.g, e.m_FogColor.b);
-        }
-        glUseProgram(dyn.id);
-        glUniformMatrix4fv(dyn.viewProj, 1, GL_FALSE, pass.viewProj.m);
-        const RenderProgram* current = &dyn;
-        const Material* lastMat = nullptr;
-        for (const Cmd& cmd : pass.cmds) {
-            if (!cmd.dynamic) {
-                const MeshCmd& c = meshCmds[cmd.index];
-                GpuMesh* g = Upload(*c.mesh, frame);
-                if (std::size_t(c.submesh) >= g->submeshes.size() || g->submeshes[std::size_t(c.submesh)].second == 0) continue;
-                const RenderProgram* p = c.boneN ? &skinned : &lit;
-                if (p != current) {
-                    glUseProgram(p->id);
-                    current = p;
-                    lastMat = nullptr;
-                }
-                const Material& m = *c.material;
-                if (&m != lastMat) {
-                    Color col = m.GetColor();
-                    glUniform4f(p->color, col.r, col.g, col.b, col.a);
-                    glUniform1f(p->lit, m.GetShading() == ShadingModel::Lit ? 1.0f : 0.0f);
-                    glUniform1f(p->gloss, m.GetFloat("_Glossiness", 0.35f));
-                    // Backgrounds (sky walls) are the far colour themselves: no fog on them.
-                    glUniform1f(p->fogged, m.GetRenderQueue() < RenderQueue::Geometry ? 0.0f : 1.0f);
-                    glActiveTexture(GL_TEXTURE0);
-                    const Texture* t = m.GetTexture() ? m.GetTexture().get() : white.get();
-                    t->BindableName();
-                    glUniform1f(p->hasTex, m.GetTexture() ? 1.0f : 0.0f);
-                    lastMat = &m;
-                }
-                const bool blended = c.blended;
-                st.Blend(blended ? (m.IsAdditive() ? 2 : 1) : 0);
-                st.Depth(true, !blended || m.GetDepthWrite());
-                st.Cull(!m.IsDoubleSided());
-                if (c.boneN) glUniformMatrix4fv(p->bones, GLsizei(c.boneN), GL_FALSE, bones[c.bone0].m);
-                glBindVertexArray(g->vao);
-                glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-                for (GLuint k = 0; k < 4; ++k)
-                    glVertexAttribPointer(6 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
-                                          reinterpret_cast<void*>(c.inst0 * sizeof(Mat4) + k * 16));
-                auto [first, count] = g->submeshes[std::size_t(c.submesh)];
-                glDrawElementsInstanced(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
-                                        reinterpret_cast<void*>(first * 4), GLsizei(c.instN));
-                ++stats.drawCalls;
-                stats.triangles += std::int64_t(count / 3 * c.instN);
-            } else {
-                const DynCmd& c = dynCmds[cmd.index];
-                if (current != &dyn) {
-                    glUseProgram(dyn.id);
-                    current = &dyn;
-                }
-                glUniformMatrix4fv(dyn.model, 1, GL_FALSE, c.model.m);
-                glActiveTexture(GL_TEXTURE0);
-                (c.texture ? c.texture : white.get())->BindableName();
-                lastMat = nullptr;
-                st.Blend(c.blend == DrawBlend::Opaque ? 0 : (c.blend == DrawBlend::Additive ? 2 : 1));
-                st.Depth(c.depthTest, c.depthWrite);
-                st.Cull(false);
-                if (c.clip[2] > 0) {
-                    st.Scissor(true);
-                    glScissor(c.clip[0], c.clip[1], c.clip[2], std::max(0, c.clip[3]));
-                } else {
-                    st.Scissor(false);
-                }
-                glBindVertexArray(dynVao);
-                glDrawArrays(GL_TRIANGLES, GLint(c.v0), GLsizei(c.vN));
-                ++stats.drawCalls;
-                stats.triangles += std::int64_t(c.vN / 3);
-            }
-        }
-        if (pass.keepDepth) CopyDepth(*pass.camera, pass, frame);
+        glClear(bits);
     }
     st.Scissor(false);
-    glBindVertexArray(0);
-    glDepthMask(GL_TRUE);
+}
+
+void RenderSystem::Impl::SetPassUniforms(const Pass& pass, const FrameLighting& l) {
+    for (const RenderProgram* p : {&lit, &skinned}) {
+        glUseProgram(p->id);
+        glUniformMatrix4fv(p->viewProj, 1, GL_FALSE, pass.viewProj.m);
+        glUniform3f(p->lightDir, l.lightDir.x, l.lightDir.y, l.lightDir.z);
+        glUniform3f(p->lightColor, l.lightColor.r, l.lightColor.g, l.lightColor.b);
+        glUniform3f(p->ambSky, l.sky.r, l.sky.g, l.sky.b);
+        glUniform3f(p->ambGround, l.ground.r, l.ground.g, l.ground.b);
+        glUniform3f(p->camPos, pass.eye.x, pass.eye.y, pass.eye.z);
+        glUniform3f(p->camFwd, pass.forward.x, pass.forward.y, pass.forward.z);
+        glUniform4f(p->fog, l.fog[0], l.fog[1], l.fog[2], l.fog[3]);
+        glUniform3f(p->fogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
+    }
+    glUseProgram(dyn.id);
+    glUniformMatrix4fv(dyn.viewProj, 1, GL_FALSE, pass.viewProj.m);
+}
+
+// The pass's commands in order; the batch program is in use when it starts.
+void RenderSystem::Impl::DrawPass(const Pass& pass, GlState& st, std::int64_t frame) {
+    DrawCursor cur{&dyn, nullptr};
+    for (const Cmd& cmd : pass.cmds) {
+        if (cmd.dynamic) DrawBatch(dynCmds[cmd.index], st, cur);
+        else DrawMesh(meshCmds[cmd.index], st, cur, frame);
+    }
+}
+
+void RenderSystem::Impl::DrawMesh(const MeshCmd& c, GlState& st, DrawCursor& cur, std::int64_t frame) {
+    GpuMesh* g = Upload(*c.mesh, frame);
+    if (std::size_t(c.submesh) >= g->submeshes.size() || g->submeshes[std::size_t(c.submesh)].second == 0) return;
+    const RenderProgram* p = c.boneN ? &skinned : &lit;
+    if (p != cur.program) {
+        glUseProgram(p->id);
+        cur.program = p;
+        cur.material = nullptr;
+    }
+    const Material& m = *c.material;
+    if (&m != cur.material) {
+        Color col = m.GetColor();
+        glUniform4f(p->color, col.r, col.g, col.b, col.a);
+        glUniform1f(p->lit, m.GetShading() == ShadingModel::Lit ? 1.0f : 0.0f);
+        glUniform1f(p->gloss, m.GetFloat("_Glossiness", 0.35f));
+        // Backgrounds (sky walls) are the far colour themselves: no fog on them.
+        glUniform1f(p->fogged, m.GetRenderQueue() < RenderQueue::Geometry ? 0.0f : 1.0f);
+        glActiveTexture(GL_TEXTURE0);
+        const Texture* t = m.GetTexture() ? m.GetTexture().get() : white.get();
+        t->BindableName();
+        glUniform1f(p->hasTex, m.GetTexture() ? 1.0f : 0.0f);
+        cur.material = &m;
+    }
+    st.Blend(c.blended ? (m.IsAdditive() ? 2 : 1) : 0);
+    st.Depth(true, !c.blended || m.GetDepthWrite());
+    st.Cull(!m.IsDoubleSided());
+    if (c.boneN) glUniformMatrix4fv(p->bones, GLsizei(c.boneN), GL_FALSE, bones[c.bone0].m);
+    glBindVertexArray(g->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    for (GLuint k = 0; k < 4; ++k)
+        glVertexAttribPointer(6 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
+                              reinterpret_cast<void*>(c.inst0 * sizeof(Mat4) + k * 16));
+    auto [first, count] = g->submeshes[std::size_t(c.submesh)];
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<void*>(first * 4),
+                            GLsizei(c.instN));
+    ++stats.drawCalls;
+    stats.triangles += std::int64_t(count / 3 * c.instN);
+}
+
+void RenderSystem::Impl::DrawBatch(const DynCmd& c, GlState& st, DrawCursor& cur) {
+    if (cur.program != &dyn) {
+        glUseProgram(dyn.id);
+        cur.program = &dyn;
+    }
+    glUniformMatrix4fv(dyn.model, 1, GL_FALSE, c.model.m);
+    glActiveTexture(GL_TEXTURE0);
+    (c.texture ? c.texture : white.get())->BindableName();
+    cur.material = nullptr;
+    st.Blend(c.blend == DrawBlend::Opaque ? 0 : (c.blend == DrawBlend::Additive ? 2 : 1));
+    st.Depth(c.depthTest, c.depthWrite);
+    st.Cull(false);
+    if (c.clip[2] > 0) {
+        st.Scissor(true);
+        glScissor(c.clip[0], c.clip[1], c.clip[2], std::max(0, c.clip[3]));
+    } else {
+        st.Scissor(false);
+    }
+    glBindVertexArray(dynVao);
+    glDrawArrays(GL_TRIANGLES, GLint(c.v0), GLsizei(c.vN));
+    ++stats.drawCalls;
+    stats.triangles += std::int64_t(c.vN / 3);
+}
+
+void RenderSystem::Impl::EndPass(const Pass& pass, std::int64_t frame) {
+    if (pass.keepDepth) CopyDepth(*pass.camera, pass, frame);
+}
+
+// The multisampled frame into the plain one.
+void RenderSystem::Impl::Resolve() {
     if (drawFbo != frameFbo) {
         ENG_PROFILE_SCOPE("Render.Resolve");
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo);
@@ -782,28 +903,35 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+}
 
+// A GL error is a renderer bug: debug builds say so once per kind, loudly.
+void RenderSystem::Impl::ReportGlErrors(std::int64_t frame) {
 #ifndef NDEBUG
-    // A GL error is a renderer bug: say so once per kind, loudly.
     for (GLenum err = glGetError(); err != GL_NO_ERROR; err = glGetError()) {
         static std::vector<GLenum> reported;
         if (std::find(reported.begin(), reported.end(), err) != reported.end()) continue;
         reported.push_back(err);
         Log::Error("renderer: GL error 0x", std::hex, err, std::dec, " in frame ", frame);
     }
+#else
+    (void)frame;
 #endif
-    // Forget meshes not drawn for a while (their owners may be gone).
-    if (frame % 120 == 0)
-        for (auto it = meshes.begin(); it != meshes.end();) {
-            if (frame - it->second.lastUsed > 240) {
-                glDeleteVertexArrays(1, &it->second.vao);
-                glDeleteBuffers(1, &it->second.vbo);
-                glDeleteBuffers(1, &it->second.ibo);
-                it = meshes.erase(it);
-            } else {
-                ++it;
-            }
+}
+
+// Forgets meshes not drawn for a while (their owners may be gone).
+void RenderSystem::Impl::ForgetUnusedMeshes(std::int64_t frame) {
+    if (frame % 120 != 0) return;
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (frame - it->second.lastUsed > 240) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes.erase(it);
+        } else {
+            ++it;
         }
+    }
 }
 
 RenderSystem::RenderSystem(Platform& platform, const PlatformOptions& options)
