@@ -58,7 +58,8 @@ function(fitrun_library name)
 endfunction()
 
 # fitrun_test(name SOURCES ... DEPS ... [NO_LEAK_CHECK])
-# One GoogleTest executable, registered with CTest (each TEST is its own case),
+# One GoogleTest executable, registered with CTest (each TEST is its own case,
+# and the whole program once as NAME.whole),
 # with the shared main of tests/support/TestMain.cpp. NO_LEAK_CHECK turns the
 # sanitizers' leak check off for programs that make GL contexts (see TestMain).
 function(fitrun_test name)
@@ -72,6 +73,10 @@ function(fitrun_test name)
   fitrun_warnings(${name})
   include(GoogleTest)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+  # The program once whole as well: its cases share one process there, so a
+  # case that leans on state an earlier one left behind fails here.
+  add_test(NAME ${name}.whole COMMAND ${name})
+  set_tests_properties(${name}.whole PROPERTIES TIMEOUT 900)
 endfunction()
 
 # fitrun_bench(name SOURCES ... DEPS ...)

@@ -57,6 +57,7 @@ SceneManager* SceneManager::Instance() { return g_Instance; }
 void SceneManager::SetLoadListener(LoadListener listener) { Listener() = std::move(listener); }
 
 void SceneManager::RegisterBuilder(const std::string& name, Builder builder) { Builders()[name] = std::move(builder); }
+void SceneManager::ClearBuilders() { Builders().clear(); }
 
 bool SceneManager::Exists(const std::string& name) {
     return Builders().count(name) || (Resources::IsValidPath(name) && !SceneFile(name).empty());

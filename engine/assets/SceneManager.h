@@ -86,6 +86,9 @@ public:
     // A scene made in code: builder fills the new scene (its objects wake after it returns).
     using Builder = std::function<void(Scene&)>;
     static void RegisterBuilder(const std::string& name, Builder builder);
+    // Forgets every scene made in code (a test starting over: the builders are
+    // process-wide, and one case's stand-ins must not answer the next's loads).
+    static void ClearBuilders();
 
     static SceneManager* Instance();
 

@@ -28,6 +28,7 @@
 #include "game/app/GameComponents.h"
 #include "game/app/ZeltSys.h"
 #include "game/save/SaveDataManager.h"
+#include "tests/game/support/FreshProcess.h"
 
 using namespace game;
 
@@ -51,17 +52,13 @@ protected:
         m_Dir = std::filesystem::path(std::getenv("TMPDIR")) / name;
         std::filesystem::remove_all(m_Dir);
         std::filesystem::create_directories(m_Dir / "scenes");
-        eng::DataPath::SetPersistent((m_Dir / "data").string());
+        test::FreshProcess(m_Dir / "data");
         m_SavedRoots = eng::Resources::Roots();
         std::vector<std::string> roots = {m_Dir.string()};
         roots.insert(roots.end(), m_SavedRoots.begin(), m_SavedRoots.end());
         eng::Resources::SetRoots(roots);
         eng::Screen::Set(1080, 2340);
         eng::SceneManager::RegisterBuilder("MenuTitle", [](eng::Scene&) { MakeCanvas("AppCanvas"); });
-        game::AppCommon::ResetStatics();
-        game::ZeltSys::m_IsFromDbgMainMenu = false;
-        game::ZeltSys::m_SceneNameList.clear();
-        SaveDataManager::Load();
         m_World.AddSystem(std::make_unique<eng::SceneManager>());
         m_World.AddSystem(std::make_unique<eng::UiSystem>());
     }

@@ -7,10 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/platform/DataPath.h"
-#include "game/app/AppCommon.h"
-#include "game/app/ZeltSys.h"
-#include "game/debug/DbgStartPoint.h"
+#include "tests/game/support/FreshProcess.h"
 
 namespace test {
 
@@ -21,12 +18,7 @@ inline void StartDebugRun(const char* name) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::current_path(dir);
-    eng::DataPath::SetPersistent((dir / "data").string());
-    game::ZeltSys::ClearSceneList();
-    game::ZeltSys::SetIsDebugMode(false);
-    game::ZeltSys::SetIsFromDbgMainMenu(false);
-    game::AppCommon::ResetStatics();
-    game::DbgStartPoint::Take();
+    test::FreshProcess(dir / "data");
 }
 
 } // namespace test

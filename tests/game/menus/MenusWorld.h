@@ -40,6 +40,7 @@
 #include "game/data/GD_Exp.h"
 #include "game/data/GD_Text.h"
 #include "game/save/SaveDataManager.h"
+#include "tests/game/support/FreshProcess.h"
 
 using namespace game;
 
@@ -76,13 +77,9 @@ protected:
         m_Dir = std::filesystem::path(std::getenv("TMPDIR")) / name;
         std::filesystem::remove_all(m_Dir);
         std::filesystem::create_directories(m_Dir);
-        eng::DataPath::SetPersistent((m_Dir / "data").string());
+        test::FreshProcess(m_Dir / "data");
         eng::Resources::ClearCache();
         eng::Screen::Set(1080, 2340);
-        game::AppCommon::ResetStatics();
-        game::ZeltSys::m_IsFromDbgMainMenu = false;
-        game::ZeltSys::m_SceneNameList.clear();
-        SaveDataManager::Load();
         GD_Exp::ResetForTest();
         GD_Text::ResetForTest();
         m_World.AddSystem(std::make_unique<eng::SceneManager>());

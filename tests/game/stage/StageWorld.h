@@ -28,6 +28,7 @@
 #include "game/stage/MainGameTestObjOpe.h"
 #include "game/stage/MainGameTestOpe.h"
 #include "game/stage/MainGameTestStaticInfo.h"
+#include "tests/game/support/FreshProcess.h"
 
 namespace stagetest {
 
@@ -36,11 +37,10 @@ protected:
     void SetUp() override {
         eng::Log::SetQuiet(std::getenv("STAGE_TEST_LOG") == nullptr);
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        eng::DataPath::SetPersistent((std::filesystem::path(std::getenv("TMPDIR")) / name).string());
+        test::FreshProcess(std::filesystem::path(std::getenv("TMPDIR")) / name);
         eng::Random::Seed(7);
         game::RegisterEngineModules();
         game::RegisterGameComponents();
-        game::AppCommon::ResetStatics();
         eng::PlatformOptions popt;
         popt.headless = true;
         popt.noRender = true;
