@@ -18,6 +18,7 @@
 #include "game/data/GD_FoodSetList.h"
 #include "game/data/GD_GoalSetList.h"
 #include "game/device/ZeltLocalNotification.h"
+#include "game/save/GameSettings.h"
 #include "game/save/SaveDataManager.h"
 
 namespace game {
@@ -86,6 +87,17 @@ void AppCommon::LoadGameData() {
     m_IsEnableVibration = SaveDataManager::IsEnableVibration();
     m_IsViewReview = SaveDataManager::IsViewReview();
     m_ReviewCount = SaveDataManager::ReviewCount();
+    m_IsEnableSound = GameSettings::Instance().m_IsEnableSound;
+}
+
+bool AppCommon::SaveSettingsIfChanged() {
+    GameSettings& settings = GameSettings::Instance();
+    if (settings.m_IsEnableSound == m_IsEnableSound) return true;
+    const GameSettings before = settings;
+    settings.m_IsEnableSound = m_IsEnableSound;
+    if (GameSettings::Save()) return true;
+    settings = before;   // so that the next close tries again
+    return false;
 }
 
 void AppCommon::SaveGameData() {
@@ -110,7 +122,7 @@ void AppCommon::SetNotification() {
 
 void AppCommon::ResetStatics() {
     m_IsAgreeAndAccept = m_IsPlayTutorial = m_IsViewReview = false;
-    m_IsEnableVibration = true;
+    m_IsEnableVibration = m_IsEnableSound = true;
     m_InterstitialCount = m_PlayerRank = m_PlayerExp = m_GamePlayCount = m_HaveCoin = m_ReviewCount = 0;
     m_GameScore = m_StageNo = 0;
     m_IsMultiTexLoadEnd = false;

@@ -51,6 +51,8 @@ public:
     static inline bool m_IsEnableVibration = true;
     static inline bool m_IsViewReview = false;
     static inline int m_ReviewCount = 0;
+    // The working copy of the settings record (GameSettings).
+    static inline bool m_IsEnableSound = true;
 
     static constexpr int PlayerRankMax = 998;
     static constexpr int PlayerExpMaxDisp = 999;
@@ -90,9 +92,12 @@ public:
     static eng::Canvas* GetLowCanvas();
     static void SetLowCanvas(eng::Canvas* canvas);
 
-    // Start-up load and save of the working copy.
+    // Start-up load and save of the working copy (the settings with it: the
+    // save record's fields and file stay as they are for them).
     static void LoadGameData();
     static void SaveGameData();
+    // Writes the settings file when the working copy differs from what it holds; false only when a write failed.
+    static bool SaveSettingsIfChanged();
 
     // Working-copy accessors; Add* clamp (inclusive) to their limits.
     static bool IsAgreeAndAccept() { return m_IsAgreeAndAccept; }
@@ -119,6 +124,9 @@ public:
     static void SetIsViewReview(bool flag) { m_IsViewReview = flag; }
     static int GetReviewCount() { return m_ReviewCount; }
     static void SetReviewCount(int count) { m_ReviewCount = count; }
+    // Music and effects together; the audio manager follows it within the frame.
+    static bool IsEnableSound() { return m_IsEnableSound; }
+    static void SetIsEnableSound(bool flag) { m_IsEnableSound = flag; }
 
     // The stage number the screens show: m_StageNo + 1, at most 99.
     static int GetStageNo();

@@ -2,7 +2,9 @@
 // Reads a plain record (one with `template<class V> void Fields(V&)`) from a
 // JSON object and accepts only an exact match: every field present, with its
 // own JSON type, and integers within the field's range. Members the record
-// does not know are listed but harmless. Any thread.
+// does not know are listed but harmless. A field with a problem is never
+// assigned, so it keeps the value it had (a tolerant caller keeps defaults
+// that way). Any thread.
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -17,9 +19,12 @@ public:
     // Problems, each naming its member, e.g. "m_HaveCoin: 4294967296 is out of range".
     std::vector<std::string> m_Problems;
     std::vector<std::string> m_Unknown;
+    // Fields the object lacks, by name; a problem too unless m_MissingIsProblem is cleared.
+    std::vector<std::string> m_Missing;
+    bool m_MissingIsProblem = true;
 
-    // Reads into record; on any problem the record is left partly read and
-    // must not be used.
+    // Reads into record; on any problem the record is left partly read (each
+    // field with a problem as it was).
     template <class T> bool Read(const eng::Json& j, T& record) {
         if (!j.IsObject()) {
             m_Problems.push_back(std::string("the text is a JSON ") + j.TypeName() + ", not an object");
@@ -40,7 +45,8 @@ public:
         m_Known.push_back(name);
         const eng::Json* j = m_In->Find(name);
         if (!j) {
-            m_Problems.push_back(std::string(name) + ": missing");
+            m_Missing.push_back(name);
+            if (m_MissingIsProblem) m_Problems.push_back(std::string(name) + ": missing");
             return;
         }
         auto wrong = [&](const char* want) {

@@ -71,16 +71,34 @@ private:
         }
         T record;
         StrictRecordReader reader;
-        if (!reader.Read(json, record)) {
+        if constexpr (IsTolerant()) {
+            reader.m_MissingIsProblem = false;
+            if (!json.IsObject()) {
+                store.ReportBad("its text is a JSON " + std::string(json.TypeName()) + ", not an object");
+                return T();
+            }
+            reader.Read(json, record);
+            for (const std::string& p : reader.m_Problems)
+                eng::Log::Warn(store.FilePath(), ": ", p, "; that member keeps its default");
+            for (const std::string& m : reader.m_Missing)
+                eng::Log::Info(store.FilePath(), ": no member \"", m, "\", it takes its default");
+        } else if (!reader.Read(json, record)) {
             std::string why = "its JSON does not match the record:";
             for (const std::string& p : reader.m_Problems) why += " " + p + ";";
             why.pop_back();
             store.ReportBad(why);
             return T();
         }
+        // A record that keeps what it can read expects members of other builds.
         for (const std::string& k : reader.m_Unknown)
-            eng::Log::Warn(store.FilePath(), ": unknown member \"", k, "\" ignored");
+            eng::Log::Write(IsTolerant() ? eng::LogLevel::Info : eng::LogLevel::Warning,
+                            eng::Log::Concat(store.FilePath(), ": unknown member \"", k, "\" ignored"));
         return record;
+    }
+
+    static constexpr bool IsTolerant() {
+        if constexpr (requires { T::KeepsReadableMembers; }) return bool(T::KeepsReadableMembers);
+        else return false;
     }
 
     static inline std::unique_ptr<T> m_Instance;

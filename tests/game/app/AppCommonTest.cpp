@@ -91,6 +91,25 @@ TEST_F(Common, LoadOnlyChangesTheRecordAndSaveCopiesTheWorkingCopyIn) {
     EXPECT_FALSE(SaveDataManager::IsExist()) << "copying is not writing";
 }
 
+TEST_F(Common, TheSoundSettingLivesInTheSettingsFileAndIsWrittenOnlyWhenChanged) {
+    const auto settingsFile = m_Dir / "data" / "Database" / "Settings.json";
+    AppCommon::LoadGameData();
+    EXPECT_TRUE(AppCommon::IsEnableSound());
+    EXPECT_TRUE(AppCommon::SaveSettingsIfChanged());
+    EXPECT_FALSE(std::filesystem::exists(settingsFile)) << "nothing changed, nothing written";
+
+    AppCommon::SetIsEnableSound(false);
+    EXPECT_TRUE(AppCommon::SaveSettingsIfChanged());
+    EXPECT_TRUE(std::filesystem::exists(settingsFile));
+    EXPECT_FALSE(SaveDataManager::IsExist()) << "the save record is not written for a setting";
+
+    // A restart: the setting comes back from its file.
+    GameSettings::ResetForTesting();
+    AppCommon::ResetStatics();
+    AppCommon::LoadGameData();
+    EXPECT_FALSE(AppCommon::IsEnableSound());
+}
+
 TEST_F(Common, SavesAndSceneChangesAreWrittenToTheEventLog) {
     const std::string path = (m_Dir / "events.jsonl").string();
     ASSERT_TRUE(EventLog::Open(path));
