@@ -16,8 +16,8 @@
 #include "engine/core/HeadlessRunner.h"
 #include "engine/core/Log.h"
 #include "engine/platform/PlatformOptions.h"
-#include "game/app/EngineSetup.h"
-#include "game/app/GameApp.h"
+#include "program/EngineSetup.h"
+#include "program/GameApp.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "engine/script/Routine.h"
+#include "engine/core/Routine.h"
 
 using namespace eng;
 

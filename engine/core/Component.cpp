@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/script/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace eng {
 

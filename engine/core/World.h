@@ -11,7 +11,7 @@
 
 #include "engine/core/EngineSystem.h"
 #include "engine/core/Handle.h"
-#include "engine/script/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace eng {
 

@@ -5,7 +5,7 @@
 // (the runner shows her own icon); kept for scenes that place it. Main
 // thread; SetInfo runs a step-wise routine.
 #include "engine/core/Component.h"
-#include "engine/script/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace eng {
 class GameObject;

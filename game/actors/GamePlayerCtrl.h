@@ -22,7 +22,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/script/Routine.h"
+#include "engine/core/Routine.h"
 #include "game/actors/DrawnAhead.h"
 
 namespace eng {

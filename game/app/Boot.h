@@ -3,7 +3,7 @@
 // screen canvas of its own) and, in its third frame, the transition with the
 // loading indicator that changes to "MenuTitle". On a root object of "Boot".
 #include "engine/core/Component.h"
-#include "engine/script/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace game {
 

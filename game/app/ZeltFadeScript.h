@@ -5,7 +5,7 @@
 // object of the persistent UI layer; ZeltFade forwards to it. Main thread.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/script/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace eng {
 class RawImage;

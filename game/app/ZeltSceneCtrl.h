@@ -7,7 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
-#include "engine/script/Routine.h"
+#include "engine/core/Routine.h"
 #include "game/app/ZeltFade.h"
 
 namespace game {

@@ -14,7 +14,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
-#include "engine/script/Routine.h"
+#include "engine/core/Routine.h"
 #include "game/data/SheetAssetLoaders.h"
 #include "game/data/SheetTables.h"
 

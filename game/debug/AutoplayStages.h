@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/RunReport.h"
+#include "game/debug/GameStageResult.h"
 
 namespace game {
 

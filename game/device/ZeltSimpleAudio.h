@@ -13,7 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/script/Routine.h"
+#include "engine/core/Routine.h"
 
 #include "game/data/AudioData.h"
 

@@ -12,7 +12,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
-#include "engine/script/Routine.h"
+#include "engine/core/Routine.h"
 #include "game/app/ZeltSceneCtrl.h"
 
 namespace eng {

@@ -9,7 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "engine/script/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace eng {
 class GameObject;

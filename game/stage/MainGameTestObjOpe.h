@@ -13,7 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/script/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace eng {
 class Camera;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Records a touch plan by playing stage 1 of a seed in a game window (on a
-# private Xvfb display), for the frame-rate check tests/game/app/PlanCheck.sh.
+# private Xvfb display), for the frame-rate check tests/program/PlanCheck.sh.
 #
 #   tools/inputplan/record.sh SEED clear|fail [OUT.txt]
 #

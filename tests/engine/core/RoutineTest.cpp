@@ -6,7 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/script/Routine.h"
+#include "engine/core/Routine.h"
 #include "tests/support/Probe.h"
 
 using namespace eng;

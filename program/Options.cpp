@@ -1,4 +1,4 @@
-#include "game/app/Options.h"
+#include "program/Options.h"
 
 #include <charconv>
 #include <cmath>

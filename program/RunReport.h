@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "engine/core/World.h"
-#include "game/app/FrameTimeStats.h"
+#include "game/debug/GameStageResult.h"
+#include "program/FrameTimeStats.h"
 
 namespace eng {
 struct FrameStats;
@@ -28,17 +29,6 @@ struct RunTotals {
     std::uint64_t errors = 0;
     std::uint64_t seed = 0;
     std::string scene;
-};
-
-// One played stage as the report's "game" section lists it; unset values
-// (a stage that never got that far) are written as null.
-struct GameStageResult {
-    int stage = 0;                        // the 1-based number the overlay shows
-    std::string outcome = "unfinished";   // "clear", "fail" or "unfinished"
-    std::optional<double> seconds;        // game time from the start touch to the ending
-    std::optional<int> fitAtGoal;         // her fit point entering the goal lane
-    std::optional<int> pins;              // knocked pins
-    std::string grade;                    // their grade ("GOOD".."PERFECT"); empty: null
 };
 
 class RunReport {

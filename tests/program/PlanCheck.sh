@@ -20,7 +20,7 @@ fitrun="$1"
 dir="$2"
 shift 2
 here="$(cd "$(dirname "$0")" && pwd)"
-resample="$here/../../../tools/inputplan/resample.py"
+resample="$here/../../tools/inputplan/resample.py"
 rm -rf "$dir"
 mkdir -p "$dir"
 status=0

@@ -1,5 +1,5 @@
 // The program's registration point: one line per game folder.
-#include "game/app/GameApp.h"
+#include "program/GameApp.h"
 #include "game/app/GameComponents.h"
 
 namespace game {

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "game/app/FrameTimeStats.h"
+#include "program/FrameTimeStats.h"
 
 using game::FrameTimeStats;
 

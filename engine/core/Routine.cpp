@@ -1,4 +1,4 @@
-#include "engine/script/Routine.h"
+#include "engine/core/Routine.h"
 
 #include <exception>
 #include <unordered_set>

@@ -1,4 +1,4 @@
-#include "game/app/GameApp.h"
+#include "program/GameApp.h"
 
 #include <chrono>
 #include <cstdio>
@@ -20,11 +20,11 @@
 #include "engine/platform/TouchScript.h"
 #include "engine/core/FileUtil.h"
 #include "engine/render/RenderSystem.h"
-#include "game/app/EngineSetup.h"
+#include "program/EngineSetup.h"
 #include "game/app/EventLog.h"
-#include "game/app/Options.h"
-#include "game/app/RunReport.h"
-#include "game/app/RunSignals.h"
+#include "program/Options.h"
+#include "program/RunReport.h"
+#include "program/RunSignals.h"
 #include "game/debug/Autoplay.h"
 #include "game/debug/AutoplayStages.h"
 #include "game/debug/StageMap.h"

@@ -6,9 +6,9 @@
 
 #include "engine/core/Json.h"
 #include "engine/core/World.h"
-#include "game/app/GameApp.h"
-#include "game/app/Options.h"
-#include "game/app/RunReport.h"
+#include "program/GameApp.h"
+#include "program/Options.h"
+#include "program/RunReport.h"
 
 using namespace game;
 

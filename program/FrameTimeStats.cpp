@@ -1,4 +1,4 @@
-#include "game/app/FrameTimeStats.h"
+#include "program/FrameTimeStats.h"
 
 #include <algorithm>
 #include <cmath>

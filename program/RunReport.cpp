@@ -1,4 +1,4 @@
-#include "game/app/RunReport.h"
+#include "program/RunReport.h"
 
 #include <algorithm>
 #include <cstdio>

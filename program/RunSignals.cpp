@@ -1,4 +1,4 @@
-#include "game/app/RunSignals.h"
+#include "program/RunSignals.h"
 
 #include <signal.h>
 

@@ -1,7 +1,7 @@
 #include <string>
 #include <vector>
 
-#include "game/app/GameApp.h"
+#include "program/GameApp.h"
 
 // Under the sanitizers: allocations SDL keeps for the whole process are not
 // leaks of ours (the same exceptions as the test programs').

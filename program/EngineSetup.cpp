@@ -1,4 +1,4 @@
-#include "game/app/EngineSetup.h"
+#include "program/EngineSetup.h"
 
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/AssetsModule.h"
