@@ -79,15 +79,26 @@ void AppCommon::LoadGameData() {
     }
     m_IsAgreeAndAccept = SaveDataManager::IsAgreeAndAccept();
     m_IsPlayTutorial = SaveDataManager::IsPlayTutorial();
-    m_InterstitialCount = SaveDataManager::InterstitialCount();
-    m_PlayerRank = SaveDataManager::PlayerRank();
-    m_PlayerExp = SaveDataManager::PlayerExp();
-    m_GamePlayCount = SaveDataManager::GamePlayCount();
-    m_HaveCoin = SaveDataManager::HaveCoin();
     m_IsEnableVibration = SaveDataManager::IsEnableVibration();
     m_IsViewReview = SaveDataManager::IsViewReview();
-    m_ReviewCount = SaveDataManager::ReviewCount();
     m_IsEnableSound = GameSettings::Instance().m_IsEnableSound;
+    // The numbers come into the working copy's limits (a file edited by hand
+    // or written by another build may hold anything an int holds); one line
+    // names every value that was changed.
+    std::string changed;
+    auto take = [&changed](const char* name, std::int32_t stored, int lo, int hi) {
+        const int v = std::clamp<int>(stored, lo, hi);
+        if (v != stored) changed += std::string(changed.empty() ? "" : ", ") + name + " " + std::to_string(stored) + " -> " + std::to_string(v);
+        return v;
+    };
+    m_InterstitialCount = take("m_InterstitialCount", SaveDataManager::InterstitialCount(), 0, INT_MAX);
+    m_PlayerRank = take("m_PlayerRank", SaveDataManager::PlayerRank(), 0, PlayerRankMax);
+    m_PlayerExp = take("m_PlayerExp", SaveDataManager::PlayerExp(), 0, PlayerExpMax);
+    m_GamePlayCount = take("m_GamePlayCount", SaveDataManager::GamePlayCount(), 0, INT_MAX);
+    m_HaveCoin = take("m_HaveCoin", SaveDataManager::HaveCoin(), 0, HaveCoinMax);
+    m_ReviewCount = take("m_ReviewCount", SaveDataManager::ReviewCount(), 0, INT_MAX);
+    if (!changed.empty())
+        eng::Log::Warn(SaveData::FilePath(), ": values outside the game's limits were brought into them: ", changed);
 }
 
 bool AppCommon::SaveSettingsIfChanged() {
@@ -135,6 +146,7 @@ void AppCommon::ResetStatics() {
 void AppCommon::AddPlayerRank(int rank) { m_PlayerRank = ClampAdd(m_PlayerRank, rank, 0, PlayerRankMax); }
 void AppCommon::AddPlayerExp(int value) { m_PlayerExp = ClampAdd(m_PlayerExp, value, 0, PlayerExpMax); }
 void AppCommon::AddHaveCoin(int coin) { m_HaveCoin = ClampAdd(m_HaveCoin, coin, 0, HaveCoinMax); }
+void AppCommon::AddReviewCount() { m_ReviewCount = ClampAdd(m_ReviewCount, 1, 0, INT_MAX); }
 void AppCommon::AddGamePlayCount() { m_GamePlayCount = ClampAdd(m_GamePlayCount, 1, INT_MIN, INT_MAX); }
 
 int AppCommon::GetStageNo() { return std::min(m_StageNo + 1, 99); }

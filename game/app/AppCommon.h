@@ -115,6 +115,7 @@ public:
     static int GetGamePlayCount() { return m_GamePlayCount; }
     static void SetGamePlayCount(int count) { m_GamePlayCount = count; }
     static void AddGamePlayCount();   // saturates at the largest int
+    static void AddReviewCount();     // saturates at the largest int
     static int GetHaveCoin() { return m_HaveCoin; }
     static void SetHaveCoin(int coin) { m_HaveCoin = coin; }
     static void AddHaveCoin(int coin);

@@ -226,7 +226,7 @@ void MenuResult::Update() {
         break;
     case MenuPhase::ReturnTitle:
         AppCommon::AddGamePlayCount();
-        if (!AppCommon::m_IsViewReview) ++AppCommon::m_ReviewCount;
+        if (!AppCommon::m_IsViewReview) AppCommon::AddReviewCount();
         MenuScreen::SaveProgress();
         SetTransition();
         m_MenuPhase = MenuPhase::None;

@@ -9,6 +9,7 @@
 #include <map>
 #include <system_error>
 
+#include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 #include "game/save/AtomicFileWriter.h"
 
@@ -23,6 +24,9 @@ std::map<std::string, bool>& Decided() {
 }
 
 bool TryOwn(const std::string& folder) {
+    // The lock file is written below: past a file size limit that write must
+    // fail, not kill the game (the save library may be used on its own).
+    eng::IgnoreFileSizeSignal();
     std::error_code ec;
     AtomicFileWriter::CreateFolders(folder, ec);
     const std::string path = DataFolderLock::LockPathFor(folder);

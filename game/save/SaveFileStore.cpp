@@ -1,9 +1,12 @@
 #include "game/save/SaveFileStore.h"
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <vector>
 
 #include "engine/core/FileUtil.h"
 #include "engine/core/Json.h"
@@ -29,7 +32,7 @@ bool SaveFileStore::IsExist() const {
 
 SaveFileStore::ReadOutcome SaveFileStore::ReadText(std::string& text) const {
     // The first use of the folder decides whether this game may save in it.
-    DataFolderLock::Own(m_DataFolder);
+    MayChange();
     if (!IsExist()) {
         eng::Log::Info("セーブデータファイルが存在しません");
         const std::string what = eng::DescribeFileAt(m_FilePath);
@@ -62,8 +65,40 @@ SaveFileStore::ReadOutcome SaveFileStore::ReadText(std::string& text) const {
     return ReadOutcome::Ok;
 }
 
+bool SaveFileStore::MayChange() const {
+    if (!DataFolderLock::Own(m_DataFolder)) return false;
+    if (!m_TemporariesChecked) {
+        m_TemporariesChecked = true;
+        RemoveStaleTemporaries();
+    }
+    return true;
+}
+
+void SaveFileStore::RemoveStaleTemporaries() const {
+    const std::string prefix = fs::path(AtomicFileWriter::TempPathFor(m_FilePath)).filename().string() + ".";
+    const std::string mine = prefix + std::to_string(::getpid()) + ".";
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(m_FolderPath, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(prefix) && !name.starts_with(mine)) stale.push_back(it->path());
+    }
+    int removed = 0;
+    for (const fs::path& p : stale) {
+        std::error_code e;
+        if (fs::remove(p, e)) ++removed;
+        else eng::Log::Warn("could not remove the stale temporary ", p.string(), ": ", e.message());
+    }
+    if (removed) eng::Log::Info("removed ", removed, " temporaries left by earlier writers of ", m_FilePath);
+}
+
 void SaveFileStore::ReportBad(std::string_view reason) const {
     eng::Log::Warn("セーブデータファイルが不正です：", m_FilePath);
+    if (!MayChange()) {
+        eng::Log::Warn(m_FilePath, ": ", reason, "; starting from a fresh record (no copy kept: another running game owns ",
+                       m_DataFolder, ")");
+        return;
+    }
     std::error_code ec;
     fs::copy_file(m_FilePath, RejectedPath(), fs::copy_options::overwrite_existing, ec);
     if (ec)
@@ -96,7 +131,7 @@ FileState StateOf(const std::string& path) {
 } // namespace
 
 bool SaveFileStore::WriteText(std::string_view text) const {
-    if (!DataFolderLock::Own(m_DataFolder)) {
+    if (!MayChange()) {
         eng::Log::Info("not saved: another running game owns ", m_DataFolder, "; the record is kept in memory");
         return false;
     }
@@ -123,6 +158,10 @@ bool SaveFileStore::WriteText(std::string_view text) const {
 void SaveFileStore::Delete() const {
     if (!IsExist()) {
         eng::Log::Info("セーブデータファイルが存在しません");
+        return;
+    }
+    if (!MayChange()) {
+        eng::Log::Info("not deleted: another running game owns ", m_DataFolder, "; ", m_FilePath, " is left as it is");
         return;
     }
     eng::Log::Info("セーブデータファイルを削除します");

@@ -28,7 +28,8 @@ public:
     // set only for Ok, and is valid UTF-8 then.
     ReadOutcome ReadText(std::string& text) const;
     // Logs that the file cannot be used, with the reason, and keeps a copy of
-    // it at RejectedPath so that nothing is lost when it is later replaced.
+    // it at RejectedPath so that nothing is lost when it is later replaced
+    // (only the game that owns the data folder makes the copy).
     void ReportBad(std::string_view reason) const;
 
     // Creates the folder if needed and replaces the file with text. On
@@ -38,13 +39,22 @@ public:
     // Save files past this are refused unread (a record is a few hundred bytes).
     static constexpr std::uintmax_t MaxFileBytes = 4u << 20;
 
-    // Removes the file (logged either way); the folder stays.
+    // Removes the file (logged either way); the folder stays. A game that
+    // does not own the data folder removes nothing and says so.
     void Delete() const;
 
 private:
+    // True when this game owns the data folder and so may change it. The
+    // first time, it removes the temporaries that earlier writers of this
+    // file left behind (a writer killed mid-write): while this game holds the
+    // lock no other game writes here, so only its own are live.
+    bool MayChange() const;
+    void RemoveStaleTemporaries() const;
+
     std::string m_DataFolder;
     std::string m_FolderPath;
     std::string m_FilePath;
+    mutable bool m_TemporariesChecked = false;
 };
 
 } // namespace game

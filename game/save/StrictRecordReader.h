@@ -73,6 +73,18 @@ public:
         }
     }
 
+    // One line for the unknown members however many there are: the count and
+    // the first few names, e.g. `2 unknown members ignored: "a", "b"`.
+    std::string DescribeUnknown() const {
+        constexpr std::size_t Shown = 5;
+        std::string s = std::to_string(m_Unknown.size()) + (m_Unknown.size() == 1 ? " unknown member" : " unknown members") +
+                        " ignored: ";
+        for (std::size_t i = 0; i < m_Unknown.size() && i < Shown; ++i)
+            s += (i ? ", \"" : "\"") + m_Unknown[i] + "\"";
+        if (m_Unknown.size() > Shown) s += ", ...";
+        return s;
+    }
+
 private:
     const eng::Json* m_In = nullptr;
     std::vector<const char*> m_Known;

@@ -90,9 +90,9 @@ private:
             return T();
         }
         // A record that keeps what it can read expects members of other builds.
-        for (const std::string& k : reader.m_Unknown)
+        if (!reader.m_Unknown.empty())
             eng::Log::Write(IsTolerant() ? eng::LogLevel::Info : eng::LogLevel::Warning,
-                            eng::Log::Concat(store.FilePath(), ": unknown member \"", k, "\" ignored"));
+                            eng::Log::Concat(store.FilePath(), ": ", reader.DescribeUnknown()));
         return record;
     }
 

@@ -81,6 +81,47 @@ TEST_F(Common, WorkingCopyLimits) {
     }
 }
 
+TEST_F(Common, SavedValuesComeIntoTheLimitsOnLoadInOneLogLine) {
+    struct Row {
+        const char* what;
+        void (*store)();
+        int (*get)();
+        int want;
+    };
+    const Row rows[] = {
+        {"rank -5", [] { SaveDataManager::SetPlayerRank(-5); }, [] { return AppCommon::m_PlayerRank; }, 0},
+        {"rank 10^9", [] { SaveDataManager::SetPlayerRank(1000000000); }, [] { return AppCommon::m_PlayerRank; }, 998},
+        {"rank INT_MIN", [] { SaveDataManager::SetPlayerRank(INT_MIN); }, [] { return AppCommon::m_PlayerRank; }, 0},
+        {"exp -1", [] { SaveDataManager::SetPlayerExp(-1); }, [] { return AppCommon::m_PlayerExp; }, 0},
+        {"exp INT_MAX", [] { SaveDataManager::SetPlayerExp(INT_MAX); }, [] { return AppCommon::m_PlayerExp; }, 999999999},
+        {"coins 10^8", [] { SaveDataManager::SetHaveCoin(100000000); }, [] { return AppCommon::m_HaveCoin; }, 9999999},
+        {"coins -3", [] { SaveDataManager::SetHaveCoin(-3); }, [] { return AppCommon::m_HaveCoin; }, 0},
+        {"play count -7", [] { SaveDataManager::SetGamePlayCount(-7); }, [] { return AppCommon::m_GamePlayCount; }, 0},
+        {"review count INT_MIN", [] { SaveDataManager::SetReviewCount(INT_MIN); }, [] { return AppCommon::m_ReviewCount; }, 0},
+        {"interstitial count -2", [] { SaveDataManager::SetInterstitialCount(-2); }, [] { return AppCommon::m_InterstitialCount; }, 0},
+        {"review count INT_MAX is kept", [] { SaveDataManager::SetReviewCount(INT_MAX); }, [] { return AppCommon::m_ReviewCount; }, INT_MAX},
+        {"rank 998 is kept", [] { SaveDataManager::SetPlayerRank(998); }, [] { return AppCommon::m_PlayerRank; }, 998},
+    };
+    for (const Row& r : rows) {
+        SaveDataManager::Delete();
+        SaveDataManager::Load();   // a fresh record
+        SaveDataManager::SetVersionId(SaveDataManager::SaveVersionId);
+        r.store();
+        ASSERT_TRUE(SaveDataManager::Save());
+        SaveDataManager::Load();
+        m_Log.Clear();
+        AppCommon::LoadGameData();
+        EXPECT_EQ(r.get(), r.want) << r.what;
+        const bool changed = std::string(r.what).find("kept") == std::string::npos;
+        EXPECT_EQ(m_Log.Warnings(), changed ? 1 : 0) << r.what << ": " << m_Log.Text();
+        EXPECT_EQ(m_Log.Contains("values outside the game's limits were brought into them"), changed) << r.what;
+    }
+    // Increments from the largest values saturate (signed overflow otherwise).
+    AppCommon::m_ReviewCount = INT_MAX;
+    AppCommon::AddReviewCount();
+    EXPECT_EQ(AppCommon::m_ReviewCount, INT_MAX);
+}
+
 TEST_F(Common, LoadOnlyChangesTheRecordAndSaveCopiesTheWorkingCopyIn) {
     AppCommon::m_HaveCoin = 12;
     SaveDataManager::SetHaveCoin(40);

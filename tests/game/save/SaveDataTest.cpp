@@ -263,7 +263,7 @@ TEST_F(SaveDataTest, HarmlessOddFilesStillLoad) {
     const Row rows[] = {
         {"stray bytes after the text", SaveFileFormat::Encode(coins) + "xyz", "3 stray bytes after the text"},
         {"unknown member", SaveFileFormat::Encode(Replace(coins, "{", "{\"m_Later\":[1,2],")),
-         "unknown member \"m_Later\" ignored"},
+         "1 unknown member ignored: \"m_Later\""},
         {"members in another order",
          SaveFileFormat::Encode(Replace(Replace(coins, "\"m_VersionId\":\"0.0.1\",", ""), "}",
                                         ",\"m_VersionId\":\"0.0.1\"}")),
@@ -519,3 +519,110 @@ TEST_F(SaveDataTest, AFolderInPlaceOfTheFileIsNoSaveFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Every entry under folder with its bytes ("name=bytes" lines, sorted).
+std::string FolderState(const fs::path& folder) {
+    std::vector<std::string> lines;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(folder, ec))
+        lines.push_back(fs::relative(e.path(), folder).string() + "=" + (e.is_regular_file() ? ReadAll(e.path()) : "<dir>"));
+    std::sort(lines.begin(), lines.end());
+    std::string s;
+    for (const std::string& l : lines) s += l + "\n";
+    return s;
+}
+
+// Another game holding the data folder's lock while it lives (a second open
+// file is a second holder for flock, as another process would be).
+class OtherGame {
+public:
+    explicit OtherGame(const fs::path& root) {
+        fs::create_directories(root);
+        m_Fd = ::open(DataFolderLock::LockPathFor(root.string()).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        EXPECT_GE(m_Fd, 0);
+        EXPECT_EQ(::flock(m_Fd, LOCK_EX | LOCK_NB), 0);
+        EXPECT_EQ(::pwrite(m_Fd, "4242\n", 5, 0), 5);
+    }
+    ~OtherGame() { ::close(m_Fd); }
+
+private:
+    int m_Fd = -1;
+};
+
+} // namespace
+
+TEST_F(SaveDataTest, AGameRefusedTheDataFolderChangesNothingInIt) {
+    struct Row {
+        const char* what;
+        std::string file;
+        std::function<void()> act;
+        const char* says;
+    };
+    const Row rows[] = {
+        {"delete", SaveFileFormat::Encode(FreshText), [] { SaveDataManager::Delete(); },
+         "not deleted: another running game owns "},
+        {"a rejected file is not copied", "not a save file", [] { SaveData::Instance(); },
+         "(no copy kept: another running game owns "},
+        {"a stale temporary stays", SaveFileFormat::Encode(FreshText), [] { SaveData::Instance(); }, nullptr},
+    };
+    for (const Row& r : rows) {
+        fs::remove_all(m_Root);
+        SaveData::ResetForTesting();
+        WriteAll(File(), r.file);
+        WriteAll(Folder() / "SaveData.json.tmp.999999.1", "cut short");
+        OtherGame other(m_Root);
+        const std::string before = FolderState(m_Root);
+        m_Log.Clear();
+        r.act();
+        SaveDataManager::Delete();
+        SaveDataManager::Save();
+        EXPECT_EQ(FolderState(m_Root), before) << r.what;
+        if (r.says) EXPECT_TRUE(m_Log.Contains(r.says)) << r.what << ": " << m_Log.Text();
+    }
+}
+
+TEST_F(SaveDataTest, TemporariesOfEarlierWritersGoWhenTheFolderIsTaken) {
+    const std::string mine = "SaveData.json.tmp." + std::to_string(::getpid()) + ".99";
+    for (const char* name : {"SaveData.json.tmp.1.1", "SaveData.json.tmp.999999.12", "SaveData.json.tmp.x"})
+        WriteAll(Folder() / name, "cut short");
+    WriteAll(Folder() / mine, "a write of this process");
+    WriteAll(Folder() / "Other.json.tmp.1.1", "another record's");
+    WriteAll(File(), SaveFileFormat::Encode(FreshText));
+    EXPECT_EQ(TempFilesIn(Folder()), 4);
+    SaveData::Instance();
+    EXPECT_EQ(TempFilesIn(Folder()), 1);
+    EXPECT_TRUE(fs::exists(Folder() / mine));
+    EXPECT_TRUE(fs::exists(Folder() / "Other.json.tmp.1.1"));
+    EXPECT_TRUE(m_Log.Contains("removed 3 temporaries left by earlier writers of " + FilePath())) << m_Log.Text();
+}
+
+TEST_F(SaveDataTest, UnknownMembersAreCountedInOneLine) {
+    std::string many = "{";
+    for (int i = 0; i < 20000; ++i) many += "\"m_Later" + std::to_string(i) + "\":0,";
+    LoadFrom(SaveFileFormat::Encode(Replace(FreshText, "{", many)));
+    EXPECT_EQ(m_Log.Warnings(), 1) << m_Log.Text().substr(0, 2000);
+    EXPECT_TRUE(m_Log.Contains("20000 unknown members ignored: \"m_Later0\", \"m_Later1\"")) << m_Log.Text().substr(0, 2000);
+}
+
+// The save library alone, without the game's start-up: taking the lock
+// writes the lock file, which past a file size limit must fail, not kill.
+// (Run in a fresh process: the signal's setting is the process's.)
+TEST(SaveDataDeathTest, TakingTheLockPastAFileSizeLimitDoesNotKill) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::string tmpl = (fs::temp_directory_path() / "fitrun-lock-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    auto takeLockUnderALimit = [&tmpl] {
+        rlimit low{};
+        getrlimit(RLIMIT_FSIZE, &low);
+        low.rlim_cur = 0;
+        setrlimit(RLIMIT_FSIZE, &low);
+        DataFolderLock::Own(tmpl);
+        fs::remove_all(tmpl);
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(takeLockUnderALimit(),
+        ::testing::ExitedWithCode(0), "");
+    fs::remove_all(tmpl);
+}
