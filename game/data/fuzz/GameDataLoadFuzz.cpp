@@ -23,6 +23,8 @@
 #include "game/data/GD_Text.h"
 #include "game/data/SheetAssetLoaders.h"
 
+using namespace game;
+
 namespace {
 
 std::string& Root() {
