@@ -22,6 +22,7 @@
 #include "engine/render/RenderSystem.h"
 #include "program/EngineSetup.h"
 #include "game/app/EventLog.h"
+#include "game/app/RunFault.h"
 #include "program/Options.h"
 #include "program/RunReport.h"
 #include "program/RunSignals.h"
@@ -184,6 +185,11 @@ int RunGame(const std::vector<std::string>& args) {
         world.Frame(dt);
         report.AddFrame(world.LastFrameStats());
         ++frames;
+        if (RunFault::Raised()) {
+            std::fprintf(stderr, "fitrun: %s\n", RunFault::First().c_str());
+            exitCode = 1;
+            break;
+        }
         played.Observe();
         if (opt.stages > 0 && played.EndedCount() >= opt.stages) break;
         if (startLoad && startLoad->IsDone()) {

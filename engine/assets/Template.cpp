@@ -83,6 +83,13 @@ void Template::RegisterLoader() {
             SceneLoader::Report(problems);
             return nullptr;
         }
+        // Anything but an object cannot hold an object's keys: refused here,
+        // so every user of the template sees it missing, never a template
+        // whose copies come out empty.
+        if (!doc.IsObject()) {
+            Log::Warn(src.file, ": (root): a template is an object, not ", doc.TypeName());
+            return nullptr;
+        }
         return std::make_shared<Template>(std::move(doc), src.file);
     });
 }

@@ -38,7 +38,8 @@ private:
     mutable bool m_Failed = false;
 };
 
-// Loads a template by resource path; empty with a warning if missing.
+// Loads a template by resource path; empty with a warning if missing, not
+// JSON, or not a JSON object.
 std::shared_ptr<Template> LoadTemplate(const std::string& path);
 
 } // namespace eng

@@ -16,6 +16,7 @@
 #include "game/actors/GameEnemyCtrl.h"
 #include "game/actors/GamePlayerCtrl.h"
 #include "game/app/AppCommon.h"
+#include "game/app/RunFault.h"
 #include "game/app/TransitionSys.h"
 #include "game/stage/MainGameTestObjOpe.h"
 #include "game/stage/MainGameTestOpe.h"
@@ -419,7 +420,11 @@ int StageMap::Run(eng::World& world, const std::string& file, int stage, std::ui
         return ope && ope->GetObjOperator() && ope->GetObjOperator()->GetGoal() && ope->IsTitleWaiting() &&
                !ope->IsRebuilding() && TransitionSys::IsTransitionEnd();
     };
-    for (int i = 0; i < 600 && !built(); ++i) world.Frame(1.0 / 60);
+    for (int i = 0; i < 600 && !built() && !RunFault::Raised(); ++i) world.Frame(1.0 / 60);
+    if (RunFault::Raised()) {
+        std::fprintf(stderr, "fitrun: --stage-map: %s\n", RunFault::First().c_str());
+        return 1;
+    }
     if (!built()) {
         eng::Log::Error("--stage-map: the stage was not built within 600 frames");
         return 1;

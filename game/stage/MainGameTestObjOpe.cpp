@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
@@ -10,12 +11,14 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/ui/Sprite.h"
 #include "game/actors/GameEnemyCtrl.h"
 #include "game/app/EventLog.h"
+#include "game/app/RunFault.h"
 #include "game/actors/GameEnemyRunCtrl.h"
 #include "game/actors/GamePinAllCtrl.h"
 #include "game/actors/GamePinCtrl.h"
@@ -43,6 +46,43 @@ template <class T> std::shared_ptr<T> LoadLogged(const std::string& path) {
     auto asset = eng::Resources::Load<T>(path);
     if (!asset) eng::Log::Error("stage builder: \"", path, "\" did not load");
     return asset;
+}
+
+// What the builder relies on in a template: objects at these paths below its
+// root and, with body, a rigidbody and a capsule on the root.
+struct Parts {
+    std::vector<std::string_view> children;
+    bool body = false;
+};
+// The runner, the two floors (each with its far deck), the goal with its
+// triggers, pins floor and pin root, and a slope with its two areas.
+const Parts PlayerParts{{}, true};
+const Parts FloorParts{{"MainDeck", "Floor2/FarDeck"}};
+const Parts GoalParts{{"Goal1", "GoalEnd", "Floor1", "SetRoot"}};
+const Parts SlopeParts{{"SlopeArea_Top", "SlopeArea_End"}};
+
+// The first part t lacks, as "has no ...", or "" when it has them all.
+std::string MissingPart(const eng::Template& t, const Parts& parts) {
+    eng::GameObject* root = t.Root();
+    if (!root) return "cannot be built";
+    if (parts.body && !root->GetComponent<eng::Rigidbody>()) return "has no Rigidbody on its root";
+    if (parts.body && !root->GetComponent<eng::CapsuleCollider>()) return "has no CapsuleCollider on its root";
+    for (std::string_view c : parts.children)
+        if (!FindChild(root, c)) return "has no object \"" + std::string(c) + "\"";
+    return "";
+}
+
+// The template at path when it loaded and holds its parts; otherwise empty,
+// with the fault named by file: an error for a piece the stage goes without,
+// a run fault for one it cannot be played without (essential).
+std::shared_ptr<eng::Template> LoadWithParts(const std::string& path, const Parts& parts, bool essential) {
+    auto t = eng::Resources::Load<eng::Template>(path);
+    const std::string missing = t ? MissingPart(*t, parts) : "did not load";
+    if (missing.empty()) return t;
+    const std::string what = "stage builder: the template \"" + path + "\" (" + (t ? t->File() : path + ".json") + ") " + missing;
+    if (essential) RunFault::Raise(what);
+    else eng::Log::Error(what, "; the stage is built without it");
+    return nullptr;
 }
 
 // A uniform pick from n choices; -1 (logged) when there is nothing to pick.
@@ -115,7 +155,7 @@ void MainGameTestObjOpe::LoadResources() {
     for (int i = 1; i <= 6; ++i) m_EnemyMatList.push_back(LoadLogged<eng::Material>(EnemyMatPath + std::to_string(i)));
     m_SlopePrefabList.clear();
     for (const std::string& p : SlopePaths)
-        if (auto t = LoadLogged<eng::Template>(p)) m_SlopePrefabList.push_back(std::move(t));
+        if (auto t = LoadWithParts(p, SlopeParts, false)) m_SlopePrefabList.push_back(std::move(t));
 }
 
 void MainGameTestObjOpe::ChangeMaterialColours() {
@@ -131,8 +171,8 @@ void MainGameTestObjOpe::ChangeMaterialColours() {
 }
 
 void MainGameTestObjOpe::ProcResourceLoad() {
-    if (auto playerTemplate = LoadLogged<eng::Template>(PlayerPath)) {
-        eng::GameObject* player = playerTemplate->Instantiate(m_SetRoot ? &m_SetRoot->GetTransform() : nullptr);
+    auto playerTemplate = LoadWithParts(PlayerPath, PlayerParts, true);
+    if (eng::GameObject* player = playerTemplate ? playerTemplate->Instantiate(m_SetRoot ? &m_SetRoot->GetTransform() : nullptr) : nullptr) {
         player->SetName("Player");
         player->SetTag("Player");
         const int layer = eng::Layers::NameToLayer("Player");
@@ -198,10 +238,11 @@ void MainGameTestObjOpe::CreateFloors() {
         if (eng::Transform* parent = m_SetRoot->GetTransform().GetParent())
             stageRoot = FindChild(&parent->GetGameObject(), "StageRoot");
     if (!stageRoot) eng::Log::Error("stage builder: no \"StageRoot\" beside \"SetRoot\"");
-    auto floorTemplate = LoadLogged<eng::Template>(StagePath);
+    auto floorTemplate = LoadWithParts(StagePath, FloorParts, true);
     if (!floorTemplate) return;
     for (int i = 0; i < 2; ++i) {
         eng::GameObject* floor = floorTemplate->Instantiate(stageRoot ? &stageRoot->GetTransform() : nullptr);
+        if (!floor) return;
         floor->SetName("Floor_" + std::to_string(i));
         floor->GetTransform().SetPosition({0, -45.0f * float(i), 230.0f * float(i)});
         floor->SetActive(i == 0);
@@ -228,9 +269,9 @@ void MainGameTestObjOpe::SetupBackdrop() {
 
 void MainGameTestObjOpe::CreateGoal() {
     eng::GameObject* floor1 = m_StageList.size() > 1 ? m_StageList[1].Get() : nullptr;
-    auto goalTemplate = LoadLogged<eng::Template>(GoalPath);
-    if (!goalTemplate || !floor1) return;
-    eng::GameObject* goal = goalTemplate->Instantiate(&floor1->GetTransform());
+    auto goalTemplate = LoadWithParts(GoalPath, GoalParts, true);
+    eng::GameObject* goal = goalTemplate && floor1 ? goalTemplate->Instantiate(&floor1->GetTransform()) : nullptr;
+    if (!goal) return;
     goal->SetName("Goal");
     goal->GetTransform().SetLocalPosition({0, 0, 60});
     m_Goal = goal;
@@ -252,6 +293,7 @@ void MainGameTestObjOpe::CreateGoal() {
     int index = 0;
     for (const SetGoalData& cell : pattern->m_SetGoalDateList) {
         eng::GameObject* pin = pinTemplate->Instantiate();
+        if (!pin) break;
         pin->SetName("Pin_" + std::to_string(index++));
         const float gridZ = baseZ - cell.m_MassNo.y;
         if (gridZ != prevZ) ++k;
@@ -311,6 +353,7 @@ void MainGameTestObjOpe::PlaceFoodPattern(const FoodPatternData& pattern, float 
             if (m_FoodPrefabList.empty()) continue;
             const auto& t = m_FoodPrefabList[std::size_t(eng::Random::Range(0, int(m_FoodPrefabList.size())))];
             eng::GameObject* food = t->Instantiate(&floor->GetTransform());
+            if (!food) continue;
             food->SetName("Food_" + std::to_string(cellIndex));
             food->SetTag("Child");
             food->GetTransform().SetLocalPosition(local);
@@ -321,6 +364,7 @@ void MainGameTestObjOpe::PlaceFoodPattern(const FoodPatternData& pattern, float 
             if (!m_WallPrefab) continue;
             if (!wall) {
                 wall = m_WallPrefab->Instantiate(&floor->GetTransform());
+                if (!wall) continue;
                 wall->SetName("Wall" + std::to_string(cellIndex));
                 wall->GetTransform().SetLocalPosition(local);
                 eng::Vec3 s = wall->GetTransform().GetLocalScale();
@@ -355,8 +399,7 @@ void MainGameTestObjOpe::PlaceEnemyPattern(const EnemyPatternData& pattern, floa
     const float baseZ = posZ + zSize * 0.5f;
 
     GameEnemyRunCtrl* run = nullptr;
-    if (m_EnemyCheckPrefab) {
-        eng::GameObject* check = m_EnemyCheckPrefab->Instantiate(&floor->GetTransform());
+    if (eng::GameObject* check = m_EnemyCheckPrefab ? m_EnemyCheckPrefab->Instantiate(&floor->GetTransform()) : nullptr) {
         check->SetName("Check");
         check->GetTransform().SetLocalPosition({0, 0, baseZ - 20});
         run = &check->AddComponent<GameEnemyRunCtrl>();
@@ -366,6 +409,7 @@ void MainGameTestObjOpe::PlaceEnemyPattern(const EnemyPatternData& pattern, floa
     int index = 0;
     for (const SetEnemyData& cell : pattern.m_SetEnemyDateList) {
         eng::GameObject* man = m_ManPrefab->Instantiate(&floor->GetTransform());
+        if (!man) return;
         man->SetName("Enemy_" + std::to_string(index++));
         man->SetTag("Enemy");
         man->GetTransform().SetLocalPosition({-2.0f + cell.m_MassNo.x, 0, baseZ - 2.0f * cell.m_MassNo.y});
@@ -385,6 +429,7 @@ void MainGameTestObjOpe::CreateSlope(float posZ, float posY) {
     if (pick < 0 || !floor) return;
     const auto& t = m_SlopePrefabList[std::size_t(pick)];
     eng::GameObject* slope = t->Instantiate(&floor->GetTransform());
+    if (!slope) return;
     slope->SetName("Slope");
     m_SlopeNo = pick + 1;
     const eng::Vec3 own = t->Root() ? t->Root()->GetTransform().GetLocalPosition() : eng::Vec3{};

@@ -279,6 +279,16 @@ TEST_F(DataFixture, MissingResourcesGiveEmptyResultsWithOneWarning) {
     }
 }
 
+TEST_F(DataFixture, ATemplateWhoseRootIsNoObjectIsRefusedAtLoad) {
+    for (const char* root : {"[]", "42", "null", "\"x\""}) {
+        Resources::ClearCache();
+        Write("Prefab/Odd.json", root);
+        LogCapture cap;
+        EXPECT_FALSE(LoadTemplate("Prefab/Odd")) << root;
+        EXPECT_TRUE(cap.Contains("Prefab/Odd.json: (root): a template is an object, not ")) << root << "\n" << cap.Text();
+    }
+}
+
 TEST_F(DataFixture, TemplatesThatIncludeThemselvesAreRefusedNamingTheChain) {
     struct Row {
         const char* name;
