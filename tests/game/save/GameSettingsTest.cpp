@@ -108,7 +108,7 @@ TEST_F(GameSettingsTest, LoadingKeepsWhatItCanRead) {
          "no member \"m_SkinNo\", it takes its default", false, false},
         // A newer build wrote more: they are passed over.
         {"written after a member was added", SaveFileFormat::Encode(R"({"m_SkinNo":4,"m_Hat":1,"m_Name":"a"})"),
-         true, 4, "unknown member \"m_Hat\" ignored", false, false},
+         true, 4, "1 unknown member ignored: \"m_Hat\"", false, false},
         {"one member of the wrong type",
          SaveFileFormat::Encode(R"({"m_IsEnableSound":false,"m_SkinNo":"5","m_Name":"a"})"), false, 3,
          "m_SkinNo: expected integer, found string; that member keeps its default", true, false},

@@ -27,6 +27,7 @@ protected:
         game::RunFault::Reset();
         m_Saved = eng::Resources::Roots();
         m_Dir = std::filesystem::path(std::getenv("TMPDIR")) / "shadow";
+        std::filesystem::remove_all(m_Dir);
         const std::filesystem::path file = m_Dir / (std::string(GetParam().path) + ".json");
         std::filesystem::create_directories(file.parent_path());
         std::ofstream(file) << GetParam().text;
@@ -36,6 +37,7 @@ protected:
     void TearDown() override {
         eng::Resources::SetRoots(m_Saved);
         eng::Resources::ClearCache();
+        std::filesystem::remove_all(m_Dir);
         game::RunFault::Reset();
         StageWorld::TearDown();
     }
@@ -67,7 +69,7 @@ TEST_P(StageContentFault, IsNamedAndTheStageGoesOnWithoutItOrTheRunEnds) {
     EXPECT_EQ(TitleShownWithBuilder(), !c.essential) << "built, or ended by the fault";
     EXPECT_TRUE(log.Contains(c.says)) << log.Text();
     if (c.essential) {
-        EXPECT_NE(game::RunFault::First().find(c.path), std::string::npos) << game::RunFault::First();
+        EXPECT_NE(game::RunFault::First().find(c.path), std::string::npos) << game::RunFault::First() << "\n" << log.Text();
     }
 }
 
