@@ -1,7 +1,6 @@
 #include "game/actors/ActorStageLink.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 
 #include "engine/assets/Resources.h"
@@ -13,6 +12,7 @@
 #include "game/actors/GameFoodCtrl.h"
 #include "game/actors/GameRainbowCtrl.h"
 #include "game/app/AppCommon.h"
+#include "game/app/MissingLink.h"
 #include "game/ui/CmnDestroyTimer.h"
 #include "game/ui/CmnThrowMove.h"
 #include "game/ui/CmnTimertoActive.h"
@@ -55,12 +55,7 @@ ActorStageLink& ActorStageLink::Get() {
 
 void ActorStageLink::Set(ActorStageLink* link) { Installed() = link; }
 
-void ActorStageLink::Missing(std::string_view what) {
-    static std::set<std::string, std::less<>> said;
-    if (said.count(what)) return;
-    said.emplace(what);
-    Log::Info("actors: no stage link for ", what, "; skipped");
-}
+void ActorStageLink::Missing(std::string_view what) { LogMissingLink("actors", what); }
 
 Color ActorStageLink::GetFitColor(int index) {
     // The operator's table of fit-gauge colours.

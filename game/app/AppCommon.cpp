@@ -17,7 +17,6 @@
 #include "game/data/GD_EnemySetList.h"
 #include "game/data/GD_FoodSetList.h"
 #include "game/data/GD_GoalSetList.h"
-#include "game/device/ZeltLocalNotification.h"
 #include "game/save/GameSettings.h"
 #include "game/save/SaveDataManager.h"
 
@@ -125,11 +124,11 @@ void AppCommon::SaveGameData() {
 }
 
 void AppCommon::SetNotification() {
-    ZeltLocalNotification::CancelAllDisplayedNotifications();
-    ZeltLocalNotification::CancelAllScheduledNotifications();
-    ZeltLocalNotification::ReserveNotification(NotificationTitle, NotificationBody, NotificationTimer);
+    if (s_Reminder) s_Reminder(NotificationTitle, NotificationBody, NotificationTimer);
     m_NotificationTimer = NotificationCheckTimer;
 }
+
+void AppCommon::SetReminderHandler(ReminderHandler handler) { s_Reminder = std::move(handler); }
 
 void AppCommon::ResetStatics() {
     m_IsAgreeAndAccept = m_IsPlayTutorial = m_IsViewReview = false;

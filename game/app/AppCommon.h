@@ -151,6 +151,10 @@ public:
     static inline const std::string NotificationBody = "We only accept piggy bank.";
     static inline float m_NotificationTimer = 0;
     static void SetNotification();
+    // Replaces every earlier reminder with one (title, body, seconds ahead);
+    // the device folder installs the notification layer.
+    using ReminderHandler = std::function<void(const std::string& title, const std::string& body, int afterSec)>;
+    static void SetReminderHandler(ReminderHandler handler);
 
     // The sprite-sheet cache.
     static bool IsMultiTexLoadEnd() { return m_IsMultiTexLoadEnd; }
@@ -173,6 +177,7 @@ private:
 
     std::array<bool, SlotCount> m_SlotLoadFailed{};
     static inline VibrationHandler s_Vibration;
+    static inline ReminderHandler s_Reminder;
 };
 
 } // namespace game

@@ -7,8 +7,7 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "game/camera/GameCameraMoveCtrl.h"
-#include "game/stage/MainGameTestOpe.h"
-#include "game/stage/MainGameTestStaticInfo.h"
+#include "game/camera/CameraStageLink.h"
 
 namespace game {
 
@@ -50,7 +49,7 @@ void GameCameraController::Start() {
 void GameCameraController::LateUpdate() {
     if (m_IsTutorial) return;
     if (m_IsGameOverCam) {
-        if (eng::GameObject* player = MainGameTestStaticInfo::GetPlayer())
+        if (eng::GameObject* player = CameraStageLink::Get().GetPlayer())
             GetTransform().LookAt(player->GetTransform().GetPosition());
         return;
     }
@@ -124,7 +123,7 @@ void GameCameraController::SetChangeRotX(bool isSt) {
     tw.OnUpdateFloat([self](float v) {
         if (GameCameraController* c = self.Get()) {
             c->m_RotX = v;
-            if (MainGameTestOpe* ope = MainGameTestStaticInfo::GetOperator()) ope->CameraRotSliderChange();
+            CameraStageLink::Get().CameraRotChanged();
         }
     });
     m_RotXTween = &tw;
@@ -188,10 +187,9 @@ void GameCameraController::SetCameraMove(eng::GameObject* player) {
     GameCameraMoveCtrl* mover = &target->AddComponent<GameCameraMoveCtrl>();
     m_MoveCtrl = mover;
     mover->SetInfo(player);
-    if (MainGameTestOpe* ope = MainGameTestStaticInfo::GetOperator())
-        if (eng::GameObject* canvas = ope->GetAppCanvasTransform())
-            if (eng::Transform* setting = canvas->GetTransform().Find("CameraSetting"))
-                m_DbgText = setting->GetGameObject().GetComponentInChildren<eng::Text>(true);
+    if (eng::GameObject* canvas = CameraStageLink::Get().GetAppCanvas())
+        if (eng::Transform* setting = canvas->GetTransform().Find("CameraSetting"))
+            m_DbgText = setting->GetGameObject().GetComponentInChildren<eng::Text>(true);
 }
 
 void GameCameraController::SetCameraCtrlSetStart() {

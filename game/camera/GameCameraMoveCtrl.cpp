@@ -2,8 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/tween/Tween.h"
-#include "game/stage/GameParticleGenerator.h"
-#include "game/stage/StageActorLink.h"
+#include "game/camera/CameraStageLink.h"
 
 namespace game {
 
@@ -13,10 +12,8 @@ void GameCameraMoveCtrl::SetInfo(eng::GameObject* player) {
     m_StPlayerToThisDist = player ? here.z - player->GetTransform().GetPosition().z : 0.0f;
     m_ParticleList.clear();
     for (float delay : WindDelays) {
-        eng::GameObject* streak = GameParticleGenerator::Create(GameParticleGenerator::Wind_002, here);
+        eng::GameObject* streak = CameraStageLink::Get().CreateWindStreak(GetTransform(), delay);
         if (!streak) continue;
-        streak->GetTransform().SetParent(&GetTransform(), true);
-        game::StageActorLink::SetupWindStreak(*streak, delay);
         m_ParticleList.emplace_back(streak);
     }
     m_IsUpdate = true;
@@ -40,7 +37,7 @@ void GameCameraMoveCtrl::Update() {
 
 void GameCameraMoveCtrl::SetStartInfo() {
     for (auto& s : m_ParticleList)
-        if (eng::GameObject* go = s.Get()) game::StageActorLink::RestartWindStreak(*go);
+        if (eng::GameObject* go = s.Get()) CameraStageLink::Get().RestartWindStreak(*go);
 }
 
 void GameCameraMoveCtrl::SetReset() {
@@ -51,7 +48,7 @@ void GameCameraMoveCtrl::SetReset() {
     StopMoveTween();
     GetTransform().SetPosition(m_StPos);
     for (auto& s : m_ParticleList)
-        if (eng::GameObject* go = s.Get()) game::StageActorLink::StopWindStreak(*go);
+        if (eng::GameObject* go = s.Get()) CameraStageLink::Get().StopWindStreak(*go);
 }
 
 void GameCameraMoveCtrl::SetProcEnd() {
@@ -70,7 +67,7 @@ void GameCameraMoveCtrl::SetGameOverInfo() {
 void GameCameraMoveCtrl::SetGoalEnd() {
     m_IsUpdate = false;
     for (auto& s : m_ParticleList)
-        if (eng::GameObject* go = s.Get()) game::StageActorLink::StopWindStreak(*go);
+        if (eng::GameObject* go = s.Get()) CameraStageLink::Get().StopWindStreak(*go);
 }
 
 void GameCameraMoveCtrl::StopMoveTween() {

@@ -2,8 +2,8 @@
 // The game's local reminder notifications on its own channel, over the
 // engine's Notifications layer (desktop: logged and kept in memory; Android:
 // the system's service). Static; the channel is registered on first use, once
-// per process. Header-only so that the common services (game_app) can
-// schedule the reminder without linking the device library. Main thread.
+// per process. The device folder hands the daily reminder to AppCommon
+// (SetReminderHandler) when it registers. Main thread.
 #include <string>
 
 #include "engine/platform/Device.h"

@@ -20,7 +20,6 @@
 #include "engine/ui/Text.h"
 #include "game/app/EventLog.h"
 #include "game/camera/GameCameraController.h"
-#include "game/menus/MenuTitleOverRay.h"
 #include "game/data/GD_EnemySetList.h"
 #include "game/data/GD_FoodSetList.h"
 #include "game/data/GD_GoalSetList.h"
@@ -310,7 +309,7 @@ void MainGameTestOpe::SetReturnScene(bool flag) {
     if (!flag && m_IsTitleSceneActive) m_StartTouchTime = eng::Time::Now() - eng::Time::DeltaTime();
     m_IsTitleSceneActive = flag;
     if (flag)
-        if (MenuTitleOverRay* title = MainGameTestStaticInfo::GetTitle())
+        if (eng::Component* title = MainGameTestStaticInfo::GetTitle())
             title->GetGameObject().SendMessage("SetUpdateInfo", {}, false);
 }
 

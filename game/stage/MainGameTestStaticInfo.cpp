@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "game/camera/GameCameraController.h"
-#include "game/menus/MenuTitleOverRay.h"
 #include "game/stage/MainGameTestOpe.h"
 
 namespace game {
@@ -56,8 +55,8 @@ eng::Handle<GamePlayerCtrl> MainGameTestStaticInfo::GetPlayerCtrl() {
     return m_PlayerCtrl;
 }
 
-void MainGameTestStaticInfo::SetTitle(MenuTitleOverRay* title) { m_Title = title; }
-MenuTitleOverRay* MainGameTestStaticInfo::GetTitle() { return m_Title.Get(); }
+void MainGameTestStaticInfo::SetTitle(eng::Component* title) { m_Title = title; }
+eng::Component* MainGameTestStaticInfo::GetTitle() { return m_Title.Get(); }
 
 void MainGameTestStaticInfo::SetGameOver_WaitUIActive(float waitTime) {
     if (MainGameTestOpe* ope = m_GameOperator.Get()) ope->SetGameOver_WaitTime(waitTime);

@@ -13,6 +13,7 @@
 
 namespace eng {
 class Camera;
+class Component;
 class GameObject;
 class Template;
 } // namespace eng
@@ -21,7 +22,6 @@ namespace game {
 class MainGameTestOpe;
 class GameCameraController;
 class GamePlayerCtrl;
-class MenuTitleOverRay;
 
 class MainGameTestStaticInfo {
 public:
@@ -51,8 +51,10 @@ public:
     // The player's controller as a handle; dereference where GamePlayerCtrl is complete.
     static eng::Handle<GamePlayerCtrl> GetPlayerCtrl();
 
-    static void SetTitle(MenuTitleOverRay* title);
-    static MenuTitleOverRay* GetTitle();
+    // The title overlay's component (the screens' MenuTitleOverRay), held as a
+    // plain component: the stage only sends it a message.
+    static void SetTitle(eng::Component* title);
+    static eng::Component* GetTitle();
 
     // Forwarded to the operator's SetGameOver_WaitTime; nothing without an operator.
     static void SetGameOver_WaitUIActive(float waitTime);
@@ -74,7 +76,7 @@ private:
     static inline eng::Handle<GameCameraController> m_TooiCameraCtrl;
     static inline eng::Handle<eng::GameObject> m_Player;
     static inline eng::Handle<GamePlayerCtrl> m_PlayerCtrl;
-    static inline eng::Handle<MenuTitleOverRay> m_Title;
+    static inline eng::Handle<eng::Component> m_Title;
 };
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "game/stage/GameStageProgressCtrl.h"
 #include "game/stage/MainGameTestObjOpe.h"
 #include "game/stage/MainGameTestOpe.h"
+#include "game/stage/StageCameraLink.h"
 
 namespace game {
 
@@ -17,6 +18,8 @@ void RegisterStageComponents() {
     eng::RegisterComponent<GameStageProgressCtrl>();
     // Effects go under the main-game scene's "Root", which its controller learns at start.
     MainGameTest::SetParticleRootHandler([](eng::GameObject* root) { GameParticleGenerator::SetRoot(root); });
+    // The cameras reach the stage through the link the stage gives them.
+    StageCameraLink::Install();
 }
 
 } // namespace game

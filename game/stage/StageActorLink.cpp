@@ -9,7 +9,6 @@
 #include "game/actors/GameBuildingMoveCtrl.h"
 #include "game/actors/GameFoodCtrl.h"
 #include "game/actors/GameParticleController.h"
-#include "game/actors/GameParticleEndMoveAndRePlay.h"
 #include "game/actors/GamePlayerCtrl.h"
 #include "game/actors/GameRainbowCtrl.h"
 #include "game/camera/GameCameraController.h"
@@ -160,20 +159,6 @@ void StageActorLink::StartRainbow(eng::GameObject& go, float fadeTime) {
 void StageActorLink::AddParticleController(eng::GameObject& effect, float waitTime) {
     GameParticleController& ctrl = effect.AddComponent<GameParticleController>();
     if (waitTime > 0) ctrl.SetLateCreate(waitTime);
-}
-
-void StageActorLink::SetupWindStreak(eng::GameObject& streak, float delay) {
-    GameParticleEndMoveAndRePlay* s = streak.GetComponent<GameParticleEndMoveAndRePlay>();
-    if (!s) s = &streak.AddComponent<GameParticleEndMoveAndRePlay>();
-    s->SetInfo(delay);
-}
-
-void StageActorLink::RestartWindStreak(eng::GameObject& streak) {
-    if (auto* s = streak.GetComponent<GameParticleEndMoveAndRePlay>()) s->SetPlay();
-}
-
-void StageActorLink::StopWindStreak(eng::GameObject& streak) {
-    if (auto* s = streak.GetComponent<GameParticleEndMoveAndRePlay>()) s->SetStop();
 }
 
 void StageActorLink::SetupFood(eng::GameObject& food, int addP) {

@@ -24,10 +24,6 @@ public:
     static void StartRainbow(eng::GameObject& go, float fadeTime);
     // Gives a new effect its particle controller (start delayed by waitTime when > 0).
     static void AddParticleController(eng::GameObject& effect, float waitTime);
-    // Wind streaks carried by the camera target.
-    static void SetupWindStreak(eng::GameObject& streak, float delay);
-    static void RestartWindStreak(eng::GameObject& streak);
-    static void StopWindStreak(eng::GameObject& streak);
     // Food placed by the builder: its controller, worth addP fit points.
     static void SetupFood(eng::GameObject& food, int addP);
     // Shows the fit label of a food item (no-op for other objects).

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Device.h"
 #include "game/app/AppCommon.h"
+#include "game/app/GameComponents.h"
 #include "game/device/ZeltLocalNotification.h"
 
 using game::ZeltLocalNotification;
@@ -39,6 +40,7 @@ TEST(ZeltLocalNotification, TheDailyReminderReplacesEveryEarlierOne) {
     eng::Notifications::CancelAll();
     ZeltLocalNotification::ReserveNotification("old", "one", 30);
     ZeltLocalNotification::ReserveNotification("old", "two", 60);
+    game::RegisterDeviceComponents();   // installs the reminder
     eng::LogCapture log;
     game::AppCommon::SetNotification();
     EXPECT_EQ(eng::Notifications::PendingCount(), 1) << "the earlier ones are cancelled first";

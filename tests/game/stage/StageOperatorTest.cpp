@@ -2,6 +2,7 @@
 // rule, in the real scene.
 #include "StageWorld.h"
 
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
@@ -100,7 +101,7 @@ TEST_F(StageRun, TheClearOverlayNamesTheStageAndCountsOn) {
     for (int i = 0; i < 600 && !TitleShownWithBuilder(); ++i) Step();
     ASSERT_TRUE(TitleShownWithBuilder());
     EXPECT_FALSE(Shown(*Ope(), "Button_End")) << "the end overlay stays over the new stage";
-    auto* title = game::MainGameTestStaticInfo::GetTitle();
+    auto* title = eng::ComponentCast<game::MenuTitleOverRay>(game::MainGameTestStaticInfo::GetTitle());
     ASSERT_TRUE(title);
     eng::Transform* no = eng::GameObject::Find("Text_StageNo") ? &eng::GameObject::Find("Text_StageNo")->GetTransform() : nullptr;
     ASSERT_TRUE(no);
@@ -152,7 +153,7 @@ TEST_F(StageRun, CallsOutOfStateAreIgnored) {
 
 TEST_F(StageRun, TheTitleStartsOnATouchOutsideItsButtonsAndNotWhileAPanelIsOpen) {
     LoadStage();
-    game::MenuTitleOverRay* title = game::MainGameTestStaticInfo::GetTitle();
+    game::MenuTitleOverRay* title = eng::ComponentCast<game::MenuTitleOverRay>(game::MainGameTestStaticInfo::GetTitle());
     ASSERT_TRUE(title);
     // The options button (top right): it opens the panel and the stage waits.
     Tap(0.92, 0.06);
@@ -174,7 +175,7 @@ TEST_F(StageRun, TheTitleStartsOnATouchOutsideItsButtonsAndNotWhileAPanelIsOpen)
 
 TEST_F(StageRun, TheOptionsPanelSavesVibrationOnlyWhenItChanged) {
     LoadStage();
-    game::MenuTitleOverRay* title = game::MainGameTestStaticInfo::GetTitle();
+    game::MenuTitleOverRay* title = eng::ComponentCast<game::MenuTitleOverRay>(game::MainGameTestStaticInfo::GetTitle());
     ASSERT_TRUE(title);
     const bool saved = SaveDataManager::IsEnableVibration();
     struct Case {
