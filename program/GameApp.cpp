@@ -135,6 +135,7 @@ int RunGame(const std::vector<std::string>& args) {
         eng::Log::Warn("--screenshot needs rendering; no screenshot will be written");
     // Headless runs that want pictures draw only the frames of their screenshots.
     if (!shots.empty() && opt.headless && systems.renderer) systems.renderer->SetDrawOnlyForScreenshots(true);
+    if (opt.headless && systems.renderer) systems.renderer->SetDrawEvery(opt.drawEvery);
 
     const std::string scene = opt.scene.empty() ? FirstScene : opt.scene;
     if (!eng::SceneManager::Exists(scene)) {
@@ -225,6 +226,7 @@ int RunGame(const std::vector<std::string>& args) {
     if (systems.renderer) {
         totals.drawCalls = systems.renderer->LastStats().drawCalls;
         totals.triangles = systems.renderer->LastStats().triangles;
+        if (systems.renderer->Costs().drawCalls.Count() > 0) totals.render = systems.renderer->Costs();
     }
     if (eng::Scene* s = world.GetActiveScene()) totals.scene = s->GetName();
     std::string why;

@@ -42,6 +42,7 @@ std::string Usage() {
            "  --report FILE         write a JSON run report at exit\n"
            "  --screenshot PATH[@N] write a PNG of frame N (default: the last frame); may be given several times;\n"
            "                        headless, only the frames a screenshot wants are drawn\n"
+           "  --draw-every N        headless: draw only every Nth frame (and screenshot frames); the simulation is the same\n"
            "  --log FILE            also write the log to FILE\n"
            "  --profile FILE        write the run's profile scopes as Chrome trace-event JSON\n"
            "  --events FILE         write the game's event log to FILE (one JSON line per event)\n"
@@ -53,7 +54,7 @@ std::string Usage() {
            "  --stage N             the 1-based stage number for --stage-map (default 1)\n"
            "  --debug-physics       draw colliders and triggers\n"
            "  --debug-overlay       show frame time and draw calls (F3 toggles it)\n"
-           "  --msaa N              multisampling samples per pixel (default 4; 0: off)\n"
+           "  --msaa N              multisampling samples per pixel (default 4, none in a window on software GL; 0: off)\n"
            "  --no-vsync            do not wait for the display between frames\n"
            "  --help                this text\n";
 }
@@ -96,6 +97,12 @@ ParseResult ParseOptions(const std::vector<std::string>& args) {
             if (!value(v)) return r;
             if (!ParseNumber(v, o.frames) || o.frames < 0) {
                 r.error = "--frames wants a count, not \"" + v + "\"";
+                return r;
+            }
+        } else if (a == "--draw-every") {
+            if (!value(v)) return r;
+            if (!ParseNumber(v, o.drawEvery) || o.drawEvery < 1) {
+                r.error = "--draw-every wants a frame count from 1, not \"" + v + "\"";
                 return r;
             }
         } else if (a == "--seed") {

@@ -13,7 +13,7 @@ struct Options {
     bool fullscreen = false;
     bool debugPhysics = false;
     bool debugOverlay = false;
-    int msaa = 4;                        // samples per pixel; 0 or 1: off
+    int msaa = -1;                       // samples per pixel; 0 or 1: off; -1: the renderer's default
     bool vsync = true;
     double fps = 60.0;
     std::int64_t frames = -1;            // -1: run until quit
@@ -35,6 +35,7 @@ struct Options {
         std::int64_t frame = -1;         // -1: the last frame
     };
     std::vector<Shot> screenshots;       // every --screenshot, in order
+    int drawEvery = 1;                   // --draw-every: headless runs draw every Nth frame
     bool help = false;
     // The bot (--autoplay POLICY: greedy, random or idle; empty: none) and
     // the number of ended stages after which the run quits (--stages N; -1: no limit).

@@ -53,6 +53,23 @@ std::string RunReport::ToJson(const RunTotals& t) const {
     j.Set("errors", eng::Json(std::int64_t(t.errors)));
     j.Set("seed", eng::Json(std::int64_t(t.seed)));
     j.Set("scene", eng::Json(t.scene));
+    if (t.render) {
+        auto series = [](const eng::FrameSeries& f) {
+            eng::Json o = eng::Json::MakeObject();
+            o.Set("median", eng::Json(f.Median()));
+            o.Set("max", eng::Json(f.Max()));
+            return o;
+        };
+        eng::Json r = eng::Json::MakeObject();
+        r.Set("framebuffer_bytes", eng::Json(t.render->framebufferBytes));
+        r.Set("texture_bytes", eng::Json(t.render->textureBytes));
+        r.Set("mesh_bytes", eng::Json(t.render->meshBytes));
+        r.Set("programs", eng::Json(std::int64_t(t.render->programs)));
+        r.Set("traffic_bytes", series(t.render->trafficBytes));
+        r.Set("draw_calls", series(t.render->drawCalls));
+        r.Set("triangles", series(t.render->triangles));
+        j.Set("render", std::move(r));
+    }
     if (!m_Stages.empty()) {
         eng::Json stages = eng::Json::MakeArray();
         int cleared = 0, failed = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/World.h"
+#include "engine/render/RenderCosts.h"
 #include "game/debug/GameStageResult.h"
 #include "program/FrameTimeStats.h"
 
@@ -29,6 +30,7 @@ struct RunTotals {
     std::uint64_t errors = 0;
     std::uint64_t seed = 0;
     std::string scene;
+    std::optional<eng::RenderCosts> render;   // drawn runs: the report's "render" section
 };
 
 class RunReport {

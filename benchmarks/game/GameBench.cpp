@@ -2,7 +2,8 @@
 // --no-render --autoplay greedy --stages N --seed S`, pinned to one core,
 // from process start to exit. Reports game time over wall time, the median
 // frame's update plus physics (from the run report), and the peak resident
-// set of the process.
+// set of the process. And one greedy stage drawn at 1080x2340: the report's
+// render section (what the frames cost a tiled GPU).
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
@@ -89,6 +90,41 @@ BENCHMARK(BM_GreedyStagesNoRender)
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
+
+// One greedy stage of seed 1 drawn at 1080x2340 with --msaa state.range(0)
+// (every 20th frame drawn, so that software GL gets through it in about half
+// a minute; the simulation is the same): the report's render section.
+void BM_GreedyStageDrawn(benchmark::State& state) {
+    const std::string report = TempDir() + "/fitrun-bench-drawn-" + std::to_string(getpid()) + ".json";
+    std::vector<std::string> args = {FITRUN_BINARY, "--headless", "--autoplay", "greedy", "--stages", "1", "--seed", "1",
+                                     "--size", "1080x2340", "--draw-every", "20", "--msaa",
+                                     std::to_string(state.range(0)), "--report", report, "--data-dir",
+                                     TempDir() + "/fitrun-bench-data", "--log", "/dev/null"};
+    eng::Json render;
+    for (auto _ : state) {
+        std::string text;
+        eng::Json j;
+        if (!bench::RunQuiet(args) || !eng::ReadWholeFile(report, text) || !eng::ParseJson(text, j) ||
+            !j.Has("render")) {
+            state.SkipWithError(("no run report with a render section at " + report).c_str());
+            return;
+        }
+        render = j["render"];
+    }
+    std::remove(report.c_str());
+    constexpr double Mb = 1e6;
+    state.counters["framebuffer_mb"] = render["framebuffer_bytes"].AsDouble() / Mb;
+    state.counters["texture_mb"] = render["texture_bytes"].AsDouble() / Mb;
+    state.counters["mesh_mb"] = render["mesh_bytes"].AsDouble() / Mb;
+    state.counters["programs"] = render["programs"].AsDouble();
+    state.counters["traffic_mb_median"] = render["traffic_bytes"]["median"].AsDouble() / Mb;
+    state.counters["traffic_mb_max"] = render["traffic_bytes"]["max"].AsDouble() / Mb;
+    state.counters["draw_calls_median"] = render["draw_calls"]["median"].AsDouble();
+    state.counters["draw_calls_max"] = render["draw_calls"]["max"].AsDouble();
+    state.counters["triangles_k_median"] = render["triangles"]["median"].AsDouble() / 1e3;
+    state.counters["triangles_k_max"] = render["triangles"]["max"].AsDouble() / 1e3;
+}
+BENCHMARK(BM_GreedyStageDrawn)->ArgName("msaa")->Arg(4)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -20,6 +20,7 @@ bool g_GlAlive = false;
 
 std::uint64_t Platform::GlContextGeneration() { return g_ContextGeneration; }
 bool Platform::GlAlive() { return g_GlAlive; }
+void* Platform::GlProcAddress(const char* name) { return g_GlAlive ? SDL_GL_GetProcAddress(name) : nullptr; }
 
 std::unique_ptr<Platform> Platform::Create(const PlatformOptions& o) {
     std::unique_ptr<Platform> p(new Platform());

@@ -43,6 +43,8 @@ public:
     static std::uint64_t GlContextGeneration();
     // Whether a GL context of the platform is alive and current.
     static bool GlAlive();
+    // The GL entry point `name` (an extension's), or nullptr.
+    static void* GlProcAddress(const char* name);
 
     // Scripted touches (--input): each is fed at its frame through the same
     // touch path as a real finger, after this frame's SDL events.

@@ -26,7 +26,9 @@ struct PlatformOptions {
     bool debugOverlay = false; // --debug-overlay: frame time and draw calls on screen
     int width = 1080;          // --size WxH: the frame's drawable size in pixels
     int height = 2340;
-    int msaa = 4;              // --msaa N: samples per pixel (0 or 1: off)
+    // --msaa N: samples per pixel (0 or 1: off); -1: the renderer's default
+    // (4, but none in a window on a software rasteriser; RenderSystem::DefaultSamples).
+    int msaa = -1;
     bool vsync = true;
     std::string title = "fitrun";
     std::string screenshotPath;   // --screenshot PATH[@FRAME]

@@ -3,7 +3,9 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
@@ -24,9 +26,11 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/PngFile.h"
 #include "engine/render/RenderPrograms.h"
+#include "engine/render/RenderCosts.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TileTraffic.h"
 
 namespace eng {
 namespace {
@@ -34,18 +38,51 @@ namespace {
 using Clock = std::chrono::steady_clock;
 double MsSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
-// Interleaved mesh vertex as uploaded.
-struct GpuVertex {
-    float pos[3];
-    float normal[3];
-    float uv[2];
-    std::uint8_t color[4];
-    std::uint8_t bones[4];
-    float weights[4];
+// Mesh vertices as uploaded, compact: the position as half floats while the
+// mesh stays within +-4 units (a millimetre or finer on a body-sized mesh;
+// floats beyond), the normal packed in 10:10:10:2, the colour as bytes,
+// texture coordinates as half floats while they stay within +-2 (finer than
+// a texel of a 2048 texture; floats beyond), and on skinned meshes bone
+// indices and weights as bytes.
+struct VertexLayout {
+    bool halfPosition = true, halfUv = true, skinned = false;
+    std::size_t Normal() const { return halfPosition ? 8 : 12; }
+    std::size_t Colour() const { return Normal() + 4; }
+    std::size_t Uv() const { return Colour() + 4; }
+    std::size_t Bones() const { return Uv() + (halfUv ? 4 : 8); }
+    std::size_t Stride() const { return Bones() + (skinned ? 8 : 0); }
 };
+
+// IEEE half float nearest to f (no infinities or NaNs come in: UVs within range).
+std::uint16_t HalfOf(float f) {
+    std::uint32_t b;
+    std::memcpy(&b, &f, 4);
+    const std::uint16_t sign = std::uint16_t((b >> 16) & 0x8000u);
+    const int exp = int((b >> 23) & 0xff) - 127 + 15;
+    std::uint32_t mant = b & 0x7fffffu;
+    if (exp <= 0) {   // a subnormal half (or zero)
+        if (exp < -10) return sign;
+        mant |= 0x800000u;
+        const int shift = 14 - exp;
+        std::uint32_t h = mant >> shift;
+        if ((mant >> (shift - 1)) & 1u) ++h;   // round half up
+        return std::uint16_t(sign | h);
+    }
+    std::uint32_t h = (std::uint32_t(exp) << 10) | (mant >> 13);
+    if (mant & 0x1000u) ++h;   // round half up (a carry into the exponent is still right)
+    return std::uint16_t(sign | h);
+}
+
+// A unit vector in signed normalised 10:10:10:2 (w 0).
+std::uint32_t PackNormal(Vec3 n) {
+    auto c = [](float v) { return std::uint32_t(int(std::lround(Clamp(v, -1.0f, 1.0f) * 511.0f)) & 0x3ff); };
+    return c(n.x) | (c(n.y) << 10) | (c(n.z) << 20);
+}
 
 struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
+    std::int64_t bytes = 0;   // vertex and index buffers
+    GLenum indexType = GL_UNSIGNED_INT;
     std::vector<std::pair<std::size_t, std::size_t>> submeshes;   // first index, count
     std::uint64_t serial = 0, version = 0;
     std::int64_t lastUsed = 0;
@@ -135,6 +172,14 @@ struct DrawItem {
     std::size_t bone0, boneN;   // skinned: this renderer's matrices in the bone arena
 };
 
+// How the frame is multisampled:
+// - TileResolved: samples on the tile only (EXT_multisampled_render_to_texture),
+//   resolved into the single-sampled colour texture as each tile is written
+//   out; the multisampled depth never leaves the tile (it is invalidated).
+// - Resolved: multisampled renderbuffers, resolved by a blit into the plain frame.
+// - Plain: no multisampling; one framebuffer.
+enum class FrameLayout { TileResolved, Resolved, Plain };
+
 // A camera's depth, copied out after its pass.
 struct DepthCopy {
     GLuint fbo = 0, texture = 0;
@@ -150,9 +195,20 @@ struct RenderSystem::Impl {
     bool listenedOnly = false;   // no GL and PlatformOptions::cullListenedOnly
     RenderProgram lit, skinned, dyn;
     GLuint instanceVbo = 0, dynVbo = 0, dynVao = 0;
-    GLuint drawFbo = 0, drawColor = 0, drawDepth = 0;   // multisampled (or the resolve target itself)
-    GLuint frameFbo = 0, frameColor = 0, frameDepth = 0;
+    GLuint drawFbo = 0, drawColor = 0, drawDepth = 0;   // multisampled (or the frame itself)
+    GLuint frameFbo = 0, frameColor = 0, frameTexture = 0, frameDepth = 0;
     int width = 0, height = 0, samples = 0;
+    FrameLayout layout = FrameLayout::Plain;
+    // EXT_multisampled_render_to_texture, when the driver has it.
+    using TextureMultisampleFn = void(GL_APIENTRY*)(GLenum, GLenum, GLenum, GLuint, GLint, GLsizei);
+    using StorageMultisampleFn = void(GL_APIENTRY*)(GLenum, GLsizei, GLenum, GLsizei, GLsizei);
+    TextureMultisampleFn framebufferTexture2DMultisample = nullptr;
+    StorageMultisampleFn renderbufferStorageMultisample = nullptr;
+
+    // What the frames cost (see RenderCosts), with the bytes allocated now.
+    RenderCosts costs;
+    TileTraffic traffic;
+    std::int64_t framebufferBytes = 0, meshBytes = 0;
     std::shared_ptr<Texture> white;
     std::shared_ptr<Material> defaultMaterial;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -182,7 +238,9 @@ struct RenderSystem::Impl {
     RenderStats stats;
 
     void InitGl(int w, int h, int msaa);
+    void FindTileResolve();
     bool MakeFrameBuffers(int w, int h, int samples);
+    void CountFrame(bool presented);
     void DeleteFrameBuffers();
     void ReleaseGl();
     GpuMesh* Upload(const Mesh& m, std::int64_t frame);
@@ -294,8 +352,9 @@ void RenderSystem::Impl::InitGl(int w, int h, int msaa) {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(DrawVertex), reinterpret_cast<void*>(offsetof(DrawVertex, color)));
     glBindVertexArray(0);
 
+    FindTileResolve();
     GLint maxSamples = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);   // GL_MAX_SAMPLES_EXT has the same value
     samples = msaa > 1 ? std::min(msaa, int(maxSamples)) : 0;
 
     // A frame the driver cannot make (too large with that many samples)
@@ -312,19 +371,61 @@ void RenderSystem::Impl::InitGl(int w, int h, int msaa) {
         samples = fewer;
     }
     glReady = true;
+    for (const RenderProgram* p : {&lit, &skinned, &dyn}) costs.programs += p->id != 0;
+}
+
+void RenderSystem::Impl::FindTileResolve() {
+    GLint n = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+    for (GLint i = 0; i < n; ++i) {
+        const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+        if (!e || std::strcmp(e, "GL_EXT_multisampled_render_to_texture") != 0) continue;
+        framebufferTexture2DMultisample =
+            reinterpret_cast<TextureMultisampleFn>(Platform::GlProcAddress("glFramebufferTexture2DMultisampleEXT"));
+        renderbufferStorageMultisample =
+            reinterpret_cast<StorageMultisampleFn>(Platform::GlProcAddress("glRenderbufferStorageMultisampleEXT"));
+        if (!framebufferTexture2DMultisample || !renderbufferStorageMultisample)
+            framebufferTexture2DMultisample = nullptr, renderbufferStorageMultisample = nullptr;
+        return;
+    }
 }
 
 bool RenderSystem::Impl::MakeFrameBuffers(int w, int h, int count) {
     while (glGetError() != GL_NO_ERROR) {}
-    frameDepth = drawColor = drawDepth = 0;
+    frameColor = frameTexture = frameDepth = drawColor = drawDepth = 0;
+    const std::int64_t pixels = std::int64_t(w) * h;   // RGBA8 and DEPTH_COMPONENT24: 4 bytes each
+    layout = count <= 1 ? FrameLayout::Plain
+                        : (framebufferTexture2DMultisample ? FrameLayout::TileResolved : FrameLayout::Resolved);
     glGenFramebuffers(1, &frameFbo);
-    glGenRenderbuffers(1, &frameColor);
-    glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
+    glGenRenderbuffers(1, &frameDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+    if (layout == FrameLayout::TileResolved) {
+        glGenTextures(1, &frameTexture);
+        glBindTexture(GL_TEXTURE_2D, frameTexture);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
+        framebufferTexture2DMultisample(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture, 0, count);
+        // Multisampled on the tile only; a driver backs it with at most a single-sampled buffer.
+        renderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_DEPTH_COMPONENT24, w, h);
+    } else {
+        glGenRenderbuffers(1, &frameColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
+        if (layout == FrameLayout::Plain) glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    }
+    if (layout != FrameLayout::Resolved) {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
+    } else {
+        glDeleteRenderbuffers(1, &frameDepth);   // the multisampled frame has the depth
+        frameDepth = 0;
+    }
     bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (count > 1) {
+    drawFbo = frameFbo;
+    framebufferBytes = pixels * 4 * (frameDepth ? 2 : 1);
+    traffic.Define(frameFbo, pixels * 4, frameDepth ? pixels * 4 : 0);
+    if (layout == FrameLayout::Resolved) {
         glGenFramebuffers(1, &drawFbo);
         glGenRenderbuffers(1, &drawColor);
         glGenRenderbuffers(1, &drawDepth);
@@ -336,15 +437,10 @@ bool RenderSystem::Impl::MakeFrameBuffers(int w, int h, int count) {
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, drawColor);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, drawDepth);
         ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (g_RefuseSamplesAbove >= 0 && count > g_RefuseSamplesAbove) ok = false;
-    } else {
-        glGenRenderbuffers(1, &frameDepth);
-        glBindRenderbuffer(GL_RENDERBUFFER, frameDepth);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, frameDepth);
-        drawFbo = frameFbo;
-        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        framebufferBytes += pixels * 4 * count * 2;
+        traffic.Define(drawFbo, pixels * 4 * count, pixels * 4 * count);
     }
+    if (g_RefuseSamplesAbove >= 0 && count > g_RefuseSamplesAbove) ok = false;
     // Storage the driver could not allocate shows as an error, not always as incompleteness.
     if (glGetError() != GL_NO_ERROR) ok = false;
     if (ok) return true;
@@ -362,6 +458,7 @@ void RenderSystem::Impl::ReleaseGl() {
         glDeleteBuffers(1, &g.ibo);
     }
     meshes.clear();
+    meshBytes = 0;
     for (auto& [cam, d] : depthCopies) {
         glDeleteTextures(1, &d.texture);
         glDeleteFramebuffers(1, &d.fbo);
@@ -382,11 +479,15 @@ void RenderSystem::Impl::DeleteFrameBuffers() {
         glDeleteFramebuffers(1, &drawFbo);
         glDeleteRenderbuffers(1, &drawColor);
         glDeleteRenderbuffers(1, &drawDepth);
+        traffic.Forget(drawFbo);
     }
     glDeleteFramebuffers(1, &frameFbo);
-    glDeleteRenderbuffers(1, &frameColor);
+    traffic.Forget(frameFbo);
+    if (frameColor) glDeleteRenderbuffers(1, &frameColor);
+    if (frameTexture) glDeleteTextures(1, &frameTexture);
     if (frameDepth) glDeleteRenderbuffers(1, &frameDepth);
-    frameFbo = frameColor = frameDepth = drawFbo = drawColor = drawDepth = 0;
+    frameFbo = frameColor = frameTexture = frameDepth = drawFbo = drawColor = drawDepth = 0;
+    framebufferBytes = 0;
 }
 
 GpuMesh* RenderSystem::Impl::Upload(const Mesh& m, std::int64_t frame) {
@@ -400,50 +501,93 @@ GpuMesh* RenderSystem::Impl::Upload(const Mesh& m, std::int64_t frame) {
     }
     g.serial = m.Serial();
     g.version = m.Version();
-    std::vector<GpuVertex> v(m.positions.size());
+    const std::size_t n = m.positions.size();
+    VertexLayout layout;
+    layout.skinned = !m.boneWeights.empty();
+    for (const Vec2& uv : m.uvs)
+        if (!(std::fabs(uv.x) <= 2.0f && std::fabs(uv.y) <= 2.0f)) layout.halfUv = false;
+    for (const Vec3& p : m.positions)
+        if (!(std::fabs(p.x) <= 4.0f && std::fabs(p.y) <= 4.0f && std::fabs(p.z) <= 4.0f)) layout.halfPosition = false;
+    const std::size_t stride = layout.Stride();
+    std::vector<std::uint8_t> v(n * stride);
     auto byte = [](float f) { return std::uint8_t(Clamp01(f) * 255.0f + 0.5f); };
-    for (std::size_t i = 0; i < v.size(); ++i) {
-        GpuVertex& o = v[i];
-        std::memcpy(o.pos, &m.positions[i].x, sizeof o.pos);
-        Vec3 n = i < m.normals.size() ? m.normals[i] : Vec3{0, 1, 0};
-        std::memcpy(o.normal, &n.x, sizeof o.normal);
-        Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2{};
-        o.uv[0] = uv.x, o.uv[1] = uv.y;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint8_t* o = &v[i * stride];
+        const Vec3 p = m.positions[i];
+        if (layout.halfPosition) {
+            const std::uint16_t h[4] = {HalfOf(p.x), HalfOf(p.y), HalfOf(p.z), 0};
+            std::memcpy(o, h, 8);
+        } else {
+            std::memcpy(o, &p.x, 12);
+        }
+        const std::uint32_t normal = PackNormal(i < m.normals.size() ? m.normals[i] : Vec3{0, 1, 0});
+        std::memcpy(o + layout.Normal(), &normal, 4);
         Color c = i < m.colors.size() ? m.colors[i] : Color::White();
-        o.color[0] = byte(c.r), o.color[1] = byte(c.g), o.color[2] = byte(c.b), o.color[3] = byte(c.a);
+        const std::uint8_t colour[4] = {byte(c.r), byte(c.g), byte(c.b), byte(c.a)};
+        std::memcpy(o + layout.Colour(), colour, 4);
+        Vec2 uv = i < m.uvs.size() ? m.uvs[i] : Vec2{};
+        if (layout.halfUv) {
+            const std::uint16_t h[2] = {HalfOf(uv.x), HalfOf(uv.y)};
+            std::memcpy(o + layout.Uv(), h, 4);
+        } else {
+            std::memcpy(o + layout.Uv(), &uv.x, 8);
+        }
+        if (!layout.skinned) continue;
+        std::uint8_t bones[4] = {0, 0, 0, 0}, weights[4] = {255, 0, 0, 0};
         if (i < m.boneIndices.size() && i < m.boneWeights.size()) {
+            float sum = 0;
+            int largest = 0;
             for (int k = 0; k < 4; ++k) {
                 std::uint8_t b = m.boneIndices[i][std::size_t(k)];
-                o.bones[k] = b < SkinnedMeshRenderer::MaxBones ? b : 0;
-                o.weights[k] = m.boneWeights[i][std::size_t(k)];
+                bones[k] = b < SkinnedMeshRenderer::MaxBones ? b : 0;
+                const float w = m.boneWeights[i][std::size_t(k)];
+                weights[k] = byte(w);
+                sum += w;
+                if (w > m.boneWeights[i][std::size_t(largest)]) largest = k;
             }
-        } else {
-            std::memset(o.bones, 0, sizeof o.bones);
-            o.weights[0] = 1, o.weights[1] = o.weights[2] = o.weights[3] = 0;
+            // Weights that sum to one still do in bytes: the largest takes the rounding.
+            if (std::fabs(sum - 1.0f) < 0.01f)
+                weights[largest] = std::uint8_t(int(weights[largest]) + 255 -
+                                                (int(weights[0]) + weights[1] + weights[2] + weights[3]));
         }
+        std::memcpy(o + layout.Bones(), bones, 4);
+        std::memcpy(o + layout.Bones() + 4, weights, 4);
     }
+    // 16-bit indices where every vertex can be named so.
+    g.indexType = n <= 65536 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
     std::vector<std::uint32_t> idx;
     g.submeshes.clear();
-    for (const auto& s : m.submeshes) {
+    for (const auto& sub : m.submeshes) {
         std::size_t first = idx.size();
-        for (std::uint32_t i : s) idx.push_back(i < v.size() ? i : 0);
-        g.submeshes.push_back({first, s.size() - s.size() % 3});
+        for (std::uint32_t i : sub) idx.push_back(i < n ? i : 0);
+        g.submeshes.push_back({first, sub.size() - sub.size() % 3});
     }
+    std::vector<std::uint16_t> idx16;
+    if (g.indexType == GL_UNSIGNED_SHORT) idx16.assign(idx.begin(), idx.end());
+    const std::size_t indexBytes = g.indexType == GL_UNSIGNED_SHORT ? idx16.size() * 2 : idx.size() * 4;
+    meshBytes += std::int64_t(v.size() + indexBytes) - g.bytes;
+    g.bytes = std::int64_t(v.size() + indexBytes);
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(GpuVertex)), v.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size()), v.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * 4), idx.data(), GL_STATIC_DRAW);
-    auto attr = [](GLuint loc, GLint n, GLenum type, GLboolean norm, std::size_t off) {
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexBytes),
+                 g.indexType == GL_UNSIGNED_SHORT ? static_cast<const void*>(idx16.data()) : idx.data(), GL_STATIC_DRAW);
+    auto attr = [stride](GLuint loc, GLint count, GLenum type, GLboolean norm, std::size_t off) {
         glEnableVertexAttribArray(loc);
-        glVertexAttribPointer(loc, n, type, norm, sizeof(GpuVertex), reinterpret_cast<void*>(off));
+        glVertexAttribPointer(loc, count, type, norm, GLsizei(stride), reinterpret_cast<void*>(off));
     };
-    attr(0, 3, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, pos));
-    attr(1, 3, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, normal));
-    attr(2, 2, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, uv));
-    attr(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(GpuVertex, color));
-    attr(4, 4, GL_UNSIGNED_BYTE, GL_FALSE, offsetof(GpuVertex, bones));
-    attr(5, 4, GL_FLOAT, GL_FALSE, offsetof(GpuVertex, weights));
+    attr(0, 3, layout.halfPosition ? GL_HALF_FLOAT : GL_FLOAT, GL_FALSE, 0);
+    attr(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, layout.Normal());
+    attr(2, 2, layout.halfUv ? GL_HALF_FLOAT : GL_FLOAT, GL_FALSE, layout.Uv());
+    attr(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, layout.Colour());
+    if (layout.skinned) {
+        attr(4, 4, GL_UNSIGNED_BYTE, GL_FALSE, layout.Bones());
+        attr(5, 4, GL_UNSIGNED_BYTE, GL_TRUE, layout.Bones() + 4);
+    } else {
+        glDisableVertexAttribArray(4);
+        glDisableVertexAttribArray(5);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     for (GLuint k = 0; k < 4; ++k) {
         glEnableVertexAttribArray(6 + k);
@@ -718,6 +862,8 @@ void RenderSystem::Impl::CopyDepth(const Camera& cam, const Pass& pass, std::int
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, d.fbo);
     glBlitFramebuffer(pass.vx, pass.vy, pass.vx + pass.vw, pass.vy + pass.vh, 0, 0, d.width, d.height,
                       GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    const std::int64_t pixels = std::int64_t(d.width) * d.height;
+    traffic.Blit(pixels * 4 * std::max(1, samples), pixels * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
     d.frame = frame;
 }
@@ -748,6 +894,10 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
     st.Scissor(false);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
+    // Nothing reads the frame's depth once it is drawn: a tiled GPU need not write it out.
+    const GLenum depth = GL_DEPTH_ATTACHMENT;
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
+    traffic.Invalidate(Attachment::Depth);
     Resolve();
     ReportGlErrors(frame);
     ForgetUnusedMeshes(frame);
@@ -786,15 +936,19 @@ RenderSystem::Impl::FrameLighting RenderSystem::Impl::TakeLighting() const {
 
 // The pass's viewport, and a camera's clears inside it.
 void RenderSystem::Impl::BeginPass(const Pass& pass, GlState& st) {
+    traffic.Bind(drawFbo);
     glViewport(pass.vx, pass.vy, pass.vw, pass.vh);
     if (pass.camera && pass.clear != CameraClear::Nothing) {
         st.Scissor(true);
         glScissor(pass.vx, pass.vy, pass.vw, pass.vh);
         st.Depth(true, true);
+        const bool whole = pass.vx <= 0 && pass.vy <= 0 && pass.vx + pass.vw >= width && pass.vy + pass.vh >= height;
         GLbitfield bits = GL_DEPTH_BUFFER_BIT;
+        traffic.Clear(Attachment::Depth, whole);
         if (pass.clear == CameraClear::SolidColor) {
             glClearColor(pass.background.r, pass.background.g, pass.background.b, 1.0f);
             bits |= GL_COLOR_BUFFER_BIT;
+            traffic.Clear(Attachment::Colour, whole);
         }
         glClear(bits);
     }
@@ -860,8 +1014,10 @@ void RenderSystem::Impl::DrawMesh(const MeshCmd& c, GlState& st, DrawCursor& cur
         glVertexAttribPointer(6 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Mat4),
                               reinterpret_cast<void*>(c.inst0 * sizeof(Mat4) + k * 16));
     auto [first, count] = g->submeshes[std::size_t(c.submesh)];
-    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, reinterpret_cast<void*>(first * 4),
+    const std::size_t indexBytes = g->indexType == GL_UNSIGNED_SHORT ? 2 : 4;
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(count), g->indexType, reinterpret_cast<void*>(first * indexBytes),
                             GLsizei(c.instN));
+    traffic.Draw(true, true);
     ++stats.drawCalls;
     stats.triangles += std::int64_t(count / 3 * c.instN);
 }
@@ -886,6 +1042,7 @@ void RenderSystem::Impl::DrawBatch(const DynCmd& c, GlState& st, DrawCursor& cur
     }
     glBindVertexArray(dynVao);
     glDrawArrays(GL_TRIANGLES, GLint(c.v0), GLsizei(c.vN));
+    traffic.Draw(true, c.depthTest || c.depthWrite);
     ++stats.drawCalls;
     stats.triangles += std::int64_t(c.vN / 3);
 }
@@ -894,15 +1051,38 @@ void RenderSystem::Impl::EndPass(const Pass& pass, std::int64_t frame) {
     if (pass.keepDepth) CopyDepth(*pass.camera, pass, frame);
 }
 
-// The multisampled frame into the plain one.
+// The multisampled frame into the plain one (the Resolved layout; the
+// others resolve on the tile or have nothing to resolve).
 void RenderSystem::Impl::Resolve() {
     if (drawFbo != frameFbo) {
         ENG_PROFILE_SCOPE("Render.Resolve");
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frameFbo);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        const std::int64_t pixels = std::int64_t(width) * height;
+        traffic.Blit(pixels * 4 * samples, pixels * 4);
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo);
+        const GLenum colour = GL_COLOR_ATTACHMENT0;
+        glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &colour);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+}
+
+// The frame's costs into the run's figures; presented: it was shown in a window.
+void RenderSystem::Impl::CountFrame(bool presented) {
+    if (presented) {
+        // The present blit reads the frame and writes the window's surface (of the frame's size, letterboxed).
+        const std::int64_t bytes = std::int64_t(width) * height * 4;
+        traffic.Blit(bytes, bytes);
+    }
+    costs.trafficBytes.Add(traffic.EndFrame());
+    costs.drawCalls.Add(stats.drawCalls);
+    costs.triangles.Add(stats.triangles);
+    std::int64_t fb = framebufferBytes;
+    for (const auto& [cam, d] : depthCopies) fb += std::int64_t(d.width) * d.height * 4;
+    costs.framebufferBytes = std::max(costs.framebufferBytes, fb);
+    costs.textureBytes = std::max(costs.textureBytes, Texture::GpuBytes());
+    costs.meshBytes = std::max(costs.meshBytes, meshBytes);
 }
 
 // A GL error is a renderer bug: debug builds say so once per kind, loudly.
@@ -927,6 +1107,7 @@ void RenderSystem::Impl::ForgetUnusedMeshes(std::int64_t frame) {
             glDeleteVertexArrays(1, &it->second.vao);
             glDeleteBuffers(1, &it->second.vbo);
             glDeleteBuffers(1, &it->second.ibo);
+            meshBytes -= it->second.bytes;
             it = meshes.erase(it);
         } else {
             ++it;
@@ -941,7 +1122,16 @@ RenderSystem::RenderSystem(Platform& platform, const PlatformOptions& options)
     SetDebugOverlay(options.debugOverlay);
     if (m_Impl->gl) {
         platform.MakeCurrent();
-        m_Impl->InitGl(platform.FrameWidth(), platform.FrameHeight(), options.msaa);
+        int msaa = options.msaa;
+        if (msaa < 0) {
+            const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+            const std::string_view renderer = name ? name : "";
+            const bool window = platform.Mode() == PlatformMode::Window;
+            msaa = DefaultSamples(window, renderer);
+            if (window && msaa == 0)
+                Log::Info("renderer: ", renderer, " is a software rasteriser: no multisampling in a window (--msaa N asks for it)");
+        }
+        m_Impl->InitGl(platform.FrameWidth(), platform.FrameHeight(), msaa);
     }
     g_Current = this;
 }
@@ -969,10 +1159,23 @@ bool RenderSystem::Ready() const { return m_Impl->gl && m_Impl->glReady; }
 int RenderSystem::Samples() const { return m_Impl->samples; }
 void RenderSystem::RefuseSamplesAboveForTesting(int samples) { g_RefuseSamplesAbove = samples; }
 
+bool RenderSystem::IsSoftwareRasteriser(std::string_view renderer) {
+    std::string lower(renderer);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "swiftshader"})
+        if (lower.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+int RenderSystem::DefaultSamples(bool window, std::string_view renderer) {
+    return window && IsSoftwareRasteriser(renderer) ? 0 : 4;
+}
+
 void RenderSystem::Render() {
     if (Input::GetKeyDown(Key::F3)) SetDebugOverlay(!m_DebugOverlay);
     const bool optionShotDue = !m_Options.screenshotPath.empty() && Time::FrameCount() == m_Options.screenshotFrame;
-    if (m_DrawOnlyForShots && m_PendingShots.empty() && !optionShotDue) return;
+    const bool shotDue = !m_PendingShots.empty() || optionShotDue;
+    if (!shotDue && (m_DrawOnlyForShots || Time::FrameCount() % m_DrawEvery != 0)) return;
     ++m_Frame;
     Renderer::SetLastRenderFrame(m_Frame);
     auto t0 = Clock::now();
@@ -999,6 +1202,7 @@ void RenderSystem::Render() {
         if (optionShotDue) SaveScreenshot(m_Options.screenshotPath);
         for (const std::string& shot : m_PendingShots) SaveScreenshot(shot);
         m_PendingShots.clear();
+        if (m_Impl->glReady) m_Impl->CountFrame(m_Platform.Mode() == PlatformMode::Window);
         // In a window the swap waits for the frame's rasterising (software GL) or the GPU.
         ENG_PROFILE_SCOPE("Render.Present");
         m_Platform.Present(m_Impl->frameFbo);
@@ -1007,6 +1211,8 @@ void RenderSystem::Render() {
         m_PendingShots.clear();
     }
 }
+
+const RenderCosts& RenderSystem::Costs() const { return m_Impl->costs; }
 
 std::uint32_t RenderSystem::CameraDepthTexture(const Camera& camera, int* width, int* height) const {
     auto it = m_Impl->depthCopies.find(&camera);

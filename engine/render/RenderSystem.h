@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -24,6 +25,7 @@ namespace eng {
 class Platform;
 class OverlayDrawable;
 class Camera;
+struct RenderCosts;
 
 struct RenderStats {
     int cameras = 0;
@@ -54,9 +56,16 @@ public:
     bool Ready() const;
     // Samples per pixel of the frame (0: no multisampling), after any fallback.
     int Samples() const;
+    // Samples when none were asked for (PlatformOptions::msaa -1): 4, but none
+    // in a window drawn by a software rasteriser (GL_RENDERER `renderer`:
+    // llvmpipe, softpipe, SwiftShader), where 4x would cost most of a frame.
+    static int DefaultSamples(bool window, std::string_view renderer);
+    static bool IsSoftwareRasteriser(std::string_view renderer);
     // Tests: frame buffers with more samples than this fail as a driver's would (-1: off).
     static void RefuseSamplesAboveForTesting(int samples);
     const RenderStats& LastStats() const { return m_Stats; }
+    // What the drawn frames have cost so far (empty without GL).
+    const RenderCosts& Costs() const;
     // Frames drawn so far.
     std::int64_t RenderedFrames() const { return m_Frame; }
 
@@ -66,6 +75,9 @@ public:
     // Draws only frames a screenshot was requested for (headless runs that
     // only want pictures: the simulation is the same, the GL work is skipped).
     void SetDrawOnlyForScreenshots(bool on) { m_DrawOnlyForShots = on; }
+    // Draws only every nth frame, and frames a screenshot was requested for
+    // (headless runs that measure drawn frames in less time; 1: every frame).
+    void SetDrawEvery(int n) { m_DrawEvery = n > 1 ? n : 1; }
     // Writes the last rendered frame now; false (with a warning) without GL or on a write error.
     bool SaveScreenshot(const std::string& path);
     // RGBA8 of the last rendered frame at pixel (x, y), origin bottom left;
@@ -92,6 +104,7 @@ private:
     std::int64_t m_Frame = 0;
     std::vector<std::string> m_PendingShots;
     bool m_DrawOnlyForShots = false;
+    int m_DrawEvery = 1;
     bool m_DebugOverlay = false;
     std::unique_ptr<OverlayDrawable> m_Overlay;
 };

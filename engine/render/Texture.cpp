@@ -10,6 +10,18 @@
 #include "engine/render/PngFile.h"
 
 namespace eng {
+namespace {
+std::int64_t g_GpuBytes = 0;
+std::uint64_t g_GpuBytesContext = 0;   // the context the count is of
+// The count of the current context (a new context starts with nothing).
+std::int64_t& LiveBytes() {
+    if (g_GpuBytesContext != Platform::GlContextGeneration()) {
+        g_GpuBytesContext = Platform::GlContextGeneration();
+        g_GpuBytes = 0;
+    }
+    return g_GpuBytes;
+}
+} // namespace
 
 Texture::Texture() = default;
 
@@ -17,8 +29,11 @@ Texture::~Texture() {
     if (m_GlName && m_GlContext == Platform::GlContextGeneration() && Platform::GlAlive()) {
         GLuint n = m_GlName;
         glDeleteTextures(1, &n);
+        LiveBytes() -= m_GlBytes;
     }
 }
+
+std::int64_t Texture::GpuBytes() { return LiveBytes(); }
 
 std::shared_ptr<Texture> Texture::Create(int width, int height, const std::uint8_t* rgba) {
     auto t = std::make_shared<Texture>();
@@ -87,6 +102,7 @@ std::uint32_t Texture::BindableName() const {
     if (!Platform::GlAlive()) return 0;
     if (m_GlContext != Platform::GlContextGeneration()) {
         m_GlName = 0;   // made in a context that is gone
+        m_GlBytes = 0;
         m_GlContext = Platform::GlContextGeneration();
         m_DirtyAll = m_DirtyParams = true;
     }
@@ -101,6 +117,9 @@ std::uint32_t Texture::BindableName() const {
     if (m_DirtyAll) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, m_Width, m_Height, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_Pixels.data());
+        const std::int64_t level0 = std::int64_t(m_Width) * m_Height * 4;
+        LiveBytes() += (mips ? level0 * 4 / 3 : level0) - m_GlBytes;
+        m_GlBytes = mips ? level0 * 4 / 3 : level0;
         m_DirtyAll = false;
         m_DirtyX1 = m_DirtyX0;
         if (mips) glGenerateMipmap(GL_TEXTURE_2D);

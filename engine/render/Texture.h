@@ -50,6 +50,8 @@ public:
     // GL name of the uploaded texture, uploading whatever changed first. Only
     // with a current GL context (the renderer's thread, inside Render).
     std::uint32_t BindableName() const;
+    // Bytes of GPU memory held by every texture's storage now (mipmaps included).
+    static std::int64_t GpuBytes();
 
 private:
     int m_Width = 0, m_Height = 0;
@@ -58,6 +60,7 @@ private:
     TextureFilter m_Filter = TextureFilter::Bilinear;
     // GPU side, owned here; released with the texture while GL is alive.
     mutable std::uint32_t m_GlName = 0;
+    mutable std::int64_t m_GlBytes = 0;   // its storage, counted in GpuBytes
     mutable std::uint64_t m_GlContext = 0;   // the context generation it was made in
     mutable bool m_DirtyAll = true;
     mutable bool m_DirtyParams = true;

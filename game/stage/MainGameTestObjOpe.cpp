@@ -138,7 +138,6 @@ void MainGameTestObjOpe::SetInfo(MainGameTestOpe* ope) {
     MainGameTestStaticInfo::SetStageCamera(m_StageCamera.Get());
     eng::Camera* farCam = far ? far->GetComponent<eng::Camera>() : nullptr;
     MainGameTestStaticInfo::SetStageTooiCamera(farCam);
-    if (farCam) farCam->m_DepthTexture = true;
     if (eng::GameObject* target = FindChild(root, "FrontRoot/StageCameraTarget")) target->GetTransform().SetPosition({});
 }
 

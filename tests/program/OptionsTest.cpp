@@ -80,6 +80,7 @@ TEST(Options, RefusedForms) {
         {"--fps", "0"},              // out of range
         {"--fps", "sixty"},
         {"--frames", "-3"},
+        {"--draw-every", "0"},
         {"--seed", "-1"},
         {"--size", "1080"},          // no height
         {"--size", "1080x0"},
@@ -121,6 +122,26 @@ TEST(RunReport, HasTheSnakeCaseKeysAndMedians) {
         EXPECT_TRUE(j["frame_ms"]["phases"].Has(eng::FramePhaseName(eng::FramePhase(p)))) << p;
     EXPECT_EQ(j["frame_ms"]["phases"]["fixed"].AsDouble(), 0.625);
     EXPECT_EQ(j["seed"].AsInt(), 9);
+    EXPECT_FALSE(j.Has("render")) << "only drawn runs have the render section";
+}
+
+TEST(RunReport, DrawnRunsHaveTheRenderSection) {
+    RunTotals t;
+    t.render.emplace();
+    t.render->framebufferBytes = 20;
+    t.render->programs = 3;
+    for (std::int64_t calls : {5, 9, 7}) t.render->drawCalls.Add(calls);
+    eng::Json j;
+    ASSERT_TRUE(eng::ParseJson(RunReport().ToJson(t), j));
+    const eng::Json& r = j["render"];
+    for (const char* key : {"framebuffer_bytes", "texture_bytes", "mesh_bytes", "programs"}) EXPECT_TRUE(r.Has(key)) << key;
+    for (const char* key : {"traffic_bytes", "draw_calls", "triangles"}) {
+        EXPECT_TRUE(r[key].Has("median")) << key;
+        EXPECT_TRUE(r[key].Has("max")) << key;
+    }
+    EXPECT_EQ(r["framebuffer_bytes"].AsInt(), 20);
+    EXPECT_EQ(r["draw_calls"]["median"].AsInt(), 7);
+    EXPECT_EQ(r["draw_calls"]["max"].AsInt(), 9);
 }
 
 } // namespace
