@@ -5,6 +5,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
+#include "engine/core/Profile.h"
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -205,6 +206,7 @@ void GamePlayerCtrl::ChangeAnim(AnimationTransitionId animId) {
 // Per-frame motion
 
 void GamePlayerCtrl::Update() {
+    ENG_PROFILE_SCOPE("Runner.Update");
     const float dt = Time::DeltaTime();
     // The run and the sideways moves happen in the physics steps (StepMotion);
     // this frame's logic works from where the last step left her.
@@ -236,6 +238,7 @@ void GamePlayerCtrl::Update() {
 }
 
 void GamePlayerCtrl::FixedUpdate() {
+    ENG_PROFILE_SCOPE("Runner.Step");
     RestoreSteppedPosition();
     ApplyDueTouches();
     const float dt = Time::DeltaTime();
@@ -281,6 +284,7 @@ void GamePlayerCtrl::RestoreSteppedPosition() {
 }
 
 void GamePlayerCtrl::LateUpdate() {
+    ENG_PROFILE_SCOPE("Runner.Late");
     const float dt = Time::DeltaTime();
     if (m_ActionProc != GoalIn && m_ActionProc != Dead) SetVelocity({});
     EaseBodyScale(dt);

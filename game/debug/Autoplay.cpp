@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Profile.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -86,6 +87,7 @@ void Autoplay::Up(std::vector<eng::ScriptedTouch>& out) {
 }
 
 std::vector<eng::ScriptedTouch> Autoplay::Step(int width, int height) {
+    ENG_PROFILE_SCOPE("Autoplay.Step");
     std::vector<eng::ScriptedTouch> out;
     if (m_Down) ++m_DownFrames;
     MainGameTestOpe* ope = MainGameTestStaticInfo::GetOperator();
@@ -184,6 +186,7 @@ void Autoplay::Steer(std::vector<eng::ScriptedTouch>& out) {
 }
 
 std::optional<Autoplay::Course> Autoplay::ReadCourse() {
+    ENG_PROFILE_SCOPE("Autoplay.ReadCourse");
     MainGameTestOpe* ope = MainGameTestStaticInfo::GetOperator();
     const GamePlayerCtrl* player = MainGameTestStaticInfo::GetPlayerCtrl().Get();
     const MainGameTestObjOpe* builder = ope ? ope->GetObjOperator() : nullptr;
@@ -234,6 +237,7 @@ std::optional<Autoplay::Course> Autoplay::ReadCourse() {
 }
 
 float Autoplay::GreedyTargetX(const Course& c) {
+    ENG_PROFILE_SCOPE("Autoplay.Plan");
     if (c.inGoal) return c.goalX;
     if (c.rolling) {
         // A hole she fits through (the tightest, which is the hardest one to

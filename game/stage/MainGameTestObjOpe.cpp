@@ -8,6 +8,7 @@
 #include "engine/assets/Resources.h"
 #include "engine/assets/Template.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Profile.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -170,6 +171,7 @@ void MainGameTestObjOpe::ChangeMaterialColours() {
 }
 
 void MainGameTestObjOpe::ProcResourceLoad() {
+    ENG_PROFILE_SCOPE("Builder.Build");
     auto playerTemplate = LoadWithParts(PlayerPath, PlayerParts, true);
     if (eng::GameObject* player = playerTemplate ? playerTemplate->Instantiate(m_SetRoot ? &m_SetRoot->GetTransform() : nullptr) : nullptr) {
         player->SetName("Player");
@@ -267,6 +269,7 @@ void MainGameTestObjOpe::SetupBackdrop() {
 }
 
 void MainGameTestObjOpe::CreateGoal() {
+    ENG_PROFILE_SCOPE("Builder.Goal");
     eng::GameObject* floor1 = m_StageList.size() > 1 ? m_StageList[1].Get() : nullptr;
     auto goalTemplate = LoadWithParts(GoalPath, GoalParts, true);
     eng::GameObject* goal = goalTemplate && floor1 ? goalTemplate->Instantiate(&floor1->GetTransform()) : nullptr;
@@ -310,6 +313,7 @@ void MainGameTestObjOpe::CreateGoal() {
 // ---------------------------------------------------------------- layout
 
 void MainGameTestObjOpe::SetCreate() {
+    ENG_PROFILE_SCOPE("Builder.Course");
     m_NowStageNo = 0;
     CreateSetObjs(20, 0, true);
     CreateEnemy(40, 0);

@@ -17,6 +17,8 @@ cases=(
   "game/app/A.cpp|program/GameApp.h|game/ includes program/"
   "game/ui/A.cpp|tools/contentkit/X.h|includes tools/"
   "engine/core/A.cpp|game/app/EventLog.h|engine/ includes game/"
+  "engine/physics/A.cpp|engine/physics/PhysicsWorldImpl.h|ok"
+  "engine/render/A.cpp|engine/physics/PhysicsWorldImpl.h|is private to engine/physics/"
 )
 for c in "${cases[@]}"; do
   IFS='|' read -r file include expect <<< "$c"
