@@ -54,6 +54,9 @@ public:
     const MessageDesc* FindMessage(std::string_view name) const;
     const RoutineDesc* FindRoutine(std::string_view name) const;
     const ComponentType* Base() const { return m_Base; }
+    // Where the type's FixedUpdate, Update and LateUpdate run within each phase
+    // (see TypeBuilder::UpdateOrder).
+    int UpdateOrder() const { return m_UpdateOrder; }
 
     // Registered types by name (data files); nullptr when unknown.
     static const ComponentType* Find(std::string_view name);
@@ -65,7 +68,8 @@ public:
     std::vector<SettingDesc> m_Settings;
     std::vector<MessageDesc> m_Messages;
     std::vector<RoutineDesc> m_Routines;
-    const ComponentType* m_Base = nullptr;   // settings, messages and routines are inherited
+    const ComponentType* m_Base = nullptr;   // settings, messages, routines and the update order are inherited
+    int m_UpdateOrder = 0;
 };
 
 // Declares a component type's settings, messages and routines.
@@ -135,6 +139,16 @@ public:
         return *this;
     }
 
+    // Within each update phase, components of this type run after those of
+    // every type with a lower order and before a higher one; within one order
+    // they run in creation order. The default is 0; a derived type starts with
+    // its base's. For what must see the phase's outcome, such as a camera that
+    // follows what the others have placed.
+    TypeBuilder& UpdateOrder(int order) {
+        m_Type.m_UpdateOrder = order;
+        return *this;
+    }
+
     // A routine that may be started by name on a component of this type.
     TypeBuilder& RoutineNamed(const char* name, Routine (T::*fn)()) {
         m_Type.m_Routines.push_back({name, [fn](Component& c) { return (static_cast<T&>(c).*fn)(); }});
@@ -157,6 +171,7 @@ template <class T> ComponentType MakeComponentType(const char* name) {
     if constexpr (HasBaseType<T>) {
         const ComponentType& base = T::BaseComponent::StaticType();
         t.m_Base = &base;
+        t.m_UpdateOrder = base.m_UpdateOrder;
     }
     if constexpr (HasDescribe<T>) {
         T proto;

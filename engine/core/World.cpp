@@ -181,7 +181,10 @@ void World::SetActiveTree(GameObject& obj, bool parentActive) {
 
 void World::AwakeComponent(Component& c) {
     c.m_Awoken = true;
-    if (c.WantsUpdates()) m_Behaviours.push_back(&c);
+    if (c.WantsUpdates()) {
+        BehavioursOfOrder(c.GetType().UpdateOrder()).push_back(&c);
+        ++m_BehaviourCount;
+    }
     m_PendingStart.push_back(&c);
     ++detail::g_StartChanges;
     Handle<Component> h(&c);
@@ -267,13 +270,30 @@ void World::StartFlush() {
     }
 }
 
+std::vector<Component*>& World::BehavioursOfOrder(int order) {
+    auto at = std::find_if(m_Behaviours.begin(), m_Behaviours.end(), [order](const auto& l) { return l->order >= order; });
+    if (at == m_Behaviours.end() || (*at)->order != order) {
+        auto list = std::make_unique<BehaviourList>();
+        list->order = order;
+        at = m_Behaviours.insert(at, std::move(list));
+    }
+    return (*at)->items;
+}
+
 void World::RunPhase(void (Component::*hook)()) {
-    const std::size_t n = m_Behaviours.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        Component* c = m_Behaviours[i];   // index loop: appends during the phase are not visited
-        if (!c || !c->m_Started || !c->m_Enabled || c->m_DestroyMarked) continue;
-        if (!c->m_GameObject->m_ActiveInHierarchy) continue;
-        (c->*hook)();
+    // By order value, not by position: a hook may add an order (its type's
+    // first component), which moves the later lists along.
+    for (std::size_t li = 0; li < m_Behaviours.size(); ++li) {
+        const BehaviourList& list = *m_Behaviours[li];
+        const int order = list.order;
+        const std::size_t n = list.items.size();
+        for (std::size_t i = 0; i < n; ++i) {
+            Component* c = list.items[i];   // index loop: appends during the phase are not visited
+            if (!c || !c->m_Started || !c->m_Enabled || c->m_DestroyMarked) continue;
+            if (!c->m_GameObject->m_ActiveInHierarchy) continue;
+            (c->*hook)();
+        }
+        while (li < m_Behaviours.size() && m_Behaviours[li]->order != order) ++li;
     }
 }
 
@@ -327,11 +347,12 @@ void World::FreeComponentState(Component& c) {
 void World::SweepFreedComponents() {
     m_Routines.StopOwnedByAny(m_FreedIds);
     m_FreedIds.clear();
-    for (Component*& p : m_Behaviours)
-        if (p && p->m_Freed) {
-            p = nullptr;
-            ++m_FreedBehaviours;
-        }
+    for (auto& list : m_Behaviours)
+        for (Component*& p : list->items)
+            if (p && p->m_Freed) {
+                p = nullptr;
+                ++m_FreedBehaviours;
+            }
     for (Component*& p : m_PendingStart)
         if (p && p->m_Freed) p = nullptr;
 }
@@ -426,8 +447,9 @@ void World::DestroyFlush() {
             if (GameObject* g = h.Get()) dying.push_back(g);
         DetachAndFree(dying);
     }
-    if (m_FreedBehaviours > 256 || m_FreedBehaviours * 4 > m_Behaviours.size()) {
-        std::erase(m_Behaviours, nullptr);
+    if (m_FreedBehaviours > 256 || m_FreedBehaviours * 4 > m_BehaviourCount) {
+        for (auto& list : m_Behaviours) std::erase(list->items, nullptr);
+        m_BehaviourCount -= m_FreedBehaviours;
         m_FreedBehaviours = 0;
     }
     std::erase(m_PendingStart, nullptr);

@@ -121,7 +121,16 @@ private:
     int m_NextSceneId = 1;
 
     RoutineScheduler m_Routines;
-    std::vector<Component*> m_Behaviours;     // awake components that take updates, creation order; nullptr: freed
+    // Awake components that take updates, one list per update order (lowest
+    // first), each in creation order; nullptr: freed. The lists stay where
+    // they are while an order is added during a phase.
+    struct BehaviourList {
+        int order = 0;
+        std::vector<Component*> items;
+    };
+    std::vector<std::unique_ptr<BehaviourList>> m_Behaviours;
+    std::size_t m_BehaviourCount = 0;         // entries over all lists, freed ones included
+    std::vector<Component*>& BehavioursOfOrder(int order);
     std::vector<Component*> m_PendingStart;   // awake, not yet started
     bool m_StartQuiet = false;                // none of them could start at detail::g_StartChanges ==
     std::uint64_t m_StartQuietAt = 0;         // m_StartQuietAt

@@ -24,7 +24,8 @@ void GameCameraController::Describe(eng::TypeBuilder<GameCameraController>& t) {
         .Setting("m_RotY", &GameCameraController::m_RotY)
         .Setting("m_CameraMode", &GameCameraController::m_CameraMode)
         .Setting("m_Target", &GameCameraController::m_Target)
-        .Setting("DefaultTargetPos", &GameCameraController::DefaultTargetPos);
+        .Setting("DefaultTargetPos", &GameCameraController::DefaultTargetPos)
+        .UpdateOrder(UpdateOrder);
 }
 
 void GameCameraController::Start() {

@@ -5,7 +5,8 @@
 // point is the target object's position; on the near camera a
 // GameCameraMoveCtrl, added to the target when the stage is built, carries
 // the target along with the player. A component on each stage camera; the
-// camera is placed in LateUpdate, after the player and the mover moved.
+// camera is placed in LateUpdate, after the actors drew themselves and the
+// mover followed (its update order comes after both).
 #include <string>
 
 #include "engine/core/Component.h"
@@ -28,6 +29,8 @@ public:
     enum CameraMode { Free = 0, Chase = 1 };
     static constexpr float DefaultRotSpeed = 3;
     static constexpr float DistLimitMin = 0.5f;
+    // After the target mover (GameCameraMoveCtrl::UpdateOrder).
+    static constexpr int UpdateOrder = 2;
 
     static void Describe(eng::TypeBuilder<GameCameraController>& t);
 

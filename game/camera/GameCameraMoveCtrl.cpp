@@ -26,8 +26,9 @@ void GameCameraMoveCtrl::Start() {
     }
 }
 
-void GameCameraMoveCtrl::Update() {
-    if (!m_IsUpdate) return;
+void GameCameraMoveCtrl::LateUpdate() {
+    // A glide, while it runs, places the target itself.
+    if (!m_IsUpdate || (m_MoveHash && !m_MoveHash->IsDone())) return;
     eng::GameObject* player = m_Player.Get();
     if (!player) return;
     const eng::Vec3 own = GetTransform().GetPosition();

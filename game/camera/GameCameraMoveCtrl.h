@@ -2,8 +2,10 @@
 // Carries the near stage camera's target object along with the player: it
 // keeps its distance ahead of her in z and, per axis, either holds its own x
 // and y or takes hers; it glides for the pop-up and pop-out moves and carries
-// the wind streaks. Added at run time by GameCameraController::SetCameraMove;
-// per-frame Update, before the camera is placed.
+// the wind streaks. Added at run time by GameCameraController::SetCameraMove.
+// It follows her where she is drawn: its LateUpdate runs after every actor's
+// (they draw themselves between the physics steps there) and before the
+// cameras are placed (GameCameraController::UpdateOrder).
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -23,6 +25,10 @@ public:
     static constexpr float CheckUnderPosZ = 13.1f, CheckTopPosZ = 0, CheckRightPosX = 5, CheckLeftPosX = 5;
     // Start delays of the seven wind streaks, in creation order.
     static inline const float WindDelays[7] = {0, 0.7f, 1.2f, 1.8f, 2.5f, 3, 5};
+    // After the actors, before the cameras.
+    static constexpr int UpdateOrder = 1;
+
+    static void Describe(eng::TypeBuilder<GameCameraMoveCtrl>& t) { t.UpdateOrder(UpdateOrder); }
 
     void SetInfo(eng::GameObject* player);
     void SetStartInfo();
@@ -50,7 +56,7 @@ public:
     const std::vector<eng::Handle<eng::GameObject>>& GetParticleList() const { return m_ParticleList; }
 
     void Start() override;
-    void Update() override;
+    void LateUpdate() override;
 
 private:
     bool m_IsUpdate = false;

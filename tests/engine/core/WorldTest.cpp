@@ -289,6 +289,84 @@ TEST_F(WorldTest, CallbacksMayDestroyAndCreateDuringAPhase) {
     EXPECT_GE(test::LogOf("n.").size(), 3u);
 }
 
+// Probes that run before and after the others in every update phase.
+class EarlyProbe : public Probe {
+    ENG_COMPONENT(EarlyProbe)
+    ENG_COMPONENT_BASE(Probe)
+public:
+    static void Describe(TypeBuilder<EarlyProbe>& t) { t.UpdateOrder(-1); }
+};
+class LateProbe : public Probe {
+    ENG_COMPONENT(LateProbe)
+    ENG_COMPONENT_BASE(Probe)
+public:
+    static void Describe(TypeBuilder<LateProbe>& t) { t.UpdateOrder(1); }
+};
+class LateProbeChild : public LateProbe {
+    ENG_COMPONENT(LateProbeChild)
+    ENG_COMPONENT_BASE(LateProbe)
+};
+class LatestProbe : public Probe {
+    ENG_COMPONENT(LatestProbe)
+    ENG_COMPONENT_BASE(Probe)
+public:
+    static void Describe(TypeBuilder<LatestProbe>& t) { t.UpdateOrder(5); }
+};
+class EarliestProbe : public Probe {
+    ENG_COMPONENT(EarliestProbe)
+    ENG_COMPONENT_BASE(Probe)
+public:
+    static void Describe(TypeBuilder<EarliestProbe>& t) { t.UpdateOrder(-5); }
+};
+
+template <class T> T& MakeOrdered(const std::string& label) {
+    T& p = GameObject::Create(label).AddComponent<T>();
+    p.m_Label = label;
+    return p;
+}
+
+// The labels of the probes that received hook, in the order they did.
+std::vector<std::string> Callers(const std::string& hook) {
+    std::vector<std::string> out;
+    const std::string tail = "." + hook;
+    for (const std::string& e : ProbeLog())
+        if (e.size() > tail.size() && e.compare(e.size() - tail.size(), tail.size(), tail) == 0)
+            out.push_back(e.substr(0, e.size() - tail.size()));
+    return out;
+}
+
+TEST_F(WorldTest, UpdateOrdersRunLowestFirstAndCreationOrderWithinOne) {
+    EXPECT_EQ(LateProbeChild::StaticType().UpdateOrder(), 1) << "a derived type starts with its base's order";
+    MakeOrdered<LateProbeChild>("late1");
+    MakeProbe("a");
+    MakeOrdered<EarlyProbe>("early");
+    MakeOrdered<LateProbe>("late2");
+    MakeProbe("b");
+    world.Frame(0.02);
+    for (const char* hook : {"FixedUpdate", "Update", "LateUpdate"})
+        EXPECT_EQ(Callers(hook), Expect({"early", "a", "b", "late1", "late2"})) << hook;
+}
+
+TEST_F(WorldTest, AnOrderAddedDuringAPhaseLeavesTheRestOfThePhaseAlone) {
+    // The first components of a lower and of a higher order are made while
+    // the default order runs: the phase goes on with the default order once
+    // each, and the new ones join from the next frame in their places.
+    Probe& a = MakeProbe("a");
+    MakeProbe("b");
+    bool made = false;
+    a.onUpdate = [&](Probe&) {
+        if (made) return;
+        made = true;
+        MakeOrdered<LatestProbe>("last");
+        MakeOrdered<EarliestProbe>("first");
+    };
+    world.Frame(Tiny);
+    EXPECT_EQ(Callers("Update"), Expect({"a", "b"}));
+    ProbeLog().clear();
+    world.Frame(Tiny);
+    EXPECT_EQ(Callers("Update"), Expect({"first", "a", "b", "last"}));
+}
+
 TEST_F(WorldTest, DestroyAfterDelayUsesScaledTime) {
     Probe& p = MakeProbe("t");
     Handle<GameObject> h(&p.GetGameObject());
