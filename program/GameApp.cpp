@@ -29,6 +29,7 @@
 #include "game/debug/Autoplay.h"
 #include "game/debug/AutoplayStages.h"
 #include "game/debug/StageMap.h"
+#include "game/save/SaveDataManager.h"
 
 namespace game {
 
@@ -192,7 +193,8 @@ int RunGame(const std::vector<std::string>& args) {
             break;
         }
         played.Observe();
-        if (opt.stages > 0 && played.EndedCount() >= opt.stages) break;
+        // The bot plays a cleared stage through its result screen, so the run ends with its payout saved.
+        if (opt.stages > 0 && played.EndedCount(bot.has_value()) >= opt.stages) break;
         if (startLoad && startLoad->IsDone()) {
             // A headless run without its start scene tests nothing: fail it.
             if (startLoad->Failed() && opt.headless) {
@@ -213,6 +215,9 @@ int RunGame(const std::vector<std::string>& args) {
             eng::Log::Info("profile: ", eng::Profiler::EventCount(), " scopes written to ", opt.profileFile);
     }
     report.SetGameStages(played.Stages());
+    if (!played.Stages().empty())
+        report.SetSavedProgress({SaveDataManager::HaveCoin(), SaveDataManager::PlayerExp(),
+                                 SaveDataManager::PlayerRank() + 1, SaveDataManager::GamePlayCount()});
     if (bot || opt.stages > 0) std::printf("%s\n", AutoplayStages::Summary(played.Stages()).c_str());
 
     RunTotals totals;

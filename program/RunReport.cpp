@@ -73,6 +73,7 @@ std::string RunReport::ToJson(const RunTotals& t) const {
     if (!m_Stages.empty()) {
         eng::Json stages = eng::Json::MakeArray();
         int cleared = 0, failed = 0;
+        long long coins = 0, exp = 0;
         for (const GameStageResult& s : m_Stages) {
             eng::Json e = eng::Json::MakeObject();
             e.Set("stage", eng::Json(std::int64_t(s.stage)));
@@ -81,6 +82,10 @@ std::string RunReport::ToJson(const RunTotals& t) const {
             e.Set("fit_at_goal", s.fitAtGoal ? eng::Json(std::int64_t(*s.fitAtGoal)) : eng::Json());
             e.Set("pins", s.pins ? eng::Json(std::int64_t(*s.pins)) : eng::Json());
             e.Set("grade", s.grade.empty() ? eng::Json() : eng::Json(s.grade));
+            e.Set("coins", s.coins ? eng::Json(std::int64_t(*s.coins)) : eng::Json());
+            e.Set("exp", s.exp ? eng::Json(std::int64_t(*s.exp)) : eng::Json());
+            coins += s.coins.value_or(0);
+            exp += s.exp.value_or(0);
             stages.Push(std::move(e));
             cleared += s.outcome == "clear";
             failed += s.outcome == "fail";
@@ -89,6 +94,16 @@ std::string RunReport::ToJson(const RunTotals& t) const {
         game.Set("stages", std::move(stages));
         game.Set("cleared", eng::Json(std::int64_t(cleared)));
         game.Set("failed", eng::Json(std::int64_t(failed)));
+        game.Set("coins", eng::Json(std::int64_t(coins)));
+        game.Set("exp", eng::Json(std::int64_t(exp)));
+        if (m_Saved) {
+            eng::Json saved = eng::Json::MakeObject();
+            saved.Set("coins", eng::Json(std::int64_t(m_Saved->coins)));
+            saved.Set("exp", eng::Json(std::int64_t(m_Saved->exp)));
+            saved.Set("rank", eng::Json(std::int64_t(m_Saved->rank)));
+            saved.Set("plays", eng::Json(std::int64_t(m_Saved->plays)));
+            game.Set("saved", std::move(saved));
+        }
         j.Set("game", std::move(game));
     }
     return j.DumpPretty(2) + "\n";

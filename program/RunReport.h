@@ -33,11 +33,18 @@ struct RunTotals {
     std::optional<eng::RenderCosts> render;   // drawn runs: the report's "render" section
 };
 
+// The progress in the save record at exit (the rank as shown, 1-based).
+struct SavedProgress {
+    int coins = 0, exp = 0, rank = 1, plays = 0;
+};
+
 class RunReport {
 public:
     void AddFrame(const eng::FrameStats& stats);
     // The stages played; once there is one, the report has its "game" section.
     void SetGameStages(std::vector<GameStageResult> stages) { m_Stages = std::move(stages); }
+    // The save record's progress at exit, written in the "game" section as "saved".
+    void SetSavedProgress(SavedProgress saved) { m_Saved = saved; }
     // The report document, snake_case keys.
     std::string ToJson(const RunTotals& totals) const;
     // Every write and the close are checked; false with why on failure.
@@ -50,6 +57,7 @@ private:
     FrameTimeStats m_Frame, m_Update, m_Physics, m_UpdatePhysics, m_Render;
     std::array<FrameTimeStats, eng::FramePhaseCount> m_Phases;   // by eng::FramePhase
     std::vector<GameStageResult> m_Stages;
+    std::optional<SavedProgress> m_Saved;
 };
 
 } // namespace game

@@ -135,6 +135,7 @@ void AppCommon::ResetStatics() {
     m_IsEnableVibration = m_IsEnableSound = true;
     m_InterstitialCount = m_PlayerRank = m_PlayerExp = m_GamePlayCount = m_HaveCoin = m_ReviewCount = 0;
     m_GameScore = m_StageNo = 0;
+    m_LastResult = {};
     m_IsMultiTexLoadEnd = false;
     m_MultiTexSprites.clear();
     m_LowCanvas = nullptr;

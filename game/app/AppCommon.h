@@ -25,6 +25,14 @@ class Sprite;
 
 namespace game {
 
+// What a result screen paid out (coins after any bonus, experience, the rank
+// after it as shown, 1-based) and how many results have paid out in this
+// process. Not saved (the record has the totals).
+struct ResultPayout {
+    int coins = 0, exp = 0, rank = 0;
+    int count = 0;
+};
+
 class AppCommon : public eng::Component {
     ENG_COMPONENT(AppCommon)
 public:
@@ -65,6 +73,8 @@ public:
 
     static inline int m_GameScore = 0;
     static inline int m_StageNo = 0;   // zero-based; not saved
+    // What the last result screen paid out; read by the run report and the bot.
+    static inline ResultPayout m_LastResult;
     static inline bool m_IsMultiTexLoadEnd = false;
     static inline std::vector<MultiTexSprite> m_MultiTexSprites;
     static inline eng::Handle<eng::Canvas> m_LowCanvas;

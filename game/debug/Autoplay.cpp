@@ -102,16 +102,22 @@ std::vector<eng::ScriptedTouch> Autoplay::Step(int width, int height) {
     }
     if (ope->IsEndWait()) {
         // The end overlay: let go, then tap its button once it shows.
-        if (m_Down) {
-            Up(out);
-            m_Wait = 5;
-        } else if (m_Wait > 0) {
-            --m_Wait;
-        } else if (auto p = EndButtonPoint(width, height)) {
-            Down(out, p->first, p->second);
-            m_Wait = 20;
-        }
+        TapButtons(out, {"Button_End"}, width, height);
         return out;
+    }
+    if (ope->IsResultShown()) {
+        // The result screen: BONUS x2 while it is offered, then NEXT once it
+        // shows; a review request is answered "not now".
+        TapButtons(out, {"Button_Ads", "Button_Title", "Button_NotNow"}, width, height);
+        m_LeavingResult = true;
+        return out;
+    }
+    if (m_LeavingResult) {
+        // The next title is tapped as long after the result's last tap as after
+        // the end overlay's (whose wait runs out while the stage is rebuilt),
+        // so a stage starts at the frame it did without the result screen.
+        m_LeavingResult = false;
+        m_Wait = ReleaseWait;
     }
     if (ope->IsTitleWaiting() && stageshell::IsTransitionEnd()) {
         // The title: a tap clear of its buttons starts the run; a steering
@@ -363,8 +369,27 @@ float Autoplay::GreedyTargetX(const Course& c) {
     return Lanes[first[best]];
 }
 
-std::optional<std::pair<double, double>> Autoplay::EndButtonPoint(int width, int height) {
-    eng::GameObject* button = eng::GameObject::Find("Button_End");
+void Autoplay::TapButtons(std::vector<eng::ScriptedTouch>& out, std::initializer_list<const char*> names, int width,
+                          int height) {
+    if (m_Down) {
+        Up(out);
+        m_Wait = ReleaseWait;
+        return;
+    }
+    if (m_Wait > 0) {
+        --m_Wait;
+        return;
+    }
+    for (const char* name : names)
+        if (auto p = ButtonPoint(name, width, height)) {
+            Down(out, p->first, p->second);
+            m_Wait = 20;
+            return;
+        }
+}
+
+std::optional<std::pair<double, double>> Autoplay::ButtonPoint(const char* name, int width, int height) {
+    eng::GameObject* button = eng::GameObject::Find(name);
     if (!button || !button->ActiveInHierarchy() || width <= 0 || height <= 0) return std::nullopt;
     // Ask the UI what lies under a grid of points; the first that lands on an
     // interactable selectable under the overlay is where a finger would tap.

@@ -5,6 +5,7 @@
 // steering, and hands back the touches for the next input pump. Owned by
 // the run loop; call Step once before every frame. Main thread only.
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,14 +65,18 @@ private:
     void Move(std::vector<eng::ScriptedTouch>& out, double x, double y);
     void Up(std::vector<eng::ScriptedTouch>& out);
     void Steer(std::vector<eng::ScriptedTouch>& out);
-    // A point on the end overlay's button, found by asking the UI what is under it.
-    static std::optional<std::pair<double, double>> EndButtonPoint(int width, int height);
+    // Lets go, waits, then taps the first of the named buttons that can be pressed.
+    void TapButtons(std::vector<eng::ScriptedTouch>& out, std::initializer_list<const char*> names, int width, int height);
+    // A point on the named button (active, interactable), found by asking the UI what is under it.
+    static std::optional<std::pair<double, double>> ButtonPoint(const char* name, int width, int height);
 
     AutoplayPolicy m_Policy;
     eng::RandomStream m_Random;
     bool m_Down = false;
     double m_X = 0.5, m_Y = 0.7;
+    static constexpr int ReleaseWait = 5;   // frames from letting go of a button to the next tap
     int m_Wait = 0;              // frames before the next tap on an overlay
+    bool m_LeavingResult = false;   // the result screen was shown last frame
     int m_RandomHold = 0;        // frames left of the current random drag
     double m_RandomTarget = 0.5; // its end point (screen fraction)
     int m_DownFrames = 0;        // frames the finger has been held

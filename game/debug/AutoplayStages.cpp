@@ -6,6 +6,7 @@
 
 #include "engine/core/Time.h"
 #include "game/actors/GamePlayerCtrl.h"
+#include "game/app/AppCommon.h"
 #include "game/stage/MainGameTestOpe.h"
 #include "game/stage/MainGameTestStaticInfo.h"
 #include "game/stage/StageShell.h"
@@ -38,6 +39,7 @@ void AutoplayStages::Observe() {
         GameStageResult r;
         r.stage = stageshell::GetStageNo();
         m_Stages.push_back(r);
+        m_LastSettled = false;
         return;
     }
     if (m_Stages.empty()) return;
@@ -58,12 +60,22 @@ void AutoplayStages::Observe() {
             last.pins = pins;
             last.grade = PinGrade(pins);
         }
+        // The result screen pays out just before it hands back; the rebuild of
+        // the next stage starts then (or at once when no result screen came).
+        if (!m_LastSettled && AppCommon::m_LastResult.count != m_ResultsSeen) {
+            m_ResultsSeen = AppCommon::m_LastResult.count;
+            last.coins = AppCommon::m_LastResult.coins;
+            last.exp = AppCommon::m_LastResult.exp;
+        }
+        if (ope->IsRebuilding()) m_LastSettled = true;
     }
 }
 
-int AutoplayStages::EndedCount() const {
-    return int(std::count_if(m_Stages.begin(), m_Stages.end(),
-                             [](const GameStageResult& s) { return s.outcome != "unfinished"; }));
+int AutoplayStages::EndedCount(bool waitForResults) const {
+    int ended = int(std::count_if(m_Stages.begin(), m_Stages.end(),
+                                  [](const GameStageResult& s) { return s.outcome != "unfinished"; }));
+    if (waitForResults && !m_Stages.empty() && m_Stages.back().outcome == "clear" && !m_LastSettled) --ended;
+    return ended;
 }
 
 std::string AutoplayStages::Summary(const std::vector<GameStageResult>& stages) {

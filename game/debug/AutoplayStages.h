@@ -2,7 +2,7 @@
 // Watches the main-game operator frame by frame and keeps one record per
 // stage that was started: its number, outcome, game seconds from the start
 // touch to the ending, her fit point on entering the goal, the knocked pins
-// and their grade. Owned by the run loop (one per run); call Observe once
+// and their grade, and what its result screen paid. Owned by the run loop (one per run); call Observe once
 // after every frame. Main thread only.
 #include <string>
 #include <vector>
@@ -15,8 +15,10 @@ class AutoplayStages {
 public:
     void Observe();
     const std::vector<GameStageResult>& Stages() const { return m_Stages; }
-    // Stages that ended (cleared or failed).
-    int EndedCount() const;
+    // Stages that ended (cleared or failed). With waitForResults a cleared
+    // stage counts once its result screen has handed back (its payout saved)
+    // or the next stage's rebuild began without one.
+    int EndedCount(bool waitForResults = false) const;
 
     // The line printed at exit: stages, cleared, failed, clear rate, median
     // stage time, median pins, grade counts.
@@ -28,6 +30,8 @@ private:
     bool m_SawTitle = false;
     bool m_Open = false;   // the last record's stage is being played
     double m_StartTime = 0;
+    bool m_LastSettled = false;   // the last record's result is paid (or none came)
+    int m_ResultsSeen = 0;        // result payouts already given to a record
     std::vector<GameStageResult> m_Stages;
 };
 

@@ -13,6 +13,8 @@ struct GameStageResult {
     std::optional<int> fitAtGoal;         // her fit point entering the goal lane
     std::optional<int> pins;              // knocked pins
     std::string grade;                    // their grade ("GOOD".."PERFECT"); empty: null
+    std::optional<int> coins;             // what its result screen paid (after any bonus)
+    std::optional<int> exp;               // the experience it earned there
 };
 
 } // namespace game

@@ -1,5 +1,7 @@
 #include "game/menus/MenuResult.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -10,6 +12,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/app/AppCommon.h"
+#include "game/app/EventLog.h"
 #include "game/app/TransitionSys.h"
 #include "game/app/ZeltFade.h"
 #include "game/app/ZeltSys.h"
@@ -28,6 +31,22 @@ int NeedOf(int rank) {
     std::shared_ptr<const ExpData> d = GD_Exp::GetData(rank);
     return d ? d->m_NeedExp : 0;
 }
+
+// The ad pacing draws from a stream of its own (seeded from the run's seed),
+// so a result between two stages leaves the game's stream, and with it the
+// next stage's course, as it was.
+eng::RandomStream& PacingStream() {
+    static eng::RandomStream stream;
+    static std::uint64_t seededWith = 0;
+    static bool seeded = false;
+    const std::uint64_t seed = eng::Random::GetSeed() ^ 0xA5A5F00DC0FFEEull;
+    if (!seeded || seededWith != seed) {
+        stream.Seed(seed);
+        seededWith = seed;
+        seeded = true;
+    }
+    return stream;
+}
 } // namespace
 
 MenuResult::MenuResult() : m_Counter(AppCommon::m_PlayerRank, AppCommon::m_PlayerExp, NeedOf) {}
@@ -41,6 +60,8 @@ void MenuResult::Describe(eng::TypeBuilder<MenuResult>& t) {
         .Message("OnClick_Button_ReviewNo", &MenuResult::OnClick_Button_ReviewNo)
         .Message("OnClick_Button_ConnectionErrorEnd", &MenuResult::OnClick_Button_ConnectionErrorEnd)
         .Message("OnClick_Button_Ads", &MenuResult::OnClick_Button_Ads)
+        .Message("SetReturnTo", &MenuResult::SetReturnTo)
+        .Message("Close", &MenuResult::Close)
         .RoutineNamed("ProcTransition", &MenuResult::ProcTransition);
 }
 
@@ -93,12 +114,11 @@ void MenuResult::Initialize() {
     const int score = AppCommon::m_GameScore;
     m_Counter.Begin(ResultRules::RewardExp(score));
     m_GetPoint = ResultRules::RewardCoins(score);
-    if (eng::Button* ads = m_StaticButtons.empty() ? nullptr : m_StaticButtons[0].Get()) ads->SetInteractable(false);
-    MenuScreen::SetText(m_Texts[Coin].Get(), std::to_string(AppCommon::m_HaveCoin));
+    m_IsBonusTaken = false;
+    SetBonusButton(false);
+    WriteCoinText(AppCommon::m_HaveCoin);
     MenuScreen::SetText(m_Texts[Rank].Get(), std::to_string(AppCommon::m_PlayerRank + 1));
-    MenuScreen::SetText(m_ScoreText.Get(), "SCORE " + std::to_string(score) + "\n+" +
-                                               std::to_string(m_Counter.GetAddExp()) + " EXP   +" +
-                                               std::to_string(m_GetPoint) + " COINS");
+    WriteScoreText();
     GaugeUpdate(m_Counter.GetShownExp());
     m_IsRankUp = false;
     m_ProcTimer = 0;
@@ -106,6 +126,48 @@ void MenuResult::Initialize() {
     m_SelectNo = SelectNo::None;
     HidePopUps();
     m_MenuPhase = MenuPhase::Start;
+    const int rankAfter =
+        ResultExpCounter::RankAfter(AppCommon::m_PlayerRank, AppCommon::m_PlayerExp, m_Counter.GetAddExp(), NeedOf);
+    EventLog::Write("result", {{"score", score},
+                               {"coins", m_GetPoint},
+                               {"exp", m_Counter.GetAddExp()},
+                               {"rank", rankAfter + 1}});
+}
+
+void MenuResult::WriteScoreText() {
+    MenuScreen::SetText(m_ScoreText.Get(), "SCORE " + std::to_string(AppCommon::m_GameScore) + "\n+" +
+                                               std::to_string(m_Counter.GetAddExp()) + " EXP   +" +
+                                               std::to_string(m_GetPoint) + " COINS");
+}
+
+void MenuResult::WriteCoinText(int coins) { MenuScreen::SetText(m_Texts[Coin].Get(), std::to_string(coins)); }
+
+// The bonus is offered while the title button can be pressed and there are coins to double.
+void MenuResult::SetBonusButton(bool usable) {
+    eng::Button* ads = m_StaticButtons.empty() ? nullptr : m_StaticButtons[0].Get();
+    if (!ads) return;
+    ads->SetInteractable(usable);
+    ads->GetGameObject().SetActive(usable);
+}
+
+void MenuResult::OnClick_Button_Ads() {
+    if (m_MenuPhase != MenuPhase::Update || m_IsBonusTaken || m_GetPoint <= 0) return;
+    m_IsBonusTaken = true;
+    m_GetPoint = int(std::min<long long>(2LL * m_GetPoint, AppCommon::HaveCoinMax));
+    SetBonusButton(false);
+    WriteScoreText();
+    EventLog::Write("bonus", {{"coins", m_GetPoint}});
+}
+
+void MenuResult::SetReturnTo(const eng::MessageArg& opener) {
+    const auto* go = std::get_if<eng::Handle<eng::GameObject>>(&opener);
+    m_ReturnTo = go ? *go : eng::Handle<eng::GameObject>{};
+}
+
+void MenuResult::Close() {
+    TransitionSys::SetSceneReset(Slot::MenuResult);
+    // Hiding the canvas cancels this object's routines (the return transition's among them), so it comes last.
+    MenuScreen::SetActive(m_AppCanvas, false);
 }
 
 void MenuResult::HidePopUps() {
@@ -126,10 +188,12 @@ void MenuResult::GaugeUpdate(double v) {
 }
 
 void MenuResult::StartTitleButtonTimer() {
+    SetBonusButton(m_GetPoint > 0 && !m_IsBonusTaken);
     eng::Button* b = m_Buttons[Title].Get();
     if (!b) return;
     CmnTimertoActive* timer = GetGameObject().GetComponent<CmnTimertoActive>();
     if (!timer) timer = &GetGameObject().AddComponent<CmnTimertoActive>();
+    timer->m_IsUnscaled = true;
     timer->SetActiveTime(TitleButtonActiveTime, &b->GetGameObject(), true);
 }
 
@@ -139,13 +203,14 @@ void MenuResult::ShowRankUpPopUp() {
     if (!pop) return;
     pop->SetActive(true);
     pop->GetTransform().SetLocalScale({0, 0, 0});
-    eng::Tween::ScaleTo(*pop, {1, 1, 1}, 0.5f, eng::Ease::EaseOutBack);
+    eng::Tween::ScaleTo(*pop, {1, 1, 1}, 0.5f, eng::Ease::EaseOutBack).SetUnscaled(true);
 }
 
 void MenuResult::Update() {
     eng::GameObject* canvas = m_AppCanvas.Get();
     if (!canvas) return;
-    const float dt = eng::Time::DeltaTime();
+    // Real time: a stage that opens the screen pauses behind it.
+    const float dt = eng::Time::UnscaledDeltaTime();
     switch (m_MenuPhase) {
     case MenuPhase::Start:
         if (canvas->ActiveInHierarchy()) m_MenuPhase = MenuPhase::FadeInSet;
@@ -189,18 +254,22 @@ void MenuResult::Update() {
     case MenuPhase::Update:
         if (m_SelectNo != SelectNo::Title) break;
         if (eng::Button* b = m_Buttons[Title].Get()) b->GetGameObject().SetActive(false);
-        if (eng::Button* ads = m_StaticButtons.empty() ? nullptr : m_StaticButtons[0].Get()) ads->GetGameObject().SetActive(false);
+        SetBonusButton(false);
         if (m_GetPoint > 0) m_WaitTimer = CoinWaitTime;
         m_MenuPhase = MenuPhase::CountUpPoint;
         break;
     case MenuPhase::CountUpPoint:
         if (m_WaitTimer > 0) {
+            // The wait is the coins counting up into the purse.
             m_WaitTimer -= dt;
+            const double done = std::clamp(1.0 - double(m_WaitTimer) / CoinWaitTime, 0.0, 1.0);
+            const long long shown = AppCommon::m_HaveCoin + static_cast<long long>(done * m_GetPoint);
+            WriteCoinText(int(std::min<long long>(shown, AppCommon::HaveCoinMax)));
             break;
         }
         m_WaitTimer = 0;
         AppCommon::AddHaveCoin(m_GetPoint);
-        MenuScreen::SetText(m_Texts[Coin].Get(), std::to_string(AppCommon::m_HaveCoin));
+        WriteCoinText(AppCommon::m_HaveCoin);
         if (ResultRules::IsReviewDue(AppCommon::m_ReviewCount, m_IsPopUpReview, AppCommon::m_IsViewReview)) {
             m_IsReview = true;
             MenuScreen::SetActive(m_ReviewPopUp, true);
@@ -228,15 +297,18 @@ void MenuResult::Update() {
         AppCommon::AddGamePlayCount();
         if (!AppCommon::m_IsViewReview) AppCommon::AddReviewCount();
         MenuScreen::SaveProgress();
-        SetTransition();
+        AppCommon::m_LastResult = {m_GetPoint, m_Counter.GetAddExp(), AppCommon::m_PlayerRank + 1,
+                                   AppCommon::m_LastResult.count + 1};
         m_MenuPhase = MenuPhase::None;
+        if (eng::GameObject* opener = m_ReturnTo.Get()) opener->SendMessage("OnResultEnd");
+        else SetTransition();
         break;
     default: break;
     }
 }
 
 void MenuResult::AdvanceInterstitial() {
-    const bool due = ResultRules::AdvanceInterstitial(AppCommon::m_InterstitialCount, eng::Random::Range(1, 3));
+    const bool due = ResultRules::AdvanceInterstitial(AppCommon::m_InterstitialCount, PacingStream().Range(1, 3));
     if (due) eng::Log::Info("MenuResult: an interstitial ad is due (no ad service is connected)");
 }
 
@@ -253,10 +325,8 @@ eng::Routine MenuResult::ProcTransition() {
     }
     AppCommon::InitAppCanvas();
     title->Initialize();
-    TransitionSys::SetSceneReset(Slot::MenuResult);
     if (eng::GameObject* app = ZeltSys::GetGoZeltSysAppCanvas()) app->SetActive(true);
-    // Hiding this canvas cancels this routine (it runs on this object), so it comes last.
-    MenuScreen::SetActive(m_AppCanvas, false);
+    Close();
     co_return;
 }
 

@@ -4,9 +4,13 @@
 // pop-up) and coins, asks for a store review on the third, ninth and
 // eighteenth result, saves, and hands the display back to the title under a
 // transition, reloading its own scene so every showing starts fresh. It waits
-// for the experience table before its first showing. Opened on its own
-// (--scene) it starts the system root, shows m_OpenedAloneScore, and leaves
-// for the title scene. Owned by its object; main thread.
+// for the experience table before its first showing. Opened by a stage
+// (SetReturnTo before it is shown) it hands back to that stage instead: the
+// stage closes it under its own transition, so the next stage is built under
+// the same cover. BONUS x2 (the stand-in for a rewarded advert) doubles the
+// coins once. Opened on its own (--scene) it starts the system root, shows
+// m_OpenedAloneScore, and leaves for the title scene. Owned by its object;
+// main thread.
 #include <array>
 #include <memory>
 #include <string>
@@ -51,17 +55,24 @@ public:
     void Initialize();
     // Starts the return to the title under a transition.
     void SetTransition();
+    // Whom to hand back to (an object with "OnResultEnd", and "Close" is then
+    // theirs to call); an empty handle hands back to the title.
+    void SetReturnTo(const eng::MessageArg& opener);
+    // Hides the screen and has its scene reloaded for the next showing.
+    void Close();
 
     void OnClick_Button_Next();
     void OnClick_Button_ReviewYes();
     void OnClick_Button_ReviewNo();
     void OnClick_Button_ConnectionErrorEnd();
-    void OnClick_Button_Ads() {}
+    // BONUS x2: doubles this result's coins, once, while the title button can be pressed.
+    void OnClick_Button_Ads();
 
     MenuPhase GetMenuPhase() const { return m_MenuPhase; }
     int GetAddExp() const { return m_Counter.GetAddExp(); }
     int GetPoint() const { return m_GetPoint; }
     bool IsReviewOpen() const { return m_IsReview; }
+    bool IsBonusTaken() const { return m_IsBonusTaken; }
     eng::GameObject* GetAppCanvas() const { return m_AppCanvas.Get(); }
 
     void Start() override;
@@ -75,6 +86,9 @@ private:
     void AdvanceInterstitial();
     void ShowRankUpPopUp();
     void HidePopUps();
+    void SetBonusButton(bool usable);
+    void WriteCoinText(int coins);
+    void WriteScoreText();
 
     SelectNo m_SelectNo = SelectNo::None;
     MenuPhase m_MenuPhase = MenuPhase::None;
@@ -99,6 +113,8 @@ private:
     eng::Handle<eng::GameObject> m_ConnectionError;
     eng::Handle<eng::Text> m_ScoreText;   // "Text_Score", when the scene has one
     bool m_IsOpenedAlone = false;
+    bool m_IsBonusTaken = false;
+    eng::Handle<eng::GameObject> m_ReturnTo;   // the stage that opened the screen; empty: the title
 
 public:
     MenuResult();

@@ -20,6 +20,16 @@ void ResultExpCounter::Begin(int addExp) {
     m_BeforePlayerExp = m_NeedExp > 0 ? m_Exp % m_NeedExp : m_Exp;
 }
 
+int ResultExpCounter::RankAfter(int rank, int exp, int addExp, const NeedLookup& needOf) {
+    // The animation on copies, a frame at a time: its end does not depend on
+    // the frame time (rank-ups still due after the second are made before Done).
+    ResultExpCounter copy(rank, exp, needOf);
+    copy.Begin(addExp);
+    for (int frame = 0; frame < 100000 && copy.Update(1.0f / 60) != Step::Done; ++frame) {
+    }
+    return rank;
+}
+
 float ResultExpCounter::GetGauge() const { return ResultRules::GaugeValue(m_BeforePlayerExp, m_NeedExp); }
 
 void ResultExpCounter::RankUp(int step) {

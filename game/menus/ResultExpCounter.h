@@ -29,6 +29,10 @@ public:
     // later frame before Done, so no earned experience is left above the need.
     Step Update(float dt);
 
+    // The rank an animation adding addExp to (rank, exp) ends at, without
+    // changing anything: what the result screen will show once it is over.
+    static int RankAfter(int rank, int exp, int addExp, const NeedLookup& needOf);
+
     int GetNeedExp() const { return m_NeedExp; }
     // Experience within the current rank as the gauge shows it.
     double GetShownExp() const { return m_BeforePlayerExp; }

@@ -92,6 +92,7 @@ void MainGameTestOpe::Describe(eng::TypeBuilder<MainGameTestOpe>& t) {
         .RoutineNamed("ProcNextStage", &MainGameTestOpe::ProcNextStage)
         .RoutineNamed("ProcAllResetCoroutine", &MainGameTestOpe::ProcAllResetCoroutine)
         .Message("SetEnd", &MainGameTestOpe::SetEnd)
+        .Message("OnResultEnd", &MainGameTestOpe::OnResultEnd)
         .Message("SetAllReset", &MainGameTestOpe::SetAllReset)
         .Message("SetGameClear", &MainGameTestOpe::SetGameClear)
         .Message("SetReturnScene", &MainGameTestOpe::SetReturnScene)
@@ -131,6 +132,7 @@ int MainGameTestOpe::PinGradeIndex(int n) {
 void MainGameTestOpe::Start() { StartRoutine(StartProc()); }
 
 void MainGameTestOpe::OnDestroy() {
+    if (m_IsResultShown) eng::Time::SetTimeScale(m_TimeScaleBeforeResult);
     // The scene controller replaces its operator when it is initialised again:
     // the stage this operator built goes with it, or the next one would be
     // built beside it.
@@ -394,11 +396,31 @@ void MainGameTestOpe::SetClearAndGameOverUI(bool flag) {
 void MainGameTestOpe::SetEnd() {
     if (!m_IsEndWait) return;
     SetClearAndGameOverUI(false);
-    m_IsGame = true;
     m_IsEndWait = false;
+    if (m_IsGameClear && game::stageshell::OpenResult(GetBreakPinNum() * ScorePerPin, GetGameObject())) {
+        m_IsResultShown = true;
+        // The stage pauses behind its result (the screen runs on real time):
+        // nothing of it moves, draws a random number or steps physics there,
+        // so the next stage plays as it would have without the screen.
+        m_TimeScaleBeforeResult = eng::Time::GetTimeScale();
+        eng::Time::SetTimeScale(0);
+        for (GoNo no : {GoNo::PinText, GoNo::ClearGradeText, GoNo::StageProgress}) SetGoActive(no, false);
+        return;
+    }
+    if (m_IsGameClear) eng::Log::Warn("MainGameTestOpe: the result screen is not loaded; on to the next stage without it");
+    m_IsGame = true;
     if (m_IsGameClear || m_IsGameOver) SetNextStage();
     else SetAllReset(false);
     if (eng::Text* t = TextAt(TextNo::Time)) t->SetText("0 : 00");
+}
+
+void MainGameTestOpe::OnResultEnd() {
+    if (!m_IsResultShown) return;
+    m_IsResultShown = false;
+    eng::Time::SetTimeScale(m_TimeScaleBeforeResult);
+    m_IsResultToClose = true;
+    m_IsGame = true;
+    SetNextStage();
 }
 
 void MainGameTestOpe::SetNextStage() {
@@ -437,6 +459,10 @@ eng::Routine MainGameTestOpe::ProcNextStageStart() {
 eng::Routine MainGameTestOpe::ProcNextStage() {
     ++m_ProcNextStageStarts;
     m_IsRebuilding = true;
+    if (m_IsResultToClose) {
+        m_IsResultToClose = false;
+        game::stageshell::CloseResult();
+    }
     if (MainGameTestObjOpe* builder = m_ObjOperator.Get()) {
         builder->SetAllReset();
         co_await eng::NextFrame();

@@ -55,8 +55,12 @@ public:
     void SetGameClear();
     // Ends the run as lost; ignored outside a run. The overlay follows waitTime seconds later.
     void SetGameOver_WaitTime(float waitTime);
-    // The end overlay's button: on to the next stage (or a reset when nothing ended).
+    // The end overlay's button: after a clear the result screen for the
+    // stage's pins (the next stage follows when it hands back), after a loss
+    // straight on to the next stage (a reset when nothing ended).
     void SetEnd();
+    // The result screen is done: the next stage is built under the transition, which closes the screen.
+    void OnResultEnd();
     // Restarts the current stage (isTitle: under a transition, back through the title).
     void SetAllReset(bool isTitle = false);
     // Shows (true) or hides (false) the title overlay's canvases.
@@ -97,6 +101,10 @@ public:
     bool IsTitleWaiting() const { return m_IsTitleWaiting; }
     // A stage is being rebuilt under the transition cover.
     bool IsRebuilding() const { return m_IsRebuilding; }
+    // The result screen of the cleared stage is shown (from the end overlay's button until it hands back).
+    bool IsResultShown() const { return m_IsResultShown; }
+    // The score a cleared stage's result shows: 100 a knocked pin.
+    static constexpr int ScorePerPin = 100;
 
     // --- debug panel and camera slider ---
     void CameraRotSliderChange();
@@ -171,6 +179,9 @@ private:
     // One ending per stage: set by the first clear or game over, cleared when a run starts.
     bool m_IsStageEnded = false;
     bool m_IsRebuilding = false;
+    bool m_IsResultShown = false;
+    bool m_IsResultToClose = false;   // handed back; the next rebuild closes it under the cover
+    float m_TimeScaleBeforeResult = 1;   // the stage is paused behind its result screen
     bool m_IsTitleWaiting = false;
     // When the touch that left the title began (game seconds); below 0 when no touch started this run.
     double m_StartTouchTime = -1;

@@ -1,8 +1,10 @@
 #include "game/stage/StageShell.h"
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "game/app/AppCommon.h"
 #include "game/app/TransitionSys.h"
+#include "game/app/ZeltSys.h"
 
 namespace game::stageshell {
 
@@ -15,6 +17,27 @@ bool SetTransition(float coverTime, eng::Component& caller, const std::string& r
     return TransitionSys::SetTransition(coverTime, &caller, routineName, false);
 }
 bool IsTransitionEnd() { return TransitionSys::IsTransitionEnd(); }
+
+namespace {
+eng::GameObject* ResultCanvas() {
+    AppCommon* common = ZeltSys::GetAppCommon();
+    return common ? common->GetRootCanvasSlot(AppCommon::LoadSceneNo::MenuResult) : nullptr;
+}
+} // namespace
+
+bool OpenResult(int score, eng::GameObject& opener) {
+    eng::GameObject* canvas = ResultCanvas();
+    if (!canvas) return false;
+    AppCommon::m_GameScore = score;
+    canvas->SendMessage("SetReturnTo", opener.GetHandle());
+    canvas->SendMessage("Initialize");
+    canvas->SetActive(true);
+    return true;
+}
+
+void CloseResult() {
+    if (eng::GameObject* canvas = ResultCanvas()) canvas->SendMessage("Close");
+}
 
 eng::GameObject* GetRootCanvas(const std::string& scene, const std::string& name, bool destroyCamera) {
     return AppCommon::GetRootCanvas(scene, name, destroyCamera);

@@ -29,6 +29,13 @@ bool SetTransition(float coverTime, eng::Component& caller, const std::string& r
 // No transition is running.
 bool IsTransitionEnd();
 
+// Shows the result screen (the title's slot scene) for a game of `score`,
+// handing back to `opener` ("OnResultEnd") when the player is done. False
+// when the screen is not loaded (nothing is shown).
+bool OpenResult(int score, eng::GameObject& opener);
+// Hides the result screen after it handed back and has it reloaded for the next showing.
+void CloseResult();
+
 // Root object `name` of the loaded scene `scene`; with destroyCamera, that
 // scene's root "Main Camera" is destroyed. nullptr (with a log line) when missing.
 eng::GameObject* GetRootCanvas(const std::string& scene, const std::string& name, bool destroyCamera);

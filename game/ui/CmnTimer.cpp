@@ -9,8 +9,8 @@
 
 namespace game::cmn {
 
-float AdvanceTimer(bool& isUpdate, float& time, float endTime) {
-    const float t = time + eng::Time::DeltaTime();
+float AdvanceTimer(bool& isUpdate, float& time, float endTime, bool unscaled) {
+    const float t = time + (unscaled ? eng::Time::UnscaledDeltaTime() : eng::Time::DeltaTime());
     time = t;
     if (t > endTime) isUpdate = false;
     return t;

@@ -14,9 +14,10 @@ class Text;
 
 namespace game::cmn {
 
-// Adds this frame's scaled time to `time`; clears `isUpdate` once it is past
+// Adds this frame's scaled time (unscaled: the real frame time, which runs
+// while the game is paused) to `time`; clears `isUpdate` once it is past
 // `endTime`. Returns the new time.
-float AdvanceTimer(bool& isUpdate, float& time, float endTime);
+float AdvanceTimer(bool& isUpdate, float& time, float endTime, bool unscaled = false);
 // t / T for a running effect, at most 1: the last running frame, whose t is
 // already past T, must not show a value beyond the end (a count of 71 on the
 // way to 57). 1 for a duration of 0 or less: done at once, no division by zero.

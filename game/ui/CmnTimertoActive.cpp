@@ -11,7 +11,8 @@ void CmnTimertoActive::Describe(eng::TypeBuilder<CmnTimertoActive>& t) {
         .Setting("m_IsUpdate", &CmnTimertoActive::m_IsUpdate)
         .Setting("m_Time", &CmnTimertoActive::m_Time)
         .Setting("m_EndTime", &CmnTimertoActive::m_EndTime)
-        .Setting("m_IsSetActive", &CmnTimertoActive::m_IsSetActive);
+        .Setting("m_IsSetActive", &CmnTimertoActive::m_IsSetActive)
+        .Setting("m_IsUnscaled", &CmnTimertoActive::m_IsUnscaled);
 }
 
 namespace {
@@ -37,6 +38,7 @@ void CmnTimertoActive::SetActiveTime(float _time, eng::GameObject* _activeObj, b
             eng::GameObject::MoveToScene(helper, *_activeObj->GetScene());
         auto& carrier = helper.AddComponent<CmnTimertoActive>();
         carrier.m_IsHelper = true;
+        carrier.m_IsUnscaled = m_IsUnscaled;
         carrier.SetActiveTime(_time, _activeObj, _isActive);
         m_IsUpdate = false;
         m_ActiveObject = nullptr;
@@ -48,7 +50,7 @@ void CmnTimertoActive::SetActiveTime(float _time, eng::GameObject* _activeObj, b
 
 void CmnTimertoActive::Update() {
     if (m_IsUpdate) {
-        cmn::AdvanceTimer(m_IsUpdate, m_Time, m_EndTime);
+        cmn::AdvanceTimer(m_IsUpdate, m_Time, m_EndTime, m_IsUnscaled);
         return;
     }
     if (eng::GameObject* target = m_ActiveObject.Get()) target->SetActive(m_IsSetActive);

@@ -28,6 +28,7 @@ public:
     float m_EndTime = 0;
     bool m_IsSetActive = true;
     bool m_IsHelper = false;   // carries the wait for another object's timer: destroys its object at the end
+    bool m_IsUnscaled = false; // counts real time (runs while the game is paused)
 };
 
 } // namespace game

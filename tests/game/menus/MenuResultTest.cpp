@@ -6,12 +6,23 @@
 #include "engine/ui/Slider.h"
 #include "game/debug/DbgStartPoint.h"
 #include "game/menus/MenuTitle.h"
+#include "game/stage/StageShell.h"
 #include "tests/game/menus/MenusWorld.h"
 
 using namespace game;
 using Slot = AppCommon::LoadSceneNo;
 
 namespace {
+
+// Stands in for the stage that opens the result screen: counts the hand-backs.
+class ResultOpener : public eng::Component {
+    ENG_COMPONENT(ResultOpener)
+public:
+    static void Describe(eng::TypeBuilder<ResultOpener>& t) { t.Message("OnResultEnd", &ResultOpener::OnResultEnd); }
+    void OnResultEnd() { ++m_HandedBack; }
+    bool WantsUpdates() const override { return false; }
+    int m_HandedBack = 0;
+};
 
 class MenuResultTest : public menustest::MenusWorld {
 protected:
@@ -39,6 +50,16 @@ protected:
     void FinishReturn() {
         FramesUntil([] { return TransitionSys::IsTransitionEnd() && SlotOf(Slot::MenuResult) &&
                                 !SlotOf(Slot::MenuResult)->ActiveSelf(); }, 600);
+    }
+    // The title with its slots filled (the game scenes stand-ins), the result waiting hidden in its slot.
+    void LoadTitleWithResultSlot() {
+        eng::RegisterComponent<ResultOpener>();
+        StandIn("MainGame");
+        StandIn("MainGameTest");
+        eng::SceneManager::LoadScene("MenuTitle");
+        FramesUntil([] { return SlotOf(Slot::MenuResult) != nullptr; }, 3000);
+        ASSERT_NE(SlotOf(Slot::MenuResult), nullptr);
+        Frames(2);
     }
     // Runs until the result screen waits for the title button, then presses it.
     void PressNextWhenShown() {
@@ -135,6 +156,66 @@ TEST_F(MenuResultTest, ReviewRequestAtTheRightCounts) {
         EXPECT_EQ(AppCommon::m_ReviewCount, r.countAfter);
         EXPECT_EQ(AppCommon::m_IsViewReview, r.viewedAfter);
         FinishReturn();
+    }
+}
+
+TEST_F(MenuResultTest, OpenedByAStageItCountsTheCoinsUpAndHandsBack) {
+    struct Row {
+        int score;
+        bool bonus;        // BONUS x2 pressed (twice: the second press changes nothing)
+        bool offered;      // the bonus button shows
+        int coinsAfter;    // from 1000
+        const char* what;
+    };
+    const Row rows[] = {
+        {2500, false, true, 3500, "25 pins: 2500 coins"},
+        {2500, true, true, 6000, "BONUS x2 doubles this stage's coins, once"},
+        {0, false, false, 1000, "no pins: no coins, and nothing to double"},
+    };
+    LoadTitleWithResultSlot();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::remove_all(m_Dir / "data");
+        SaveDataManager::Load();
+        AppCommon::m_GamePlayCount = 0;
+        AppCommon::m_HaveCoin = 1000;
+        AppCommon::m_ReviewCount = 5;   // no review request
+        eng::GameObject& stage = eng::GameObject::Create("StageStandIn");
+        ResultOpener& opener = stage.AddComponent<ResultOpener>();
+        ASSERT_TRUE(stageshell::OpenResult(r.score, stage));
+        FramesUntil([] { return Result() && Result()->GetMenuPhase() == MenuResult::MenuPhase::Update; }, 900);
+        ASSERT_NE(Result(), nullptr);
+        MenuResult& result = *Result();
+        const std::string coinText = "AppCanvas/UI_CmnDataAndCoverBG/Image_Coin_Base/Text_Coin";
+        EXPECT_EQ(TextOf(coinText), "1000") << "the purse as it is, not 0";
+        EXPECT_EQ(Shown("Button_Ads"), r.offered);
+        if (r.bonus) {
+            Click("Button_Ads");
+            EXPECT_FALSE(Shown("Button_Ads")) << "offered once";
+            result.OnClick_Button_Ads();
+        }
+        EXPECT_EQ(result.GetPoint(), r.coinsAfter - 1000);
+        PressNextWhenShown();
+        if (r.coinsAfter > 1000) {
+            Frames(75);   // half the 2.5 s wait
+            const int shown = std::stoi(TextOf(coinText));
+            EXPECT_NEAR(shown, 1000 + (r.coinsAfter - 1000) / 2, (r.coinsAfter - 1000) / 20) << "counting up";
+        }
+        FramesUntil([&] { return opener.m_HandedBack > 0; }, 400);
+        EXPECT_EQ(opener.m_HandedBack, 1) << "handed back to the stage";
+        EXPECT_EQ(TextOf(coinText), std::to_string(r.coinsAfter));
+        EXPECT_TRUE(TransitionSys::IsTransitionEnd()) << "the stage closes it under its own transition";
+        EXPECT_TRUE(SlotOf(Slot::MenuResult)->ActiveSelf()) << "still shown until the stage closes it";
+        SaveDataManager::Load();
+        EXPECT_EQ(SaveDataManager::HaveCoin(), r.coinsAfter) << "saved before handing back";
+        EXPECT_EQ(AppCommon::m_LastResult.coins, r.coinsAfter - 1000);
+        const eng::Handle<eng::GameObject> shown = SlotOf(Slot::MenuResult)->GetHandle();
+        stageshell::CloseResult();
+        FramesUntil([&] { return SlotOf(Slot::MenuResult) && !shown; }, 600);
+        ASSERT_NE(SlotOf(Slot::MenuResult), nullptr) << "reloaded for the next showing";
+        EXPECT_EQ(SlotOf(Slot::MenuResult)->GetComponent<MenuResult>()->GetMenuPhase(), MenuResult::MenuPhase::None);
+        EXPECT_EQ(opener.m_HandedBack, 1);
+        eng::GameObject::Destroy(&stage);
     }
 }
 

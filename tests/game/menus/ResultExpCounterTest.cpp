@@ -62,6 +62,9 @@ TEST(ResultExpCounterTest, RankUpsCarryOnlyTheSurplus) {
         EXPECT_EQ(o.exp, r.expAfter) << r.what;
         EXPECT_EQ(o.rankUps, r.rankUps) << r.what;
         EXPECT_EQ(o.rankUpFlag, r.rankUps > 0) << r.what;
+        auto needOf = [&r](int k) { return r.needs[std::min<std::size_t>(std::size_t(k), r.needs.size() - 1)]; };
+        EXPECT_EQ(ResultExpCounter::RankAfter(r.rank, r.exp, r.add, needOf), r.rankAfter)
+            << r.what << ": the rank the screen announces when it opens";
     }
 }
 
