@@ -276,6 +276,12 @@ void GamePlayerCtrl::StepMotion(float dt, bool isDraw) {
         tr.SetLocalPosition(p);
     }
     EaseSideways(dt);
+    // Her body's velocity carries the goal run in the physics step; drawn
+    // between steps she goes on at it.
+    if (isDraw && m_ActionProc == GoalIn && !m_IsGoalFall && m_Rigid) {
+        const Vec3 v = m_Rigid->GetVelocity();
+        tr.SetPosition(tr.GetPosition() + Vec3{v.x, 0, v.z} * dt);
+    }
 }
 
 void GamePlayerCtrl::RestoreSteppedPosition() {

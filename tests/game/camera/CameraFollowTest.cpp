@@ -114,3 +114,34 @@ TEST_F(CameraFollowTest, TheViewAdvancesEvenlyInEveryFrameWhileSheRuns) {
         Clear(her);
     }
 }
+
+TEST_F(CameraFollowTest, TheViewFollowsTheGoalRunEvenly) {
+    for (double fps : {30.0, 60.0, 120.0, 144.0}) {
+        SCOPED_TRACE(testing::Message() << fps << " fps");
+        m_Fps = fps;
+        m_Made.emplace_back(&Floor(-10, 20));
+        GameObject* goal = Spawn("Prefab/Goal/Goal_002", {0, 0, 20});
+        ASSERT_NE(goal, nullptr);
+        m_Made.emplace_back(goal);
+        GameCameraController& cam = MakeCamera();
+        GamePlayerCtrl& her = Runner({0, 0, 14}, 20);
+        cam.SetCameraMove(&her.GetGameObject());
+        ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::GoalIn; }, 2));
+        her.SetGoalDriftX(0);
+        // Past the speed-up (15 units a second from about 0.26 s on).
+        RunFor(0.4);
+        const Transform& eye = cam.GetTransform();
+        float lastZ = eye.GetPosition().z;
+        std::vector<float> steps;
+        for (int i = 0; i < int(fps / 2); ++i) {
+            Frame();
+            steps.push_back(eye.GetPosition().z - lastZ);
+            lastZ = eye.GetPosition().z;
+        }
+        const float expected = 15 / float(fps);
+        const auto [lo, hi] = std::minmax_element(steps.begin(), steps.end());
+        EXPECT_GT(*lo, expected * 0.98f) << "smallest advance in a frame";
+        EXPECT_LT(*hi, expected * 1.02f) << "largest advance in a frame";
+        Clear(her);
+    }
+}
