@@ -165,6 +165,19 @@ std::vector<Scene*> SearchScenes() {
 }
 } // namespace
 
+GameObject* GameObject::ChildAt(std::string_view who, GameObject* parent, std::string_view path) {
+    if (!parent) {
+        Log::Error(who, ": no parent for \"", path, "\"");
+        return nullptr;
+    }
+    Transform* t = parent->GetTransform().Find(path);
+    if (!t) {
+        Log::Error(who, ": no object \"", path, "\" below ", parent->GetPath());
+        return nullptr;
+    }
+    return &t->GetGameObject();
+}
+
 GameObject* GameObject::Find(std::string_view nameOrPath) {
     std::vector<Scene*> scenes = SearchScenes();
     if (nameOrPath.find('/') != std::string_view::npos) {

@@ -42,6 +42,10 @@ public:
     // Active objects with this tag, in scene order.
     static std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag);
     static GameObject* FindWithTag(std::string_view tag);
+    // The descendant of parent at a path of names ("A/B", inactive ones
+    // included), as Transform::Find. nullptr when parent is null or nothing is
+    // there, and then logged as an error: "<who>: no object "<path>" below <parent's path>".
+    static GameObject* ChildAt(std::string_view who, GameObject* parent, std::string_view path);
     // Keeps a root object (and its subtree) across scene loads.
     static void DontDestroyOnLoad(GameObject& root);
     // Moves a root object (and its subtree) to the roots of a loaded scene,

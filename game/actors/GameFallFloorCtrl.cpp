@@ -1,6 +1,6 @@
 #include "game/actors/GameFallFloorCtrl.h"
 
-#include <string_view>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -14,26 +14,6 @@
 #include "game/ui/CmnDestroyTimer.h"
 
 namespace game {
-
-namespace {
-// A descendant by a path of names ("A/B"), inactive ones included.
-eng::GameObject* ChildPath(eng::GameObject& from, std::string_view path) {
-    eng::GameObject* at = &from;
-    while (at && !path.empty()) {
-        const std::size_t slash = path.find('/');
-        const std::string_view name = path.substr(0, slash);
-        eng::GameObject* next = nullptr;
-        for (const auto& c : at->Children())
-            if (c->GetName() == name) {
-                next = c.get();
-                break;
-            }
-        at = next;
-        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    }
-    return at;
-}
-} // namespace
 
 const char* GameFallFloorCtrl::FaceTypeText(FaceType type) {
     static const char* names[] = {"GOOD", "NICE", "GREAT", "MARVELOUS", "EXELENT", "AWESOME", "FaceTypeMax"};
@@ -50,25 +30,26 @@ void GameFallFloorCtrl::SetInfo(eng::GameObject* player) {
     eng::GameObject* stageRoot = nullptr;
     for (eng::GameObject* g = &GetGameObject(); g && !stageRoot; g = g->GetParent())
         if (g->GetName() == "StageRoot") stageRoot = g;
-    if (!stageRoot && root) stageRoot = ChildPath(*root, "StageRoot");
-    eng::GameObject* original = stageRoot ? ChildPath(*stageRoot, "UI_Fall_Icon_001") : nullptr;
-    if (!original || !root || !player) {
-        eng::Log::Warn("GameFallFloorCtrl on \"", GetGameObject().GetPath(),
-                       "\": no \"StageRoot/UI_Fall_Icon_001\", root or player; no icon");
+    const std::string who = "GameFallFloorCtrl on \"" + GetGameObject().GetPath() + "\"";
+    if (!root || !player) {
+        eng::Log::Warn(who, ": no stage root or player; no icon");
         return;
     }
+    if (!stageRoot) stageRoot = eng::GameObject::ChildAt(who, root, "StageRoot");
+    eng::GameObject* original = stageRoot ? eng::GameObject::ChildAt(who, stageRoot, "UI_Fall_Icon_001") : nullptr;
+    if (!original) return;
     eng::GameObject& icon = eng::GameObject::Instantiate(*original, &root->GetTransform());
     icon.SetActive(true);
     icon.SetName("SetFaceIcon");
     const eng::Vec3 p = player->GetTransform().GetPosition();
     icon.GetTransform().SetPosition({0, p.y + 3, p.z + 15});
-    if (eng::GameObject* textObj = ChildPath(icon, "Groop/Text"))
+    if (eng::GameObject* textObj = eng::GameObject::ChildAt(who, &icon, "Groop/Text"))
         if (auto* text = textObj->GetComponent<eng::Text>()) {
             text->SetText(FaceTypeText(m_MyFaceType));
             if (auto* r = GetGameObject().GetComponent<eng::Renderer>(); r && r->GetSharedMaterial())
                 text->SetColor(r->GetSharedMaterial()->GetColor());
         }
-    if (eng::GameObject* faceObj = ChildPath(icon, "Groop/faceIcon"))
+    if (eng::GameObject* faceObj = eng::GameObject::ChildAt(who, &icon, "Groop/faceIcon"))
         if (auto* image = faceObj->GetComponent<eng::Image>()) image->SetSprite(link.GetFaceIcon(int(m_MyFaceType)));
     StartRoutine(PopIcon(&icon));
 }

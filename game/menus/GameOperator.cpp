@@ -39,17 +39,17 @@ eng::Routine GameOperator::StartUp() {
     AppCommon::m_GameScore = 0;
     m_ToldGameOver = false;
     eng::GameObject& self = GetGameObject();
-    if (eng::GameObject* dim = MenuScreen::Child(Screen, &self, "Image_BlackBack")) {
+    if (eng::GameObject* dim = eng::GameObject::ChildAt(Screen, &self, "Image_BlackBack")) {
         m_DebugBlackBack = MenuScreen::Get<eng::Image>(Screen, dim);
         if (eng::Image* im = m_DebugBlackBack.Get()) im->SetColor(AppCommon::MasKColor);
     }
     if (eng::GameObject* cam = AppCommon::GetRootCanvas("MainGame", "Main Camera", false))
         m_GmCamera = cam->GetComponent<eng::Camera>();
-    m_Texts[Start_] = MenuScreen::Get<eng::Text>(Screen, MenuScreen::Child(Screen, &self, "Text_Start"));
-    m_Texts[Finish] = MenuScreen::Get<eng::Text>(Screen, MenuScreen::Child(Screen, &self, "Text_Finish"));
-    m_Texts[TimeUpCount] = MenuScreen::Get<eng::Text>(Screen, MenuScreen::Child(Screen, &self, "Text_TimeUpCount"));
-    m_Texts[Time] = MenuScreen::Get<eng::Text>(Screen, MenuScreen::Child(Screen, &self, "Image_Time_BG/Text"));
-    m_Debug = MenuScreen::Child(Screen, &self, "Debug");
+    m_Texts[Start_] = MenuScreen::Get<eng::Text>(Screen, eng::GameObject::ChildAt(Screen, &self, "Text_Start"));
+    m_Texts[Finish] = MenuScreen::Get<eng::Text>(Screen, eng::GameObject::ChildAt(Screen, &self, "Text_Finish"));
+    m_Texts[TimeUpCount] = MenuScreen::Get<eng::Text>(Screen, eng::GameObject::ChildAt(Screen, &self, "Text_TimeUpCount"));
+    m_Texts[Time] = MenuScreen::Get<eng::Text>(Screen, eng::GameObject::ChildAt(Screen, &self, "Image_Time_BG/Text"));
+    m_Debug = eng::GameObject::ChildAt(Screen, &self, "Debug");
     if (eng::Text* t = m_Texts[Start_].Get()) {
         m_StartColor = t->GetColor();
         t->SetText("");
@@ -103,9 +103,9 @@ void GameOperator::DebugSetEnd() {
 void GameOperator::DebugSetDebugButtonChange() {
     m_IsDebugProc = !m_IsDebugProc;
     eng::GameObject* debug = m_Debug.Get();
-    MenuScreen::SetText(MenuScreen::TextByRule(Screen, MenuScreen::Child(Screen, debug, "Button_DebugButton")),
+    MenuScreen::SetText(MenuScreen::TextByRule(Screen, eng::GameObject::ChildAt(Screen, debug, "Button_DebugButton")),
                         std::string("DEBUG BUTTON ") + (m_IsDebugProc ? "OFF" : "ON"));
-    if (eng::GameObject* proc = MenuScreen::Child(Screen, debug, "Proc")) proc->SetActive(m_IsDebugProc);
+    if (eng::GameObject* proc = eng::GameObject::ChildAt(Screen, debug, "Proc")) proc->SetActive(m_IsDebugProc);
 }
 
 void TitleOperator::Start() { StartRoutine(StartUp()); }

@@ -76,23 +76,23 @@ eng::Routine MenuResult::SetUp() {
     m_AppCanvas = AppCommon::GetRootCanvas(Screen, ZeltSys::AppCanvasName, true);
     eng::GameObject* canvas = m_AppCanvas.Get();
     if (!canvas) MenuScreen::Report(Screen, "no root \"AppCanvas\" in the scene");
-    m_UICmnData = MenuScreen::Child(Screen, canvas, "UI_CmnDataAndCoverBG");
-    eng::GameObject* slider = MenuScreen::Child(Screen, m_UICmnData.Get(), "Slider_Rank");
-    m_Texts[Coin] = MenuScreen::FirstText(Screen, MenuScreen::Child(Screen, m_UICmnData.Get(), "Image_Coin_Base"));
-    m_Texts[Rank] = MenuScreen::Get<eng::Text>(Screen, MenuScreen::Child(Screen, slider, "Text"));
-    m_Texts[RankExp] = MenuScreen::Get<eng::Text>(Screen, MenuScreen::Child(Screen, slider, "Text_RankExp"));
+    m_UICmnData = eng::GameObject::ChildAt(Screen, canvas, "UI_CmnDataAndCoverBG");
+    eng::GameObject* slider = eng::GameObject::ChildAt(Screen, m_UICmnData.Get(), "Slider_Rank");
+    m_Texts[Coin] = MenuScreen::FirstText(Screen, eng::GameObject::ChildAt(Screen, m_UICmnData.Get(), "Image_Coin_Base"));
+    m_Texts[Rank] = MenuScreen::Get<eng::Text>(Screen, eng::GameObject::ChildAt(Screen, slider, "Text"));
+    m_Texts[RankExp] = MenuScreen::Get<eng::Text>(Screen, eng::GameObject::ChildAt(Screen, slider, "Text_RankExp"));
     m_ExpSlider = MenuScreen::Get<eng::Slider>(Screen, slider);
-    m_PopUpBack = MenuScreen::Child(Screen, canvas, "Button_PopUpBack");
-    m_Buttons[Title] = MenuScreen::Get<eng::Button>(Screen, MenuScreen::Child(Screen, canvas, "Button_Title"));
-    m_ReviewPopUp = MenuScreen::Child(Screen, canvas, "Image_Dialog_Rate");
-    m_Buttons[Review_Rate] = MenuScreen::Get<eng::Button>(Screen, MenuScreen::Child(Screen, m_ReviewPopUp.Get(), "Button_Rate"));
+    m_PopUpBack = eng::GameObject::ChildAt(Screen, canvas, "Button_PopUpBack");
+    m_Buttons[Title] = MenuScreen::Get<eng::Button>(Screen, eng::GameObject::ChildAt(Screen, canvas, "Button_Title"));
+    m_ReviewPopUp = eng::GameObject::ChildAt(Screen, canvas, "Image_Dialog_Rate");
+    m_Buttons[Review_Rate] = MenuScreen::Get<eng::Button>(Screen, eng::GameObject::ChildAt(Screen, m_ReviewPopUp.Get(), "Button_Rate"));
     m_Buttons[Review_Notnow] =
-        MenuScreen::Get<eng::Button>(Screen, MenuScreen::Child(Screen, m_ReviewPopUp.Get(), "Button_NotNow"));
+        MenuScreen::Get<eng::Button>(Screen, eng::GameObject::ChildAt(Screen, m_ReviewPopUp.Get(), "Button_NotNow"));
     m_StaticButtons.clear();
-    m_StaticButtons.emplace_back(MenuScreen::Get<eng::Button>(Screen, MenuScreen::Child(Screen, canvas, "Button_Ads")));
-    m_RankUp_PopUp = MenuScreen::Child(Screen, canvas, "Image_PopUp_RankUp");
-    m_RankUpText = MenuScreen::Get<eng::Text>(Screen, MenuScreen::Child(Screen, m_RankUp_PopUp.Get(), "Text"));
-    m_ConnectionError = MenuScreen::Child(Screen, canvas, "ConnectionError");
+    m_StaticButtons.emplace_back(MenuScreen::Get<eng::Button>(Screen, eng::GameObject::ChildAt(Screen, canvas, "Button_Ads")));
+    m_RankUp_PopUp = eng::GameObject::ChildAt(Screen, canvas, "Image_PopUp_RankUp");
+    m_RankUpText = MenuScreen::Get<eng::Text>(Screen, eng::GameObject::ChildAt(Screen, m_RankUp_PopUp.Get(), "Text"));
+    m_ConnectionError = eng::GameObject::ChildAt(Screen, canvas, "ConnectionError");
     if (canvas)
         if (eng::Transform* t = canvas->GetTransform().Find("Text_Score")) m_ScoreText = t->GetGameObject().GetComponent<eng::Text>();
     if (m_IsOpenedAlone) AppCommon::m_GameScore = m_OpenedAloneScore;

@@ -24,19 +24,6 @@ eng::GameObject* MenuScreen::Find(std::string_view screen, std::string_view name
     return go;
 }
 
-eng::GameObject* MenuScreen::Child(std::string_view screen, eng::GameObject* parent, std::string_view path) {
-    if (!parent) {
-        Report(screen, "no parent for \"" + std::string(path) + "\"");
-        return nullptr;
-    }
-    eng::Transform* t = parent->GetTransform().Find(path);
-    if (!t) {
-        Report(screen, "no object \"" + std::string(path) + "\" below " + parent->GetPath());
-        return nullptr;
-    }
-    return &t->GetGameObject();
-}
-
 eng::Text* MenuScreen::FirstText(std::string_view screen, eng::GameObject* go) {
     if (!go) return nullptr;
     eng::Text* t = go->GetComponentInChildren<eng::Text>(true);
@@ -47,7 +34,7 @@ eng::Text* MenuScreen::FirstText(std::string_view screen, eng::GameObject* go) {
 eng::Text* MenuScreen::TextByRule(std::string_view screen, eng::GameObject* go) {
     if (!go) return nullptr;
     if (go->GetName().find("Text_") != std::string::npos) return Get<eng::Text>(screen, go);
-    return Get<eng::Text>(screen, Child(screen, go, "Text"));
+    return Get<eng::Text>(screen, eng::GameObject::ChildAt(screen, go, "Text"));
 }
 
 void MenuScreen::SetActive(const eng::Handle<eng::GameObject>& go, bool active) {

@@ -25,8 +25,7 @@ public:
 
     // An active object of that name in the loaded scenes; reported when missing.
     static eng::GameObject* Find(std::string_view screen, std::string_view name);
-    // The object at path below parent; reported when parent or the object is missing.
-    static eng::GameObject* Child(std::string_view screen, eng::GameObject* parent, std::string_view path);
+    // The object at a path below a parent: eng::GameObject::ChildAt(screen, parent, path).
     // The first text on the object or below it (inactive ones included); reported when there is none.
     static eng::Text* FirstText(std::string_view screen, eng::GameObject* go);
     // The object's own text when its name holds "Text_", else its child "Text"'s.

@@ -50,10 +50,10 @@ void MenuSkin::Start() {
     if (!canvas) MenuScreen::Report(Screen, "no root \"AppCanvas\" in the scene");
     static const char* const paths[GoNoMax] = {"Image_BlackBack", "Button_ConnectionErrorBack", "ConnectionError",
                                                "Image_PopUp_Select", "Image_PopUp_Select/Button_Buy", "Image_PopUp_Get"};
-    for (int i = 0; i < GoNoMax; ++i) m_Gos[std::size_t(i)] = MenuScreen::Child(Screen, canvas, paths[i]);
+    for (int i = 0; i < GoNoMax; ++i) m_Gos[std::size_t(i)] = eng::GameObject::ChildAt(Screen, canvas, paths[i]);
     m_Texts[Price] = MenuScreen::TextByRule(
-        Screen, MenuScreen::Child(Screen, canvas, "Image_PopUp_Select/Image_SkinBG/Image_PriceBack"));
-    m_Images[Skin] = MenuScreen::Get<eng::Image>(Screen, MenuScreen::Child(Screen, canvas, "Image_PopUp_Select/Image_SkinBG/Image_Disp"));
+        Screen, eng::GameObject::ChildAt(Screen, canvas, "Image_PopUp_Select/Image_SkinBG/Image_PriceBack"));
+    m_Images[Skin] = MenuScreen::Get<eng::Image>(Screen, eng::GameObject::ChildAt(Screen, canvas, "Image_PopUp_Select/Image_SkinBG/Image_Disp"));
     for (GoNo no : {BlackBack, ConnectionErrorBack})
         if (eng::GameObject* g = m_Gos[no].Get())
             if (auto* im = g->GetComponent<eng::Image>()) im->SetColor(AppCommon::MasKColor);

@@ -71,7 +71,7 @@ eng::Routine MenuTitle::StartUp() {
 
     for (int i = 0; i < GoNoMax; ++i) m_Gos[std::size_t(i)] = MenuScreen::Find(Screen, GoNames[i]);
     m_Texts.clear();
-    m_Texts.emplace_back(MenuScreen::Get<eng::Text>(Screen, MenuScreen::Child(Screen, m_Gos[Debug_StageNoSelect].Get(), "Text")));
+    m_Texts.emplace_back(MenuScreen::Get<eng::Text>(Screen, eng::GameObject::ChildAt(Screen, m_Gos[Debug_StageNoSelect].Get(), "Text")));
 
     for (GoNo no : {Debug, OptionBack, Option, ConnectionError, DialogCredit}) MenuScreen::SetActive(m_Gos[no], false);
     MenuScreen::SetActive(m_Gos[Image_VibrationOff], !AppCommon::m_IsEnableVibration);

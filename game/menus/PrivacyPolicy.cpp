@@ -31,7 +31,7 @@ eng::Routine PrivacyPolicy::StartUp() {
     MenuScreen::SetDebugTitle(MenuName);
     if (eng::GameObject* root = ZeltSys::GetGoZeltSys()) m_Audio = root->GetComponent<ZeltSimpleAudio>();
     m_AppCanvas = ZeltSys::GetGoZeltSysAppCanvas();
-    for (int i = 0; i < GoNoMax; ++i) m_Gos[std::size_t(i)] = MenuScreen::Child(Screen, m_AppCanvas.Get(), GoNames[i]);
+    for (int i = 0; i < GoNoMax; ++i) m_Gos[std::size_t(i)] = eng::GameObject::ChildAt(Screen, m_AppCanvas.Get(), GoNames[i]);
     // The text table is read here first: wait for its load (nothing else loads it).
     co_await GD_Text::Load();
     if (!GD_Text::IsLoaded()) MenuScreen::Report(Screen, "the text table is empty; the screen shows its own texts");
@@ -47,9 +47,9 @@ void PrivacyPolicy::WriteTexts() {
     auto text = [](eng::Text* t, StringId id) { MenuScreen::SetText(t, GD_Text::GetText(id)); };
     text(MenuScreen::FirstText(Screen, m_Gos[Title].Get()), StringId::Text_PrivacyPolicyTitle);
     eng::GameObject* window = m_Gos[Window].Get();
-    text(MenuScreen::Get<eng::Text>(Screen, MenuScreen::Child(Screen, window, "Text")), StringId::Text_PrivacyPolicyText);
-    text(MenuScreen::FirstText(Screen, MenuScreen::Child(Screen, window, "Button_TermsOfUse")), StringId::Btn_TermsOfUse);
-    text(MenuScreen::FirstText(Screen, MenuScreen::Child(Screen, window, "Button_PrivacyPolicy")),
+    text(MenuScreen::Get<eng::Text>(Screen, eng::GameObject::ChildAt(Screen, window, "Text")), StringId::Text_PrivacyPolicyText);
+    text(MenuScreen::FirstText(Screen, eng::GameObject::ChildAt(Screen, window, "Button_TermsOfUse")), StringId::Btn_TermsOfUse);
+    text(MenuScreen::FirstText(Screen, eng::GameObject::ChildAt(Screen, window, "Button_PrivacyPolicy")),
          StringId::Btn_TermsPrivacyPolicy);
     text(MenuScreen::FirstText(Screen, m_Gos[Button].Get()), StringId::Btn_AgreeAndAccept);
     text(MenuScreen::FirstText(Screen, m_Gos[ConnectionError].Get()), StringId::Text_ConnectionError);

@@ -37,11 +37,8 @@ namespace game {
 
 namespace {
 
-eng::GameObject* FindChild(eng::GameObject* root, std::string_view path) {
-    if (!root) return nullptr;
-    eng::Transform* t = root->GetTransform().Find(path);
-    return t ? &t->GetGameObject() : nullptr;
-}
+// Who the builder's look-ups name when an object is missing.
+constexpr std::string_view Builder = "stage builder";
 
 template <class T> std::shared_ptr<T> LoadLogged(const std::string& path) {
     auto asset = eng::Resources::Load<T>(path);
@@ -69,7 +66,7 @@ std::string MissingPart(const eng::Template& t, const Parts& parts) {
     if (parts.body && !root->GetComponent<eng::Rigidbody>()) return "has no Rigidbody on its root";
     if (parts.body && !root->GetComponent<eng::CapsuleCollider>()) return "has no CapsuleCollider on its root";
     for (std::string_view c : parts.children)
-        if (!FindChild(root, c)) return "has no object \"" + std::string(c) + "\"";
+        if (!root->GetTransform().Find(c)) return "has no object \"" + std::string(c) + "\"";
     return "";
 }
 
@@ -131,15 +128,14 @@ void MainGameTestObjOpe::SetInfo(MainGameTestOpe* ope) {
     m_StageList.clear();
     m_FogCtrlList.clear();
     eng::GameObject* root = ope ? ope->GetRootTransform() : nullptr;
-    m_SetRoot = FindChild(root, "SetRoot");
-    if (!m_SetRoot) eng::Log::Error("stage builder: the scene root has no \"SetRoot\"");
-    eng::GameObject* near = FindChild(root, "FrontRoot/StageCamera");
-    eng::GameObject* far = FindChild(root, "FrontRoot/StageCamera_Tooi");
+    m_SetRoot = eng::GameObject::ChildAt(Builder, root, "SetRoot");
+    eng::GameObject* near = eng::GameObject::ChildAt(Builder, root, "FrontRoot/StageCamera");
+    eng::GameObject* far = eng::GameObject::ChildAt(Builder, root, "FrontRoot/StageCamera_Tooi");
     m_StageCamera = near ? near->GetComponent<eng::Camera>() : nullptr;
     MainGameTestStaticInfo::SetStageCamera(m_StageCamera.Get());
     eng::Camera* farCam = far ? far->GetComponent<eng::Camera>() : nullptr;
     MainGameTestStaticInfo::SetStageTooiCamera(farCam);
-    if (eng::GameObject* target = FindChild(root, "FrontRoot/StageCameraTarget")) target->GetTransform().SetPosition({});
+    if (eng::GameObject* target = eng::GameObject::ChildAt(Builder, root, "FrontRoot/StageCameraTarget")) target->GetTransform().SetPosition({});
 }
 
 void MainGameTestObjOpe::LoadResources() {
@@ -237,8 +233,7 @@ void MainGameTestObjOpe::CreateFloors() {
     eng::GameObject* stageRoot = nullptr;
     if (m_SetRoot)
         if (eng::Transform* parent = m_SetRoot->GetTransform().GetParent())
-            stageRoot = FindChild(&parent->GetGameObject(), "StageRoot");
-    if (!stageRoot) eng::Log::Error("stage builder: no \"StageRoot\" beside \"SetRoot\"");
+            stageRoot = eng::GameObject::ChildAt(Builder, &parent->GetGameObject(), "StageRoot");
     auto floorTemplate = LoadWithParts(StagePath, FloorParts, true);
     if (!floorTemplate) return;
     for (int i = 0; i < 2; ++i) {
@@ -249,13 +244,13 @@ void MainGameTestObjOpe::CreateFloors() {
         floor->SetActive(i == 0);
         m_StageList.emplace_back(floor);
     }
-    if (eng::GameObject* far = FindChild(m_StageList[1].Get(), "Floor2")) far->SetActive(false);
+    if (eng::GameObject* far = eng::GameObject::ChildAt(Builder, m_StageList[1].Get(), "Floor2")) far->SetActive(false);
 }
 
 eng::GameObject* MainGameTestObjOpe::BackdropParent() const {
     if (!m_SetRoot) return nullptr;
     eng::Transform* parent = m_SetRoot->GetTransform().GetParent();
-    return parent ? FindChild(&parent->GetGameObject(), "StageRoot/Buils") : nullptr;
+    return parent ? eng::GameObject::ChildAt(Builder, &parent->GetGameObject(), "StageRoot/Buils") : nullptr;
 }
 
 void MainGameTestObjOpe::SetupBackdrop() {
@@ -280,8 +275,8 @@ void MainGameTestObjOpe::CreateGoal() {
 
     auto pattern = GD_GoalSetList::GetDataList(0);
     auto pinTemplate = LoadLogged<eng::Template>(PinPath);
-    eng::GameObject* f = FindChild(goal, "Floor1");
-    eng::GameObject* pinRoot = FindChild(goal, "SetRoot");
+    eng::GameObject* f = eng::GameObject::ChildAt(Builder, goal, "Floor1");
+    eng::GameObject* pinRoot = eng::GameObject::ChildAt(Builder, goal, "SetRoot");
     if (!pattern || !pinTemplate || !f || !pinRoot) {
         eng::Log::Error("stage builder: the goal cannot be set with pins (pattern, pin template, \"Floor1\" or \"SetRoot\" missing)");
         return;

@@ -39,19 +39,11 @@ namespace {
 const char* const OverlaySceneName = "MenuTitle_OverRay";
 const char* const GradeNames[] = {"GOOD", "NICE", "GREAT", "MARVELOUS", "EXCELLENT", "AWESOME", "PERFECT"};
 
-// Child at a path below `root`; nullptr (with the path in the log) when missing.
-eng::GameObject* Child(eng::GameObject* root, std::string_view path) {
-    if (!root) return nullptr;
-    eng::Transform* t = root->GetTransform().Find(path);
-    if (!t) {
-        eng::Log::Error("stage HUD: \"", root->GetName(), "/", path, "\" is missing");
-        return nullptr;
-    }
-    return &t->GetGameObject();
-}
+// Who the HUD's look-ups name when an object is missing.
+constexpr std::string_view Hud = "stage HUD";
 
 template <class T> T* ComponentAt(eng::GameObject* root, std::string_view path) {
-    eng::GameObject* go = Child(root, path);
+    eng::GameObject* go = eng::GameObject::ChildAt(Hud, root, path);
     if (!go) return nullptr;
     T* c = go->GetComponent<T>();
     if (!c) eng::Log::Error("stage HUD: \"", go->GetPath(), "\" has no ", T::StaticType().Name());
@@ -181,7 +173,7 @@ eng::Routine MainGameTestOpe::StartProc() {
 
     if (eng::GameObject* bgRoot = SceneRoot(GetGameObject(), "BGRoot")) {
         bgRoot->SetActive(true);
-        if (eng::GameObject* black = Child(bgRoot, "BGCameraCanvas/Image_BlackBack")) {
+        if (eng::GameObject* black = eng::GameObject::ChildAt(Hud, bgRoot, "BGCameraCanvas/Image_BlackBack")) {
             m_BlackBG = black;
             if (auto* img = black->GetComponent<eng::Image>()) img->SetColor(game::stageshell::MaskColor());
             black->SetActive(false);
@@ -191,7 +183,7 @@ eng::Routine MainGameTestOpe::StartProc() {
     }
 
     eng::GameObject* canvas = m_AppCanvas.Get();
-    m_ClearObj = Child(canvas, "Button_End");
+    m_ClearObj = eng::GameObject::ChildAt(Hud, canvas, "Button_End");
     static const char* const textPaths[int(TextNo::Max)] = {
         "Image_Time_BG/Text", "Text_Start", "Text_Tutorial", "Button_End/Text_Title", "Button_End/Button/Text",
         "Debug/Proc/Button_ChangeThrowProc/Text", "PinText/Text_Pin", "GradeText/Text", "Button_End/Text_Title_Num",
@@ -215,7 +207,7 @@ eng::Routine MainGameTestOpe::StartProc() {
 
     m_Gos.clear();
     for (const char* path : {"Button_StageAllReset", "Button_End/Button", "PinText", "GradeText", "StageProgress"})
-        m_Gos.emplace_back(Child(canvas, path));
+        m_Gos.emplace_back(eng::GameObject::ChildAt(Hud, canvas, path));
     for (GoNo no : {GoNo::ResetBtn, GoNo::PinText, GoNo::ClearGradeText, GoNo::StageProgress}) SetGoActive(no, false);
     if (eng::GameObject* bar = GoAt(GoNo::StageProgress))
         if (!bar->GetComponent<GameStageProgressCtrl>()) bar->AddComponent<GameStageProgressCtrl>();
@@ -227,7 +219,7 @@ eng::Routine MainGameTestOpe::StartProc() {
     game::StageActorLink::Install(this);
 
     if (stageCamera) m_CameraCtrl = stageCamera->GetGameObject().GetComponent<GameCameraController>();
-    if (eng::GameObject* sliderGo = Child(canvas, "Slider_CameraRot")) {
+    if (eng::GameObject* sliderGo = eng::GameObject::ChildAt(Hud, canvas, "Slider_CameraRot")) {
         m_CameraRotMoveSlider = sliderGo->GetComponent<eng::Slider>();
         sliderGo->SetActive(true);
         CameraRotSliderChange();

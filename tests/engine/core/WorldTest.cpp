@@ -402,6 +402,32 @@ TEST_F(WorldTest, FindByNameAndPathSkipsInactiveObjects) {
     EXPECT_EQ(root.GetTransform().Find("A/B"), &b.GetTransform());   // transforms find inactive children
 }
 
+TEST_F(WorldTest, ChildAtFindsByPathAndNamesWhoLookedForWhatWhenMissing) {
+    GameObject& root = GameObject::Create("Root");
+    GameObject& a = GameObject::Create("A", &root.GetTransform());
+    GameObject& b = GameObject::Create("B", &a.GetTransform());
+    a.SetActive(false);
+    struct Case {
+        GameObject* parent;
+        const char* path;
+        GameObject* found;
+        const char* logged;   // "" when nothing is
+    };
+    const Case cases[] = {
+        {&root, "A/B", &b, ""},   // inactive ones included
+        {&root, "A/C", nullptr, "title screen: no object \"A/C\" below Root"},
+        {&a, "B/C", nullptr, "title screen: no object \"B/C\" below Root/A"},
+        {nullptr, "A", nullptr, "title screen: no parent for \"A\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        LogCapture cap;
+        EXPECT_EQ(GameObject::ChildAt("title screen", c.parent, c.path), c.found);
+        EXPECT_EQ(cap.Errors(), *c.logged ? 1 : 0) << cap.Text();
+        if (*c.logged) EXPECT_TRUE(cap.Contains(c.logged)) << cap.Text();
+    }
+}
+
 TEST(WorldShutdown, EndingTheWorldDisablesAndDestroysEveryAwakeComponent) {
     ProbeLog().clear();
     {
