@@ -17,6 +17,14 @@ void RandomStream::Seed(std::uint64_t seed) {
     for (auto& s : m_S) s = SplitMix(x);
 }
 
+void RandomStream::Seed(std::uint64_t seed, std::uint64_t key) {
+    // Both halves pass through the mixer, so nearby seeds or keys give
+    // unrelated starting words (plain seed + key would give overlapping ones).
+    std::uint64_t a = seed, b = ~key;
+    const std::uint64_t mixed = SplitMix(a) ^ Rotl(SplitMix(b), 29);
+    Seed(mixed);
+}
+
 std::uint64_t RandomStream::Next() {
     const std::uint64_t result = Rotl(m_S[1] * 5, 7) * 9;
     const std::uint64_t t = m_S[1] << 17;

@@ -10,7 +10,11 @@ namespace eng {
 class RandomStream {
 public:
     explicit RandomStream(std::uint64_t seed = 1) { Seed(seed); }
+    // One of many independent streams of a seed, told apart by key (a stream
+    // per stage of a run, say): unrelated to Seed(seed) and to every other key.
+    RandomStream(std::uint64_t seed, std::uint64_t key) { Seed(seed, key); }
     void Seed(std::uint64_t seed);
+    void Seed(std::uint64_t seed, std::uint64_t key);
     std::uint64_t Next();
     // a <= r < b; a >= b gives a.
     int Range(int a, int b);

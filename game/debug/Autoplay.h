@@ -25,7 +25,7 @@ public:
     static const char* PolicyName(AutoplayPolicy policy);
 
     // seed: the run's seed; random drags draw from their own stream seeded
-    // from it, so the course (drawn from the game's stream) is the same for every policy.
+    // from it (the course comes from the builder's stream of seed and stage number).
     Autoplay(AutoplayPolicy policy, std::uint64_t seed);
 
     // The touches to feed at the coming frame (fractions of a width x height screen).

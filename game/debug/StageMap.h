@@ -55,9 +55,11 @@ public:
     static bool Write(const Picture& picture, const std::string& file, std::string& error);
 
     // In a world with headless systems without rendering and no scene yet, builds stage
-    // `stage` (1-based) of "MainGameTest" from the game's random stream as
-    // seeded, writes the map to file and returns the exit status (0, or 1 when
-    // the stage cannot be built or the file cannot be written).
+    // `stage` (1-based) of "MainGameTest" (the builder draws it from the stream of
+    // the seed and the stage number, so it is the stage N a played run meets),
+    // writes the map to file and returns the exit status (0, or 1 when the stage
+    // cannot be built or the file cannot be written). With the event log open
+    // the build writes its layout line, as in play.
     static int Run(eng::World& world, const std::string& file, int stage, std::uint64_t seed);
 };
 

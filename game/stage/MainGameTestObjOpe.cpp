@@ -32,6 +32,7 @@
 #include "game/stage/MainGameTestOpe.h"
 #include "game/stage/MainGameTestStaticInfo.h"
 #include "game/stage/StageActorLink.h"
+#include "game/stage/StageShell.h"
 
 namespace game {
 
@@ -84,12 +85,12 @@ std::shared_ptr<eng::Template> LoadWithParts(const std::string& path, const Part
 }
 
 // A uniform pick from n choices; -1 (logged) when there is nothing to pick.
-int PickIndex(std::size_t n, std::string_view what) {
+int PickIndex(eng::RandomStream& random, std::size_t n, std::string_view what) {
     if (n == 0) {
         eng::Log::Error("stage builder: no ", what, " to choose from; the placement is skipped");
         return -1;
     }
-    return eng::Random::Range(0, int(n));
+    return random.Range(0, int(n));
 }
 
 } // namespace
@@ -159,7 +160,7 @@ void MainGameTestObjOpe::ChangeMaterialColours() {
     // variants: every object drawn with them changes with it.
     struct Pair { const std::string& base; const std::string& change; };
     for (Pair p : {Pair{StageMatPath, StageMatChangePath}, Pair{StageWallMatPath, StageWallMatChangePath}}) {
-        const int n = eng::Random::Range(1, 6);
+        const int n = m_Random.Range(1, 6);
         auto base = LoadLogged<eng::Material>(p.base);
         auto variant = LoadLogged<eng::Material>(p.change + std::to_string(n));
         if (base && variant) base->SetColor(variant->GetColor());
@@ -168,6 +169,10 @@ void MainGameTestObjOpe::ChangeMaterialColours() {
 
 void MainGameTestObjOpe::ProcResourceLoad() {
     ENG_PROFILE_SCOPE("Builder.Build");
+    // Stage N of a seed is the same course however the stages before it went
+    // and whatever the effects and actors drew meanwhile: the builder draws
+    // from its own stream of (seed, stage number), and --stage-map draws the same.
+    m_Random.Seed(eng::Random::GetSeed(), std::uint64_t(game::stageshell::GetStageCount()));
     auto playerTemplate = LoadWithParts(PlayerPath, PlayerParts, true);
     if (eng::GameObject* player = playerTemplate ? playerTemplate->Instantiate(m_SetRoot ? &m_SetRoot->GetTransform() : nullptr) : nullptr) {
         player->SetName("Player");
@@ -332,7 +337,7 @@ eng::GameObject* MainGameTestObjOpe::CurrentFloor() const {
 void MainGameTestObjOpe::CreateSetObjs(float posZ, float posY, bool isFoodOnly) {
     const auto& list = isFoodOnly ? GD_FoodSetList::m_FoodOnlyDatas : GD_FoodSetList::m_FoodAndWallDatas;
     const std::size_t n = list ? list->size() : 0;
-    const int no = PickIndex(n, isFoodOnly ? "food-only pattern" : "food-and-wall pattern");
+    const int no = PickIndex(m_Random, n, isFoodOnly ? "food-only pattern" : "food-and-wall pattern");
     if (no < 0) return;
     if (const auto& pattern = (*list)[std::size_t(no)]) PlaceFoodPattern(*pattern, posZ, posY);
 }
@@ -349,7 +354,7 @@ void MainGameTestObjOpe::PlaceFoodPattern(const FoodPatternData& pattern, float 
         const eng::Vec3 local{-2.0f + cell.m_MassNo.x, posY, posZ + zSize - step * cell.m_MassNo.y};
         if (cell.m_ObjNo == FoodSetId::Set_Food) {
             if (m_FoodPrefabList.empty()) continue;
-            const auto& t = m_FoodPrefabList[std::size_t(eng::Random::Range(0, int(m_FoodPrefabList.size())))];
+            const auto& t = m_FoodPrefabList[std::size_t(m_Random.Range(0, int(m_FoodPrefabList.size())))];
             eng::GameObject* food = t->Instantiate(&floor->GetTransform());
             if (!food) continue;
             food->SetName("Food_" + std::to_string(cellIndex));
@@ -385,7 +390,7 @@ void MainGameTestObjOpe::CreateEnemy(float posZ, int isPattern) {
     // Group g is patterns 5g..5g+4; only those the table holds can be drawn.
     const int first = 5 * isPattern;
     const int available = std::clamp(int(all.size()) - first, 0, 5);
-    const int pick = PickIndex(std::size_t(available), "mob pattern in group " + std::to_string(isPattern));
+    const int pick = PickIndex(m_Random, std::size_t(available), "mob pattern in group " + std::to_string(isPattern));
     if (pick < 0 || !floor) return;
     if (const auto& pattern = all[std::size_t(first + pick)]) PlaceEnemyPattern(*pattern, posZ);
 }
@@ -415,7 +420,7 @@ void MainGameTestObjOpe::PlaceEnemyPattern(const EnemyPatternData& pattern, floa
         if (!enemy) enemy = &man->AddComponent<GameEnemyCtrl>();
         enemy->SetStageNo(m_NowStageNo);
         const FitRange r = EnemyFitRange(int(cell.m_ObjNo));
-        enemy->SetInfo(eng::Random::Range(r.min, r.max + 1));
+        enemy->SetInfo(m_Random.Range(r.min, r.max + 1));
         m_EnemyList.emplace_back(enemy);
         if (run) run->AddRunEnemyCtrl(*enemy);
     }
@@ -423,7 +428,7 @@ void MainGameTestObjOpe::PlaceEnemyPattern(const EnemyPatternData& pattern, floa
 
 void MainGameTestObjOpe::CreateSlope(float posZ, float posY) {
     eng::GameObject* floor = CurrentFloor();
-    const int pick = PickIndex(m_SlopePrefabList.size(), "slope");
+    const int pick = PickIndex(m_Random, m_SlopePrefabList.size(), "slope");
     if (pick < 0 || !floor) return;
     const auto& t = m_SlopePrefabList[std::size_t(pick)];
     eng::GameObject* slope = t->Instantiate(&floor->GetTransform());

@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
+#include "engine/core/Random.h"
 #include "engine/core/Routine.h"
 
 namespace eng {
@@ -154,6 +155,8 @@ private:
     eng::Handle<eng::GameObject> m_Goal;
     eng::RoutineHandle m_ActiveNextStageRoutine;
     int m_SlopeNo = 0;   // 1..5 of the slope placed last (0: none)
+    // Every choice of the layout, seeded per (seed, stage number) when the stage is built.
+    eng::RandomStream m_Random;
 };
 
 } // namespace game

@@ -9,6 +9,7 @@
 namespace game::stageshell {
 
 int GetStageNo() { return AppCommon::GetStageNo(); }
+std::int64_t GetStageCount() { return std::int64_t(AppCommon::m_StageNo) + 1; }
 void AddStageNo() { AppCommon::AddStageNo(); }
 eng::Color MaskColor() { return AppCommon::MasKColor; }
 bool IsPlayTutorial() { return AppCommon::IsPlayTutorial(); }

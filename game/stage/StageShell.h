@@ -3,6 +3,7 @@
 // colour, tutorial flag, transitions, root look-up in loaded scenes), in one
 // place, so the stage code reads the same whichever service provides it.
 // Static; main thread only.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Math.h"
@@ -16,6 +17,8 @@ namespace game::stageshell {
 
 // The stage number shown to the player: 1-based, at most 99.
 int GetStageNo();
+// The stage counter itself: 1-based, uncapped (stage 150 is not stage 99).
+std::int64_t GetStageCount();
 void AddStageNo();
 // The dimming colour of overlays (black at 0.4).
 eng::Color MaskColor();

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
@@ -51,6 +52,24 @@ TEST(Random, TheSameSeedGivesTheSameSequence) {
         differs |= x != c.Range(0, 1000);
     }
     EXPECT_TRUE(differs);
+}
+
+TEST(Random, KeyedStreamsOfOneSeedAreRepeatableAndUnrelated) {
+    // A stream per key: the same (seed, key) repeats; neighbouring keys and
+    // seeds, and the plain stream of the seed, share no run of values (not
+    // even shifted by a few draws, as naive seed + key seeding would give).
+    auto draws = [](RandomStream r) {
+        std::vector<std::uint64_t> v;
+        for (int i = 0; i < 64; ++i) v.push_back(r.Next());
+        return v;
+    };
+    EXPECT_EQ(draws(RandomStream(5, 2)), draws(RandomStream(5, 2)));
+    const std::vector<std::vector<std::uint64_t>> streams = {
+        draws(RandomStream(5)), draws(RandomStream(5, 0)), draws(RandomStream(5, 1)), draws(RandomStream(5, 2)),
+        draws(RandomStream(6, 1)), draws(RandomStream(4, 2))};
+    std::set<std::uint64_t> seen;
+    for (const auto& s : streams)
+        for (std::uint64_t v : s) EXPECT_TRUE(seen.insert(v).second) << "a value came up in two streams";
 }
 
 struct Inner {

@@ -1,13 +1,16 @@
 // The stage map (fitrun --stage-map): the picture of a fixed seed shows what
 // the real builder placed (as its layout event reports it) in each thing's
 // colour at its place; bad stage-map options are refused with status 2,
-// naming the option; an unwritable file is an error.
+// naming the option; an unwritable file is an error; the map of stage N is the
+// stage N that a played run meets.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <sys/wait.h>
@@ -129,6 +132,61 @@ TEST_F(StageMapRun, APlacedThingShowsInItsColourWhereTheBuilderPutIt) {
     EXPECT_NE(r.out.find(std::to_string(layout["food"].Size()) + " food"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(std::to_string(layout["mobs"].Size()) + " mobs"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("100 pins"), std::string::npos) << r.out;
+}
+
+// The layout lines of an event log by the stage they were built for, each
+// from its "event" member on (the frame and time differ between runs).
+std::vector<std::pair<int, std::string>> LayoutsByStage(const std::string& events) {
+    std::vector<std::pair<int, std::string>> out;
+    std::ifstream in(events);
+    std::string line, layout;
+    while (std::getline(in, line)) {
+        if (line.find("\"event\":\"layout\"") != std::string::npos) layout = line.substr(line.find("\"event\""));
+        else if (line.find("\"event\":\"stage_built\"") != std::string::npos) {
+            eng::Json e;
+            if (eng::ParseJson(line, e)) out.emplace_back(int(e["stage"].AsDouble()), layout);
+        }
+    }
+    return out;
+}
+
+TEST_F(StageMapRun, TheMapOfAStageIsTheStageAPlayedRunMeets) {
+    // A stage is a function of the seed and its number: the played stage's
+    // layout is the map's, whatever was played before it, at any frame rate,
+    // with any policy (the random bot fails stage 1 and meets it again).
+    const std::string seed = "1";
+    std::map<int, std::string> mapped;
+    for (int stage : {1, 2, 7}) {
+        const std::string events = (m_Dir / ("map" + std::to_string(stage) + ".jsonl")).string();
+        const Ran r = RunFitrun("--stage-map " + (m_Dir / "map.png").string() + " --seed " + seed + " --stage " +
+                                std::to_string(stage) + " --events " + events + m_Data);
+        ASSERT_EQ(r.status, 0) << r.out;
+        const auto layouts = LayoutsByStage(events);
+        ASSERT_EQ(layouts.size(), 1u) << "one stage built, one layout line";
+        ASSERT_EQ(layouts[0].first, stage);
+        mapped[stage] = layouts[0].second;
+    }
+    EXPECT_NE(mapped[1], mapped[2]);
+    struct Play {
+        const char* policy;
+        const char* fps;
+        int stages;
+    };
+    for (const Play& p : {Play{"greedy", "60", 7}, Play{"random", "30", 2}}) {
+        const std::string events = (m_Dir / (std::string(p.policy) + ".jsonl")).string();
+        const Ran r = RunFitrun("--headless --no-render --seed " + seed + " --autoplay " + p.policy + " --fps " + p.fps +
+                                " --stages " + std::to_string(p.stages) + " --events " + events + m_Data);
+        ASSERT_EQ(r.status, 0) << r.out;
+        int compared = 0;
+        for (const auto& [stage, layout] : LayoutsByStage(events)) {
+            if (!mapped.count(stage)) continue;
+            EXPECT_EQ(layout, mapped[stage]) << p.policy << " at " << p.fps << " fps, stage " << stage;
+            ++compared;
+        }
+        EXPECT_GE(compared, std::string(p.policy) == "greedy" ? 3 : 2)
+            << p.policy << " did not reach the stages compared (the greedy bot must clear stages 1 to 6 of seed " << seed
+            << ")";
+    }
 }
 
 TEST_F(StageMapRun, BadOptionsAreRefusedWithStatusTwoNamingTheOption) {
