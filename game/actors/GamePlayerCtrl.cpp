@@ -122,13 +122,22 @@ void GamePlayerCtrl::SetStart() {
     if (m_Animator) m_Animator->SetFloat("runSpeed", 2);
 }
 
+namespace {
+// Step ends and the run's start are compared this loosely: the steps' clock
+// and the step length's multiples drift apart by far less over a session,
+// and no frame is this short.
+constexpr double RunStartTolerance = 1e-4;
+} // namespace
+
 void GamePlayerCtrl::SetStartAt(double startTime) {
     SetStart();
-    m_RunFromTime = startTime;
-    // The steps that ended after the run began and before this call.
+    // She runs from the first physics step that begins at or after startTime
+    // (a moment every frame rate shares), never from one already under way.
     const double step = Time::FixedDeltaTime();
+    m_RunFromTime = std::ceil((startTime - RunStartTolerance) / step) * step;
+    // The steps that ended after the run began and before this call.
     int missed = 0;
-    for (double t = Time::FixedTime(); t > startTime + 1e-9 && missed < 50; t -= step) ++missed;
+    for (double t = Time::FixedTime(); t > m_RunFromTime + RunStartTolerance && missed < 50; t -= step) ++missed;
     for (int i = 0; i < missed; ++i) StepMotion(float(step), false);
 }
 
@@ -263,13 +272,13 @@ void GamePlayerCtrl::StepMotion(float dt, bool isDraw) {
     }
     if ((m_ActionProc == Run && !m_IsWallStop) || m_ActionProc == Fall) {
         Vec3 p = tr.GetLocalPosition();
-        // Before the run's start only the part of the step after it counts
-        // (a whole step or none, except when drawing her between steps).
+        // Before the run's start (a step boundary) she stands; drawn between
+        // steps, only the time since it counts.
         float run = dt;
         if (m_RunFromTime >= 0) {
             const double end = (isDraw ? Time::FixedTime() : Time::Now() - dt) + dt;
-            run = float(std::clamp(end - m_RunFromTime, 0.0, double(dt)));
-            if (!isDraw && run < dt) run = end > m_RunFromTime + 1e-9 ? dt : 0;
+            run = end > m_RunFromTime + RunStartTolerance ? float(std::clamp(end - m_RunFromTime, 0.0, double(dt))) : 0.0f;
+            if (!isDraw && run > 0) run = dt;
         }
         if (m_ActionProc == Run) p.z += DefaultMaxMoveSpeed * run;
         else p.y -= 15 * dt;

@@ -51,9 +51,6 @@ public:
     static constexpr float PushingTime = 0.49f;
     static constexpr float BoinAngle = -20.0f;
     static constexpr int StartFitPoint = 20;
-    // The run a touch starts begins this long after the touch (the two frames
-    // it takes the title to hand over at 60 fps), at every frame rate.
-    static constexpr double StartTouchDelay = 2.0 / 60;
 
     enum ActionProc { None = 0, Idle = 1, Run = 2, Push = 3, Roll = 4, Fall = 5, GoalIn = 6, Dead = 7 };
     enum class AnimationTransitionId {
@@ -77,8 +74,9 @@ public:
 
     // Set-up and commands (stage builder, operator).
     void SetStart();
-    // Starts the run as if it had begun at game time startTime: the physics
-    // steps since then are made up at once, and none before it moves her.
+    // Starts the run as if it had begun at game time startTime (from the
+    // first physics step beginning then or later): the steps since then are
+    // made up at once, and none before it moves her.
     void SetStartAt(double startTime);
     void ProcReset();
     void SetTutorial(bool isFlag) { m_IsTutorial = isFlag; }

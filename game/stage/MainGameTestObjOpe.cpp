@@ -443,9 +443,9 @@ void MainGameTestObjOpe::CreateSlope(float posZ, float posY) {
 
 // ---------------------------------------------------------------- run
 
-void MainGameTestObjOpe::ProcGameStart(double touchTime) {
+void MainGameTestObjOpe::ProcGameStart(double startTime) {
     if (GamePlayerCtrl* p = m_PlayerCtrl.Get()) {
-        if (touchTime >= 0) p->SetStartAt(touchTime + GamePlayerCtrl::StartTouchDelay);
+        if (startTime >= 0) p->SetStartAt(startTime);
         else p->SetStart();
     }
     if (GameCameraController* cam = MainGameTestStaticInfo::GetCameraCtrl()) cam->SetCameraCtrlSetStart();

@@ -71,8 +71,8 @@ public:
     // --- called by the operator ---
     void SetInfo(MainGameTestOpe* ope);
     void ProcResourceLoad();
-    // Starts the run; touchTime: when the touch that started it began (below 0: none, she runs from now).
-    void ProcGameStart(double touchTime = -1);
+    // Starts the run as begun at game time startTime, not after now (below 0: she runs from now).
+    void ProcGameStart(double startTime = -1);
     void ProcTouch();
     void ProcCheckEnd() {}
     void ResetSetting();

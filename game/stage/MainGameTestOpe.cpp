@@ -299,8 +299,10 @@ void MainGameTestOpe::SetReturnScene(bool flag) {
     if (eng::Scene* scene = eng::SceneManager::GetSceneByName(OverlaySceneName))
         for (eng::GameObject* root : scene->GetRootGameObjects())
             if (root->GetName().find("Canvas") != std::string::npos) root->SetActive(flag);
-    // The touch that leaves the title began at the start of this frame.
-    if (!flag && m_IsTitleSceneActive) m_StartTouchTime = eng::Time::Now() - eng::Time::DeltaTime();
+    // The touch that leaves the title began at the start of this frame; the
+    // run begins the title's hand-over later.
+    if (!flag && m_IsTitleSceneActive)
+        m_RunStartTime = eng::Time::Now() - eng::Time::DeltaTime() + StartTouchDelay;
     m_IsTitleSceneActive = flag;
     if (flag)
         if (eng::Component* title = MainGameTestStaticInfo::GetTitle())
@@ -318,10 +320,15 @@ eng::Routine MainGameTestOpe::IsGameStart(bool /*isStartEff*/) {
         }
         bar->SetActive(true);
     }
+    // Not before the run's time: she waits at the start line, and the run
+    // starts in the frame that reaches it.
+    auto reached = [this] { return m_RunStartTime < 0 || eng::Time::Now() >= m_RunStartTime - 1e-9; };
+    if (!reached()) co_await eng::WaitUntil(reached);
+    builder = m_ObjOperator.Get();
     m_IsStageEnded = false;
     ++m_StageSerial;
-    if (builder) builder->ProcGameStart(m_StartTouchTime);
-    m_StartTouchTime = -1;
+    if (builder) builder->ProcGameStart(m_RunStartTime);
+    m_RunStartTime = -1;
     m_IsGame = true;
     game::EventLog::Write("stage_start", {{"stage", game::stageshell::GetStageNo()}});
     co_await eng::NextFrame();
@@ -340,6 +347,7 @@ eng::Routine MainGameTestOpe::OpeProc() {
 
 eng::Routine MainGameTestOpe::Tutorial() {
     if (game::stageshell::IsPlayTutorial()) co_return;
+    if (m_RunStartTime >= 0) m_RunStartTime += TutorialRunDelay;
     m_IsTutorialProcEnd = false;
     StartRoutine(TutorialCameraProc());
     co_await eng::WaitUntil([this] { return m_IsTutorialProcEnd; });

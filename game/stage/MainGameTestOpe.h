@@ -48,6 +48,16 @@ public:
     enum class ImageNo { Start = 0, Clear, GameOver, Finish, BlackBG, Max };
     enum class GoNo { ResetBtn = 0, ClearResetBtn, PinText, ClearGradeText, StageProgress, Max };
 
+    // A run a touch starts begins this long after the touch (the two frames it
+    // takes the title to hand over at 60 fps), at every frame rate.
+    static constexpr double StartTouchDelay = 2.0 / 60;
+    // After a stage the tutorial step (0.1 s and three frames) lies between the
+    // touch and the run; with the frames that hand over to and from it, it takes
+    // at most this long at 30 fps, the slowest rate the game is made for. The
+    // run begins this much later after such a touch, at every frame rate, so she
+    // starts from rest at the same game time however fast the frames come.
+    static constexpr double TutorialRunDelay = 0.35;
+
     static void Describe(eng::TypeBuilder<MainGameTestOpe>& t);
 
     // --- stage endings (called by the player controller, directly or through the registry) ---
@@ -183,8 +193,9 @@ private:
     bool m_IsResultToClose = false;   // handed back; the next rebuild closes it under the cover
     float m_TimeScaleBeforeResult = 1;   // the stage is paused behind its result screen
     bool m_IsTitleWaiting = false;
-    // When the touch that left the title began (game seconds); below 0 when no touch started this run.
-    double m_StartTouchTime = -1;
+    // When the coming run begins (game seconds): a fixed time after the touch
+    // that left the title; below 0 when no touch started it (she runs from the start frame).
+    double m_RunStartTime = -1;
     // Bumped by every run start, so an ending's delayed overlay never lands on a later stage.
     int m_StageSerial = 0;
     // How often the rebuild routines began (to tell whether a transition ran them).

@@ -360,7 +360,7 @@ TEST_F(ActorTest, TheRunStartsFromTheTouchAtEveryFrameRate) {
             const double touchAt = m_Time;   // read at the start of the next frame, a moment every rate shares
             Frame();
             for (int i = 0; i < lateFrames; ++i) Frame();
-            her.SetStartAt(touchAt + GamePlayerCtrl::StartTouchDelay);
+            her.SetStartAt(touchAt + 2.0 / 60);   // the title hands over in two 60 fps frames
             RunFor(touchAt + 1.0 - m_Time);
             zs.push_back(her.GetTransform().GetPosition().z);
             for (GameObject* g : {&her.GetGameObject(), &floor}) GameObject::Destroy(g);

@@ -2,6 +2,8 @@
 // rule, in the real scene.
 #include "StageWorld.h"
 
+#include <map>
+
 #include "engine/core/ComponentCast.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
@@ -106,6 +108,54 @@ TEST_F(StageRun, TheClearOverlayNamesTheStageAndCountsOn) {
     eng::Transform* no = eng::GameObject::Find("Text_StageNo") ? &eng::GameObject::Find("Text_StageNo")->GetTransform() : nullptr;
     ASSERT_TRUE(no);
     EXPECT_EQ(no->GetGameObject().GetComponent<eng::Text>()->GetText(), "02");
+}
+
+// Every stage's run starts from rest at the start line: stage 1 straight from
+// the title, stage 2 after the next stage's tutorial step. She stands at z 0
+// until the run's first frame, which moves her a frame's run at most, and
+// the run begins the same time after the touch at every frame rate.
+TEST_F(StageRun, EveryStageStartsFromRestTheSameTimeAfterTheTouchAtEveryRate) {
+    constexpr float Step50 = GamePlayerCtrl::DefaultMaxMoveSpeed / 50;   // one physics step of running
+    std::map<int, float> lead60;   // by stage: her z less a run from the touch on, 1 s after it, at 60 fps
+    for (double fps : {60.0, 30.0, 120.0, 144.0}) {
+        SCOPED_TRACE(std::to_string(int(fps)) + " fps");
+        AppCommon::ResetStatics();
+        m_FrameTime = 1.0 / fps;
+        LoadStage();
+        for (int stage : {1, 2}) {
+            SCOPED_TRACE("stage " + std::to_string(stage));
+            if (stage == 2) {
+                Ope()->SetGameClear();
+                Step(3);
+                Ope()->SetEnd();
+                for (int i = 0; i * m_FrameTime < 10 && !TitleShownWithBuilder(); ++i) Step();
+                ASSERT_TRUE(TitleShownWithBuilder());
+            }
+            auto* her = Builder()->GetPlayer()->GetComponent<GamePlayerCtrl>();
+            const std::int64_t now = m_Frame();
+            m_Systems->platform->SetTouchScript({{now + 1, eng::ScriptPhase::Down, 0.5, 0.85},
+                                                {now + 3, eng::ScriptPhase::Up, 0.5, 0.85}});
+            double touchAt = -1;
+            float before = her->GetTransform().GetPosition().z;
+            for (int i = 0; i * m_FrameTime < 2 && her->GetActionProc() != GamePlayerCtrl::Run; ++i) {
+                before = her->GetTransform().GetPosition().z;
+                Step();
+                if (touchAt < 0 && !Ope()->IsTitleSceneActive()) touchAt = eng::Time::Now() - m_FrameTime;
+            }
+            ASSERT_EQ(her->GetActionProc(), GamePlayerCtrl::Run) << "the run did not start";
+            ASSERT_GE(touchAt, 0);
+            EXPECT_EQ(before, 0.0f) << "she left the start line before her run";
+            EXPECT_LE(her->GetTransform().GetPosition().z, GamePlayerCtrl::DefaultMaxMoveSpeed * m_FrameTime + 1e-4)
+                << "her run's first frame goes further than a frame's run";
+            while (eng::Time::Now() < touchAt + 1.0 - 1e-9) Step();
+            const float lead = her->GetTransform().GetPosition().z -
+                               float(GamePlayerCtrl::DefaultMaxMoveSpeed * (eng::Time::Now() - touchAt));
+            if (fps == 60) lead60[stage] = lead;
+            else EXPECT_NEAR(lead, lead60[stage], Step50 + 1e-3f) << "her run starts at another time after the touch";
+        }
+        eng::SceneManager::LoadScene("EngineShowcase");
+        Step(3);
+    }
 }
 
 TEST_F(StageRun, AGameOverStopsTheRunAtOnceAndShowsTheOverlayAfterItsWait) {

@@ -53,12 +53,12 @@ protected:
     }
 
     void Step(int frames = 1) {
-        for (int i = 0; i < frames; ++i) m_World.Frame(1.0 / 60);
+        for (int i = 0; i < frames; ++i) m_World.Frame(m_FrameTime);
     }
     // Loads the main-game scene and runs until the title overlay waits for the tap.
     void LoadStage() {
         eng::SceneManager::LoadScene("MainGameTest");
-        for (int i = 0; i < 600 && !TitleShownWithBuilder(); ++i) Step();
+        for (int i = 0; i * m_FrameTime < 10 && !TitleShownWithBuilder(); ++i) Step();
         ASSERT_TRUE(TitleShownWithBuilder()) << "the stage was not built within 10 s";
     }
     bool TitleShownWithBuilder() {
@@ -101,6 +101,7 @@ protected:
 
     eng::World m_World;
     std::unique_ptr<game::EngineSystems> m_Systems;
+    double m_FrameTime = 1.0 / 60;   // the fixed frame time Step advances by
 };
 
 } // namespace stagetest
