@@ -12,6 +12,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/Time.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
@@ -459,6 +460,9 @@ void MainGameTestObjOpe::StartFollowing() {
 
 void MainGameTestObjOpe::ProcTouch() {
     using IC = game::InputController;
+    // Once a frame (the run's first frame routes it from the run start too).
+    if (eng::Time::FrameCount() == m_TouchFrame) return;
+    m_TouchFrame = eng::Time::FrameCount();
     const IC::TouchInfo t = IC::GetTouch(false);
     MainGameTestOpe* ope = m_Operation.Get();
     const bool isGame = ope && ope->IsGame();

@@ -5,6 +5,7 @@
 // random patterns of the pattern tables. Added by the stage operator to its
 // own object for every new stage; everything it creates is destroyed by
 // ProcDataDestroy before the builder itself goes. Main thread only.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,6 +158,7 @@ private:
     int m_SlopeNo = 0;   // 1..5 of the slope placed last (0: none)
     // Every choice of the layout, seeded per (seed, stage number) when the stage is built.
     eng::RandomStream m_Random;
+    std::int64_t m_TouchFrame = -1;   // the frame whose touch was routed last
 };
 
 } // namespace game

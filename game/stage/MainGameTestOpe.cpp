@@ -331,7 +331,12 @@ eng::Routine MainGameTestOpe::IsGameStart(bool /*isStartEff*/) {
     m_RunStartTime = -1;
     m_IsGame = true;
     game::EventLog::Write("stage_start", {{"stage", game::stageshell::GetStageNo()}});
+    // The touch reaches her from the run's first frame on, every frame, at
+    // every rate: a drag begun then is not lost (at 30 fps two frames are
+    // a whole drag) before the routing routine comes round.
+    if (builder) builder->ProcTouch();
     co_await eng::NextFrame();
+    if (MainGameTestObjOpe* b = m_ObjOperator.Get(); b && m_IsGame) b->ProcTouch();
 }
 
 eng::Routine MainGameTestOpe::OpeProc() {
