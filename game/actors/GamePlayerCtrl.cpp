@@ -183,6 +183,9 @@ void GamePlayerCtrl::ProcReset() {
     m_IsFoodCheck = false;
     m_AddSpeed = 0;
     m_AcsselAddRot = 0;
+    m_SlopeInPosX = 0;
+    m_IsGoalReanchor = false;
+    m_GoalTapOffset = {};
     m_AddRollRot = {};
     m_WaitTimer = 0;
     m_PushVibCnt = 0;

@@ -183,6 +183,11 @@ private:
     float m_AcsselAddRot = 0;
     eng::Vec3 m_AddRollRot{};
     float m_SlopeInPosX = 0;
+    // Entering the goal re-anchors the finger: its first drag on the lane
+    // counts from where it stands then (m_GoalTapOffset, the drag so far), and
+    // from where she stands, not from the slope's anchor.
+    bool m_IsGoalReanchor = false;
+    eng::Vec3 m_GoalTapOffset{};
     bool m_IsWallFront = false;
     bool m_IsSetWallLock = false;
     bool m_IsSetWallLockDirR = false;

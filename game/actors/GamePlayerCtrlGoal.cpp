@@ -31,6 +31,11 @@ void GamePlayerCtrl::ProcGoalIn(GameObject& goalCheck) {
         ChangeAnim(AnimationTransitionId::isExtraRoll);
         m_MokuTekiPos = GetTransform().GetPosition();
         m_MoveLerpTimer = 10;
+        // The slope's steering anchor is stale here: a drag on the lane moves
+        // her from where she enters it, as a finger put down now would.
+        m_PrevTapPosition = m_MokuTekiPos;
+        m_SlopeInPosX = 0;
+        m_IsGoalReanchor = true;
         if (m_BodyParts) {
             Transform& b = m_BodyParts->GetTransform();
             b.SetPosition(b.GetPosition() + Vec3{0, 0.5f, 0});
@@ -96,6 +101,7 @@ void GamePlayerCtrl::UpdateGoalIn(float dt) {
         m_IsGoalFall = true;
         // The fall is this stage's ending: no pin or trigger starts another.
         m_IsGoalIn = false;
+        EventLog::Write("goal_fall", {{"fit", m_FitPoint}});
         SetVelocity({});
         if (m_Rigid) m_Rigid->SetConstraints(RigidbodyConstraints::None);
         SetTextInfo(false, Link().GetBreakPinNum());

@@ -74,6 +74,9 @@ void GamePlayerCtrl::TouchBegin() {
     m_IsReachMaxDistance = false;
     RestoreSteppedPosition();
     m_PrevTapPosition = GetTransform().GetPosition();
+    // A new finger anchors afresh, on the goal lane too.
+    m_IsGoalReanchor = false;
+    m_GoalTapOffset = {};
     if (m_BodyParts) m_MovingQuate = m_BodyParts->GetTransform().GetRotation();
 }
 
@@ -94,8 +97,12 @@ void GamePlayerCtrl::TouchMove(Vec3 stTapPos, Vec3 tapPos, float dt) {
         }
         default: return;
     }
-    
-    const Vec3 d = tapPos - stTapPos;
+
+    if (m_ActionProc == GoalIn && m_IsGoalReanchor) {
+        m_IsGoalReanchor = false;
+        m_GoalTapOffset = tapPos - stTapPos;
+    }
+    const Vec3 d = tapPos - stTapPos - (m_ActionProc == GoalIn ? m_GoalTapOffset : Vec3{});
     const float dist = d.Length();
     m_IsReachMaxDistance = true;
     // A finger brought back onto its touch-down point steers her back to where

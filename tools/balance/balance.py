@@ -5,7 +5,10 @@ One headless run per seed (`--stages 1`), at most --jobs at once, for each
 policy asked for; then per policy: clear rate, stage time (median and
 quartiles), median pins, grade counts, where the slope let her drop, and
 the causes of failure read from each run's event log (the duel she lost, by
-where it happened and the fits on both sides, or how else the stage ended).
+where it happened and the fits on both sides, or how else the stage ended);
+the pin grades and landing grades as histograms, the rank correlation of the
+pins with her fit at the goal, how often she left the goal lane at its side
+before the first pin, and how the pins counted compare with those down.
 
   tools/balance/balance.py                         # greedy and random, seeds 1..200
   tools/balance/balance.py --policy greedy --seeds 1-50 --bin build/debug/bin/fitrun
@@ -82,7 +85,8 @@ def run_one(binary, policy, seed, fps, assets, workdir):
 
 def read_events(path):
     """The story of the first stage in an event log."""
-    out = {"cause": None, "drop": None, "landing": None, "duels": [], "reached": None}
+    out = {"cause": None, "drop": None, "landing": None, "duels": [], "reached": None, "goal_fall": None,
+           "pins_down": None}
     try:
         with open(path) as f:
             lines = f.read().splitlines()
@@ -123,6 +127,16 @@ def read_events(path):
             phase = "floor 1"
         elif name == "goal_in":
             phase = "goal"
+            out["pin_hits"] = 0
+            out["goal_in_time"] = e.get("time", 0)
+        elif name == "pin_hit":
+            out["pin_hits"] = out.get("pin_hits", 0) + 1
+        elif name == "goal_fall" and out["goal_fall"] is None:
+            # Off the lane's side: how long after entering it, and after how many pins.
+            out["goal_fall"] = (e.get("time", 0) - out.get("goal_in_time", 0), out.get("pin_hits", 0))
+        elif name == "pins":
+            out["pins_down"] = e.get("down")
+            out["pins_count"] = e.get("count")
         elif name in ("clear", "fail"):
             out["reached"] = phase
             if name == "fail":
@@ -141,6 +155,37 @@ def quartiles(values):
         return (values[0], values[0], values[0]) if values else (None, None, None)
     q = statistics.quantiles(values, n=4, method="inclusive")
     return q[0], statistics.median(values), q[2]
+
+
+def ranks(values):
+    """Average ranks (1-based) of values, ties sharing their mean rank."""
+    order = sorted(range(len(values)), key=lambda i: values[i])
+    r = [0.0] * len(values)
+    i = 0
+    while i < len(order):
+        j = i
+        while j + 1 < len(order) and values[order[j + 1]] == values[order[i]]:
+            j += 1
+        for k in range(i, j + 1):
+            r[order[k]] = (i + j) / 2 + 1
+        i = j + 1
+    return r
+
+
+def spearman(xs, ys):
+    """Spearman's rank correlation of paired values (None for fewer than three or no spread)."""
+    if len(xs) < 3:
+        return None
+    rx, ry = ranks(xs), ranks(ys)
+    mx, my = statistics.mean(rx), statistics.mean(ry)
+    sxy = sum((a - mx) * (b - my) for a, b in zip(rx, ry))
+    sx = sum((a - mx) ** 2 for a in rx) ** 0.5
+    sy = sum((b - my) ** 2 for b in ry) ** 0.5
+    return sxy / (sx * sy) if sx > 0 and sy > 0 else None
+
+
+def histogram(counter, total, order):
+    return " ".join(f"{g}={counter[g]} ({100.0 * counter[g] / max(total, 1):.1f} %)" for g in order)
 
 
 def summarise(policy, results):
@@ -164,14 +209,38 @@ def summarise(policy, results):
     if goal_fit:
         g1, gm, g3 = quartiles(goal_fit)
         print(f"   fit at the goal median {gm:g} (quartiles {g1:g} .. {g3:g}; of cleared stages)")
-    order = ["GOOD", "NICE", "GREAT", "MARVELOUS", "EXCELLENT", "PERFECT"]
+    order = ["GOOD", "NICE", "GREAT", "MARVELOUS", "EXCELLENT", "AWESOME", "PERFECT"]
     if grades:
-        print("   grades " + " ".join(f"{g}={grades[g]}" for g in order if grades[g]))
+        print("   pin grades (of clears) " + histogram(grades, len(cleared), order))
+    paired = [(s["fit_at_goal"], s["pins"]) for s in cleared
+              if s.get("fit_at_goal") is not None and s.get("pins") is not None]
+    rho = spearman([a for a, _ in paired], [b for _, b in paired])
+    if rho is not None:
+        print(f"   pins against her fit at the goal: rank correlation {rho:.2f} over {len(paired)} clears")
+        bands = collections.defaultdict(list)
+        for f, p in paired:
+            bands[fit_band(f)].append(p)
+        print("   median pins by fit at the goal: " + ", ".join(
+            f"{b} {statistics.median(v):g} (x{len(v)})" for b, v in sorted(bands.items(), key=lambda kv: int(kv[0].split('-')[0]))))
+    falls = [r for r in results if r["stage"] and r["stage"].get("outcome") == "clear" and r["goal_fall"] is not None]
+    if cleared:
+        # Within 2 s of entering she has not reached the middle of the pins
+        # (the rack begins 12 units in, the field ends about 2.4 s in).
+        early = [r for r in falls if r["goal_fall"][0] < 2.0]
+        print(f"   off the goal lane's side: {len(falls)} of {len(cleared)} clears; before the pins (within 2 s "
+              f"of entering): {len(early)} = {100.0 * len(early) / len(cleared):.1f} % of clears, "
+              f"{sum(1 for r in early if r['goal_fall'][1] <= 1)} of them with at most one pin hit")
+    counted = [(r["pins_count"], r["pins_down"]) for r in results if r.get("pins_down") is not None]
+    if counted:
+        off = [abs(c - d) for c, d in counted]
+        print(f"   pins counted against pins down at the count: within 2 in {sum(1 for o in off if o <= 2)} "
+              f"of {len(off)} goals (largest gap {max(off)})")
     drops = collections.Counter(r["drop"] or "none" for r in results)
     landings = collections.Counter(r["landing"] for r in results if r["landing"])
     if drops:
-        print("   slope: " + ", ".join(f"{k} {v}" for k, v in drops.most_common())
-              + ("; landing grades " + " ".join(f"{g}={landings[g]}" for g in order if landings[g]) if landings else ""))
+        print("   slope: " + ", ".join(f"{k} {v}" for k, v in drops.most_common()))
+    if landings:
+        print("   landing grades (of landings) " + histogram(landings, sum(landings.values()), order))
     reached = collections.Counter(r["reached"] for r in results if r["reached"])
     if reached:
         print("   got as far as: " + ", ".join(f"{p} {reached[p]}" for p in ("floor 0", "slope", "floor 1", "goal")

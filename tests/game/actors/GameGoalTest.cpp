@@ -145,6 +145,28 @@ TEST_F(GoalTest, OffTheSideEndsTheRunOnceAndAResetRestoresHer) {
     EXPECT_LT(her.GetTransform().GetPosition().x, 2.0f - 1.0f);
 }
 
+// Entering the lane re-anchors the finger: held where it was on the run, it
+// keeps her where she entered (the run's anchor, at the course's start, would
+// pull her towards the middle), and the next drag moves her from there.
+TEST_F(GoalTest, EnteringTheLaneReanchorsTheHeldFinger) {
+    SetUpGoal();
+    GamePlayerCtrl& her = Runner({0, 0, 8}, 30);
+    Finger& f = FingerOn(her);
+    f.Press();
+    f.Hold(0.2f);   // 1.36 to the right while running
+    ASSERT_TRUE(RunUntil([&] { return her.GetActionProc() == GamePlayerCtrl::GoalIn; }, 3));
+    her.SetGoalDriftX(0);
+    Rigidbody* body = her.GetGameObject().GetComponent<Rigidbody>();
+    body->SetVelocity({0, 0, body->GetVelocity().z});
+    const float entered = her.GetTransform().GetPosition().x;
+    EXPECT_GT(entered, 1.2f);
+    RunFor(0.5);
+    EXPECT_NEAR(her.GetTransform().GetPosition().x, entered, 0.05f) << "the held finger moved her on entering the lane";
+    f.Hold(0.3f);   // a tenth of the width further right: half the run's rate on the lane
+    RunFor(0.5);
+    EXPECT_GT(her.GetTransform().GetPosition().x, entered + 0.15f);
+}
+
 // A pin is counted once when it leaves the lane, not after counting is
 // closed, and its knocked tint goes on its own material only.
 TEST_F(GoalTest, KnockedPinsAreCountedOnceAndTintedAlone) {
