@@ -1,5 +1,6 @@
 #pragma once
-// The fitrun command line: parsed once at start-up into plain values.
+// The fitrun command line: parsed once at start-up into plain values, from
+// the one table of options that --help also lists (Options.cpp).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,8 +29,6 @@ struct Options {
     std::string eventsFile;              // --events: the game's event log
     std::string inputFile;               // --input: touches to feed, by frame
     std::string recordFile;              // --record: where to write this run's touches
-    std::string screenshotPath;          // the last --screenshot given
-    std::int64_t screenshotFrame = -1;   // -1: the last frame
     struct Shot {
         std::string path;
         std::int64_t frame = -1;         // -1: the last frame

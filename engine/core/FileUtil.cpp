@@ -1,6 +1,7 @@
 #include "engine/core/FileUtil.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -81,12 +82,17 @@ bool ReadWholeFile(const std::string& path, std::string& out, const FileSizeLimi
 
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* why) {
     IgnoreFileSizeSignal();
+    bool regular = false;   // a cut regular file is removed, a device (/dev/full) is not
     auto fail = [&](const char* what) {
-        if (why) *why = std::string(what) + " " + path + ": " + std::strerror(errno);
+        const int e = errno;
+        if (why) *why = std::string(what) + " " + path + ": " + std::strerror(e);
+        if (regular) ::unlink(path.c_str());
         return false;
     };
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return fail("could not create");
+    struct stat st {};
+    regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     std::size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);

@@ -26,7 +26,8 @@ bool ReadWholeFile(const std::string& path, std::string& out, const FileSizeLimi
 std::string DescribeFileAt(const std::string& path);
 
 // Writes bytes to path (created or truncated), checking every write and the
-// close; false with why (the path and the system's reason) on failure.
+// close; false with why (the path and the system's reason) on failure, and
+// then no cut file is left at path (a regular file is removed).
 bool WriteWholeFile(const std::string& path, std::string_view bytes, std::string* why);
 
 // Makes a write past the process's file size limit fail with EFBIG instead of

@@ -92,12 +92,6 @@ std::uint32_t PhysicsWorld::GetLayerMask(int a) const {
     return a >= 0 && a < Layers::Count ? m_Impl->layerMask[a] : 0u;
 }
 
-bool PhysicsWorld::HasDebugOption(int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i)
-        if (argv[i] && std::strcmp(argv[i], "--debug-physics") == 0) return true;
-    return false;
-}
-
 // ---- Component plumbing --------------------------------------------------------
 
 void PhysicsWorld::AddCollider(Collider& c) {

@@ -72,8 +72,6 @@ public:
     // Appends the wireframe of every collider in physics, in world space:
     // triggers green, static grey, dynamic orange (brown asleep), kinematic blue.
     void CollectDebugLines(std::vector<DebugLine>& out) const;
-    // True when the command line holds --debug-physics.
-    static bool HasDebugOption(int argc, const char* const* argv);
 
     const PhysicsStats& Stats() const { return m_Stats; }
 

@@ -4,6 +4,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -199,14 +201,30 @@ bool Platform::StartRecording(const std::string& path) {
         return false;
     }
     m_RecordPath = path;
+    m_RecordLost = false;
     m_RecordFingerDown = false;
-    std::fputs("# fitrun touches: FRAME PHASE X Y (fractions of the screen from the top left)\n", m_Record);
+    WriteRecord("# fitrun touches: FRAME PHASE X Y (fractions of the screen from the top left)\n");
     return true;
 }
 
-void Platform::StopRecording() {
-    if (m_Record) std::fclose(m_Record);
+bool Platform::StopRecording() {
+    if (m_Record && std::fclose(m_Record) != 0) {
+        Log::Error("touch recording ", m_RecordPath, ": closing failed: ", std::strerror(errno));
+        m_RecordLost = true;
+    }
     m_Record = nullptr;
+    const bool whole = !m_RecordLost;
+    m_RecordLost = false;
+    return whole;
+}
+
+void Platform::WriteRecord(const std::string& text) {
+    if (!m_Record) return;
+    if (std::fputs(text.c_str(), m_Record) >= 0 && std::fflush(m_Record) == 0) return;
+    Log::Error("touch recording ", m_RecordPath, ": write failed: ", std::strerror(errno), "; recording stops");
+    std::fclose(m_Record);
+    m_Record = nullptr;
+    m_RecordLost = true;
 }
 
 void Platform::RecordFrame(std::int64_t frame) {
@@ -234,10 +252,8 @@ void Platform::RecordFrame(std::int64_t frame) {
         } else {
             continue;
         }
-        const std::string line = FormatTouchLine(out);
-        std::fputs(line.c_str(), m_Record);
+        WriteRecord(FormatTouchLine(out));
     }
-    std::fflush(m_Record);
 }
 
 void Platform::MakeCurrent() {

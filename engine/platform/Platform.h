@@ -52,7 +52,9 @@ public:
     // Writes the touches of this run (one finger: the first one down) to a
     // file in the script format (--record); false if it cannot be written.
     bool StartRecording(const std::string& path);
-    void StopRecording();
+    // Closes the recording: false when a touch written since the start was
+    // lost (a write or the close failed; logged when it happened).
+    bool StopRecording();
 
     // The app went to the background (SDL's background events, or the window
     // minimised) or came back: every component hears OnApplicationPause once per change.
@@ -80,11 +82,13 @@ private:
     std::size_t m_ScriptAt = 0;
     std::FILE* m_Record = nullptr;
     std::string m_RecordPath;
+    bool m_RecordLost = false;
     std::int64_t m_RecordFinger = 0;
     bool m_RecordFingerDown = false;
 
     void FeedScript(std::int64_t frame);
     void RecordFrame(std::int64_t frame);
+    void WriteRecord(const std::string& text);   // appends and flushes; a failure stops the recording
 };
 
 } // namespace eng

@@ -1248,11 +1248,13 @@ bool RenderSystem::SaveScreenshot(const std::string& path) {
     int w = 0, h = 0;
     if (!ReadFrame(px, w, h)) {
         Log::Warn("screenshot ", path, " not written: no rendered frame");
+        ++m_ScreenshotFailures;
         return false;
     }
     std::string err;
     if (!PngFile::Write(path, px.data(), w, h, false, err)) {
         Log::Warn("screenshot ", path, " not written: ", err);
+        ++m_ScreenshotFailures;
         return false;
     }
     Log::Info("screenshot ", path, " (", w, "x", h, ", frame ", Time::FrameCount(), ")");

@@ -80,6 +80,8 @@ public:
     void SetDrawEvery(int n) { m_DrawEvery = n > 1 ? n : 1; }
     // Writes the last rendered frame now; false (with a warning) without GL or on a write error.
     bool SaveScreenshot(const std::string& path);
+    // How many screenshots could not be written so far.
+    int ScreenshotFailures() const { return m_ScreenshotFailures; }
     // RGBA8 of the last rendered frame at pixel (x, y), origin bottom left;
     // false outside it or without GL.
     bool ReadPixel(int x, int y, std::uint8_t rgba[4]);
@@ -103,6 +105,7 @@ private:
     RenderStats m_Stats;
     std::int64_t m_Frame = 0;
     std::vector<std::string> m_PendingShots;
+    int m_ScreenshotFailures = 0;
     bool m_DrawOnlyForShots = false;
     int m_DrawEvery = 1;
     bool m_DebugOverlay = false;

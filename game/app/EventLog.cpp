@@ -13,6 +13,7 @@ namespace {
 struct State {
     std::FILE* file = nullptr;
     std::string path;
+    bool lost = false;     // a line since Open did not reach the file
     double lastTime = 0;   // times never go back, even when written from the fixed step
 };
 
@@ -32,14 +33,22 @@ bool EventLog::Open(const std::string& path) {
     }
     S().file = f;
     S().path = path;
+    S().lost = false;
     S().lastTime = 0;
     return true;
 }
 
-void EventLog::Close() {
-    if (S().file) std::fclose(S().file);
-    S().file = nullptr;
-    S().path.clear();
+bool EventLog::Close() {
+    State& s = S();
+    if (s.file && std::fclose(s.file) != 0) {
+        eng::Log::Error("event log ", s.path, ": closing failed");
+        s.lost = true;
+    }
+    s.file = nullptr;
+    s.path.clear();
+    const bool whole = !s.lost;
+    s.lost = false;
+    return whole;
 }
 
 bool EventLog::IsOpen() { return S().file != nullptr; }
@@ -69,7 +78,9 @@ void EventLog::Write(std::string_view event, std::initializer_list<Field> fields
     const std::string line = FormatLine(frame, s.lastTime, event, fields);
     if (std::fwrite(line.data(), 1, line.size(), s.file) != line.size() || std::fflush(s.file) != 0) {
         eng::Log::Error("event log ", s.path, ": write failed; closing it");
-        Close();
+        std::fclose(s.file);
+        s.file = nullptr;
+        s.lost = true;
     }
 }
 

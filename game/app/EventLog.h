@@ -20,8 +20,10 @@ public:
 
     // Starts a new log at `path` (truncated); false, with a log line, if it cannot be written.
     static bool Open(const std::string& path);
-    // Flushes and closes the log; Write is a no-op afterwards.
-    static void Close();
+    // Flushes and closes the log; Write is a no-op afterwards. False when a
+    // line written since Open was lost (a write, the flush or the close
+    // failed; logged when it happened).
+    static bool Close();
     static bool IsOpen();
     // Appends one event line and flushes it, so a crash loses nothing written before.
     static void Write(std::string_view event, std::initializer_list<Field> fields = {});

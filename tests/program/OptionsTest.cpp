@@ -27,8 +27,9 @@ TEST(Options, AcceptedForms) {
     EXPECT_EQ(o.width, 540);
     EXPECT_EQ(o.height, 1170);
     EXPECT_EQ(o.scene, "MenuTitle");
-    EXPECT_EQ(o.screenshotPath, "out/a.png");
-    EXPECT_EQ(o.screenshotFrame, 12);
+    ASSERT_EQ(o.screenshots.size(), 1u);
+    EXPECT_EQ(o.screenshots[0].path, "out/a.png");
+    EXPECT_EQ(o.screenshots[0].frame, 12);
     EXPECT_EQ(o.reportFile, "r.json");
     EXPECT_EQ(o.profileFile, "trace.json");
     EXPECT_FALSE(ParseOptions({}).options.seed.has_value());

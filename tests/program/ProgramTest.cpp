@@ -45,9 +45,10 @@ protected:
     }
 
     // Starts fitrun with args (paths may use {dir}); stdout and stderr go to files.
-    pid_t Start(std::vector<std::string> args) {
-        std::vector<std::string> all{FITRUN_BINARY, "--headless", "--no-render", "--seed", "1", "--data-dir",
-                                     (m_Dir / "data").string()};
+    // Drawn runs render offscreen; the others have no GL at all.
+    pid_t Start(std::vector<std::string> args, bool drawn = false) {
+        std::vector<std::string> all{FITRUN_BINARY, "--headless", "--seed", "1", "--data-dir", (m_Dir / "data").string()};
+        if (!drawn) all.insert(all.begin() + 2, "--no-render");
         for (std::string& a : args) {
             for (std::size_t at; (at = a.find("{dir}")) != std::string::npos;) a.replace(at, 5, m_Dir.string());
             all.push_back(a);
@@ -81,9 +82,10 @@ TEST_F(ProgramTest, ExitCodesAndMessages) {
         std::vector<std::string> args;
         int exit;
         const char* message;   // in stderr
+        bool drawn = false;
     };
     const Row rows[] = {
-        {"empty scene name", {"--scene", ""}, 2, "--scene needs a scene name"},
+        {"empty scene name", {"--scene", ""}, 2, "--scene needs a value, and \"\" is empty"},
         {"assets folder missing", {"--assets", "{dir}/nothing"}, 2, "--assets wants a folder"},
         {"report on a full disk", {"--frames", "3", "--report", "/dev/full"}, 1,
          "the report was not written: could not write /dev/full: No space left on device"},
@@ -91,11 +93,35 @@ TEST_F(ProgramTest, ExitCodesAndMessages) {
         {"start scene that cannot be parsed", {"--frames", "30", "--assets", "{dir}/content", "--scene", "Broken"}, 1,
          "the start scene \"Broken\" could not be loaded"},
         {"start scene from --assets", {"--frames", "3", "--assets", "{dir}/content", "--scene", "Tiny"}, 0, ""},
+        // Outputs that could not be written are named and fail the run.
+        {"record on a full disk", {"--frames", "30", "--record", "/dev/full"}, 1,
+         "--record: the touches were not all written to /dev/full"},
+        {"events on a full disk", {"--frames", "30", "--events", "/dev/full"}, 1,
+         "--events: the event log /dev/full is incomplete"},
+        {"screenshot under a file", {"--frames", "3", "--screenshot", "{dir}/huge.txt/s.png"}, 1,
+         "--screenshot: 1 of 1 screenshots were not written", true},
+        {"screenshot without rendering", {"--frames", "3", "--screenshot", "{dir}/s.png"}, 1,
+         "--screenshot: 1 of 1 screenshots were not written"},
+        {"screenshot of a frame never reached", {"--frames", "3", "--screenshot", "{dir}/s.png@9"}, 1,
+         "--screenshot: 1 of 1 screenshots were not written", true},
+        {"screenshot written", {"--frames", "3", "--screenshot", "{dir}/s.png@2"}, 0, "", true},
+        // An empty value is a bad value, never "not given".
+        {"empty data folder", {"--frames", "3", "--data-dir", ""}, 2, "--data-dir needs a value, and \"\" is empty"},
+        {"empty event log", {"--frames", "3", "--events", ""}, 2, "--events needs a value, and \"\" is empty"},
+        {"empty report", {"--frames", "3", "--report", ""}, 2, "--report needs a value, and \"\" is empty"},
+        {"empty touch file", {"--frames", "3", "--input", ""}, 2, "--input needs a value, and \"\" is empty"},
+        // A touch file that cannot be read says why.
+        {"touch file missing", {"--input", "{dir}/none.txt"}, 2, "none.txt does not exist"},
+        {"touch file past its limit", {"--input", "{dir}/huge.txt"}, 2, "past the 64 MiB limit for a touch file"},
+        {"touch file is a folder", {"--input", "{dir}/content"}, 2, "content is a directory, not a file"},
+        {"touch file is a device", {"--input", "/dev/zero"}, 2, "/dev/zero is a character device, not a file"},
     };
     Content("scenes/Broken.json", "{\"objects\": [");
     Content("scenes/Tiny.json", R"({"objects": [{"name": "Only"}]})");
+    std::ofstream(m_Dir / "huge.txt") << "0 down 0.5 0.5\n";
+    fs::resize_file(m_Dir / "huge.txt", (64u << 20) + 1);
     for (const Row& r : rows) {
-        EXPECT_EQ(Wait(Start(r.args)), r.exit) << r.name << "\n" << Err();
+        EXPECT_EQ(Wait(Start(r.args, r.drawn)), r.exit) << r.name << "\n" << Err();
         EXPECT_NE(Err().find(r.message), std::string::npos) << r.name << "\n" << Err();
     }
 }

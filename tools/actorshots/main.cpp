@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/CommandLine.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/AssetsModule.h"
 #include "engine/assets/Resources.h"
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
     o.headless = true;
     o.width = 1080;
     o.height = 2340;
-    if (argc > 2 && !PlatformOptions::ParseSize(argv[2], o.width, o.height)) {
+    if (argc > 2 && !eng::CommandLine::ParseSize(argv[2], o.width, o.height)) {
         Log::Error("bad size ", argv[2]);
         return 2;
     }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/core/CommandLine.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/assets/AssetsModule.h"
 #include "engine/assets/SceneManager.h"
@@ -23,7 +24,7 @@ int main(int argc, char** argv) {
     o.width = 2200;
     o.height = 1600;
     std::string out = argc > 1 ? argv[1] : "CharacterShowcase.png";
-    if (argc > 2 && !eng::PlatformOptions::ParseSize(argv[2], o.width, o.height)) {
+    if (argc > 2 && !eng::CommandLine::ParseSize(argv[2], o.width, o.height)) {
         eng::Log::Error("bad size ", argv[2]);
         return 2;
     }

@@ -1,6 +1,7 @@
 // JSON values: member order and repeated keys at every object size, the
 // compact value layout, deep copies and moves, whole-file reads within a limit.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,28 @@ TEST(WholeFileReads, RefuseFilesPastTheLimitNamingItAndTheKind) {
     EXPECT_NE(why.find("does not exist"), std::string::npos) << why;
     EXPECT_FALSE(ReadWholeFile(dir, out, FileSizeLimit{10, "a test file"}, &why));
     EXPECT_NE(why.find("is a directory"), std::string::npos) << why;
+}
+
+// A write that fails part-way leaves no cut file behind (a device is left alone).
+TEST(WholeFileWrites, AFailedWriteLeavesNoCutFile) {
+    const std::string dir = ::testing::TempDir() + "fitrun-write-cut";
+    std::filesystem::create_directories(dir);
+    const std::string file = dir + "/report.json";
+    std::ofstream(file) << "an earlier report";
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit low = saved;
+    low.rlim_cur = 10;   // the disk is full after 10 bytes
+    setrlimit(RLIMIT_FSIZE, &low);
+    std::string why;
+    const bool ok = WriteWholeFile(file, std::string(100, 'x'), &why);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(ok);
+    EXPECT_NE(why.find("could not write " + file), std::string::npos) << why;
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_FALSE(WriteWholeFile("/dev/full", "x", &why));
+    EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+    EXPECT_TRUE(WriteWholeFile(file, "whole", &why)) << why;
 }
 
 } // namespace

@@ -201,13 +201,6 @@ TEST_F(PhysicsTest, DebugLinesOutlineEachColliderInWorldSpace) {
     EXPECT_EQ(strips.size(), lines.size() * 6);
 }
 
-TEST_F(PhysicsTest, DebugOptionIsFoundOnTheCommandLine) {
-    const char* with[] = {"fitrun", "--headless", "--debug-physics"};
-    const char* without[] = {"fitrun", "--debug-physics-not"};
-    EXPECT_TRUE(PhysicsWorld::HasDebugOption(3, with));
-    EXPECT_FALSE(PhysicsWorld::HasDebugOption(2, without));
-}
-
 namespace {
 
 // Records what a drawable submits.

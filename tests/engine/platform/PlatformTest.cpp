@@ -1,4 +1,4 @@
-// The platform's command-line options, the device services' desktop forms and
+// The platform's screenshot frame, the device services' desktop forms and
 // platform creation in each mode.
 #include <gtest/gtest.h>
 
@@ -15,43 +15,6 @@ using namespace eng;
 
 namespace {
 
-TEST(PlatformOptions, ParsesItsOwnOptionsAndLeavesOthers) {
-    struct Row {
-        std::vector<const char*> args;
-        int used;            // by the first argument
-        const char* error;   // part of the message when used is -1
-    };
-    const Row rows[] = {
-        {{"--no-render"}, 1, ""},
-        {{"--fullscreen"}, 1, ""},
-        {{"--debug-overlay"}, 1, ""},
-        {{"--screenshot", "out/a.png@120"}, 2, ""},
-        {{"--screenshot", "b.png"}, 2, ""},
-        {{"--msaa", "2"}, 2, ""},
-        {{"--frames", "10"}, 0, ""},
-        {{"--screenshot"}, -1, "needs a file path"},
-        {{"--screenshot", "a.png@0"}, -1, "frame number"},
-        {{"--screenshot", "a.png@x"}, -1, "frame number"},
-        {{"--screenshot", "@5"}, -1, "empty"},
-        {{"--msaa", "lots"}, -1, "0 to 16"},
-    };
-    for (const Row& r : rows) {
-        PlatformOptions o;
-        std::string err;
-        int used = o.ParseOption(int(r.args.size()), r.args.data(), 0, err);
-        EXPECT_EQ(used, r.used) << r.args[0];
-        if (r.used < 0) {
-            EXPECT_NE(err.find(r.error), std::string::npos) << r.args[0] << ": " << err;
-        }
-    }
-    PlatformOptions o;
-    std::string err;
-    const char* a[] = {"--screenshot", "shots/x.png@7"};
-    o.ParseOption(2, a, 0, err);
-    EXPECT_EQ(o.screenshotPath, "shots/x.png");
-    EXPECT_EQ(o.screenshotFrame, 7);
-}
-
 TEST(PlatformOptions, ScreenshotWithoutFrameIsTakenAtTheLastFrame) {
     PlatformOptions o;
     o.screenshotPath = "a.png";
@@ -66,24 +29,6 @@ TEST(PlatformOptions, ScreenshotWithoutFrameIsTakenAtTheLastFrame) {
     given.screenshotFrame = 5;
     given.ResolveScreenshotFrame(120);
     EXPECT_EQ(given.screenshotFrame, 5);
-}
-
-TEST(PlatformOptions, SizeIsWidthByHeightWithinLimits) {
-    struct Row {
-        const char* text;
-        bool ok;
-        int w, h;
-    };
-    const Row rows[] = {{"1080x2340", true, 1080, 2340}, {"540X1170", true, 540, 1170}, {"10x10", false, 0, 0},
-                        {"1080", false, 0, 0},           {"ax2", false, 0, 0},          {"100x99999", false, 0, 0}};
-    for (const Row& r : rows) {
-        int w = 0, h = 0;
-        EXPECT_EQ(PlatformOptions::ParseSize(r.text, w, h), r.ok) << r.text;
-        if (r.ok) {
-            EXPECT_EQ(w, r.w) << r.text;
-            EXPECT_EQ(h, r.h) << r.text;
-        }
-    }
 }
 
 TEST(Device, OnlyWebAddressesAreOpened) {

@@ -1,13 +1,15 @@
 // Renders the showcase scene offscreen (or in a window with --window) and
 // writes a PNG of its last frame:
 //   render_showcase OUT.png [WIDTHxHEIGHT] [FRAMES] [EXTRA_OBJECTS] [--window] [--scene FILE]
-//                   [platform options]
+//                   [--no-render] [--cull-listened-only] [--fullscreen] [--debug-overlay] [--no-vsync] [--msaa N]
 // --scene loads a scene data file instead of building the scene in code; its
 // resources are searched in the folder above the file's folder.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
 #include "ShowcaseScene.h"
+#include "engine/core/CommandLine.h"
 #include "engine/assets/AssetsModule.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
@@ -23,29 +25,36 @@ int main(int argc, char** argv) {
     eng::PlatformOptions o;
     o.headless = true;
     std::string out = argc > 1 ? argv[1] : "showcase.png";
-    if (argc > 2 && !eng::PlatformOptions::ParseSize(argv[2], o.width, o.height)) {
+    if (argc > 2 && !eng::CommandLine::ParseSize(argv[2], o.width, o.height)) {
         eng::Log::Error("bad size ", argv[2]);
         return 2;
     }
     int frames = argc > 3 ? std::atoi(argv[3]) : 120;
     int extra = argc > 4 ? std::atoi(argv[4]) : 0;
     std::string sceneFile;
-    for (int i = 5; i < argc; ++i) {
-        std::string err;
-        if (std::string(argv[i]) == "--window") {
-            o.headless = false;
-            continue;
-        }
-        if (std::string(argv[i]) == "--scene" && i + 1 < argc) {
-            sceneFile = argv[++i];
-            continue;
-        }
-        int used = o.ParseOption(argc, argv, i, err);
-        if (used <= 0) {
-            eng::Log::Error(used < 0 ? err : std::string("unknown option ") + argv[i]);
-            return 2;
-        }
-        i += used - 1;
+    using eng::CommandLine;
+    auto set = [](bool& flag, bool to) {
+        return [&flag, to](const std::string&) {
+            flag = to;
+            return std::string();
+        };
+    };
+    const CommandLine::Table table = {
+        {"--window", "", "", set(o.headless, false)},
+        {"--scene", "FILE", "", [&sceneFile](const std::string& v) { sceneFile = v; return std::string(); }},
+        {"--no-render", "", "", set(o.noRender, true)},
+        {"--cull-listened-only", "", "", set(o.cullListenedOnly, true)},
+        {"--fullscreen", "", "", set(o.fullscreen, true)},
+        {"--debug-overlay", "", "", set(o.debugOverlay, true)},
+        {"--no-vsync", "", "", set(o.vsync, false)},
+        {"--msaa", "N", "", [&o](const std::string& v) {
+             if (CommandLine::ParseNumber(v, o.msaa) && o.msaa >= 0 && o.msaa <= 16) return std::string();
+             return "--msaa: expected 0 to 16 samples, got \"" + v + "\"";
+         }},
+    };
+    if (std::string err = CommandLine::Parse(table, std::vector<std::string>(argv + std::min(argc, 5), argv + argc)); !err.empty()) {
+        eng::Log::Error(err);
+        return 2;
     }
     eng::World world;
     auto& platform = world.AddSystem(eng::Platform::Create(o));

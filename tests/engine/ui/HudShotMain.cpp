@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../render/ShowcaseScene.h"
+#include "engine/core/CommandLine.h"
 #include "engine/assets/AssetsModule.h"
 #include "engine/assets/SceneManager.h"
 #include "engine/core/Log.h"
@@ -55,7 +56,7 @@ int main(int argc, char** argv) {
         }
     }
     if (positional.size() > 0) out = positional[0];
-    if (positional.size() > 1 && !eng::PlatformOptions::ParseSize(positional[1], o.width, o.height)) {
+    if (positional.size() > 1 && !eng::CommandLine::ParseSize(positional[1], o.width, o.height)) {
         eng::Log::Error("bad size ", positional[1]);
         return 2;
     }
