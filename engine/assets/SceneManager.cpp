@@ -13,7 +13,6 @@
 
 namespace eng {
 namespace {
-SceneManager* g_Instance = nullptr;
 
 std::map<std::string, SceneManager::Builder>& Builders() {
     static std::map<std::string, SceneManager::Builder> b;
@@ -48,11 +47,9 @@ Scene* SceneOperation::GetScene() const {
     return nullptr;
 }
 
-SceneManager::SceneManager() { g_Instance = this; }
-SceneManager::~SceneManager() {
-    if (g_Instance == this) g_Instance = nullptr;
-}
-SceneManager* SceneManager::Instance() { return g_Instance; }
+SceneManager::SceneManager() = default;
+SceneManager::~SceneManager() = default;
+SceneManager* SceneManager::Current() { return World::CurrentSystem<SceneManager>(); }
 
 void SceneManager::SetLoadListener(LoadListener listener) { Listener() = std::move(listener); }
 
@@ -65,12 +62,13 @@ bool SceneManager::Exists(const std::string& name) {
 
 std::shared_ptr<SceneOperation> SceneManager::Enqueue(std::shared_ptr<SceneOperation> op) {
     op->m_RequestFrame = Time::FrameCount();
-    if (!g_Instance) {
+    SceneManager* manager = Current();
+    if (!manager) {
         Log::Error("scene \"", op->m_Name, "\" requested with no scene manager running");
         op->m_Done = op->m_Failed = true;
         return op;
     }
-    g_Instance->m_Ops.push_back(op);
+    manager->m_Ops.push_back(op);
     return op;
 }
 

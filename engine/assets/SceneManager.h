@@ -90,7 +90,8 @@ public:
     // process-wide, and one case's stand-ins must not answer the next's loads).
     static void ClearBuilders();
 
-    static SceneManager* Instance();
+    // The scene manager of the current world, or nullptr.
+    static SceneManager* Current();
 
     // Called once for every scene a load has made (after its objects were
     // attached), with the mode of that load; empty to remove. One listener.

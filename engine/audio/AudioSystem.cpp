@@ -7,12 +7,12 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/Mixer.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/core/Math.h"
 #include "engine/core/Time.h"
 
 namespace eng {
 namespace {
-AudioSystem* g_Current = nullptr;
 bool g_DecoderOpen = false;
 
 bool OpenMixer() {
@@ -23,7 +23,7 @@ bool OpenMixer() {
 }
 } // namespace
 
-AudioSystem* AudioSystem::Current() { return g_Current; }
+AudioSystem* AudioSystem::Current() { return World::CurrentSystem<AudioSystem>(); }
 bool AudioSystem::DecoderOpen() { return g_DecoderOpen; }
 
 AudioSystem::AudioSystem(bool silent, int voices) {
@@ -41,7 +41,6 @@ AudioSystem::AudioSystem(bool silent, int voices) {
     // are measured, not decoded (AudioClip).
     if (m_MixerOpen) Mixer::Get()->AllocateChannels(int(m_Voices.size()));
     g_DecoderOpen = m_MixerOpen;
-    g_Current = this;
 }
 
 AudioSystem::~AudioSystem() {
@@ -52,7 +51,6 @@ AudioSystem::~AudioSystem() {
     }
     if (!m_Silent) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     g_DecoderOpen = false;
-    if (g_Current == this) g_Current = nullptr;
 }
 
 double AudioSystem::Now() const { return Time::UnscaledNow(); }

@@ -22,6 +22,7 @@ public:
     const char* Name() const override { return "Audio"; }
     void EndFrame() override;
 
+    // The audio system of the current world, or nullptr.
     static AudioSystem* Current();
     // No real device: playback is only tracked.
     bool IsSilent() const { return m_Silent; }

@@ -79,8 +79,18 @@ World::~World() {
     m_PersistentOwner->m_Roots.clear();
     m_StorageOwner->m_Roots.clear();
     m_Scenes.clear();
+    // Systems go last, out of the list first: while they are destroyed no
+    // look-up finds one of them half gone.
+    std::vector<std::unique_ptr<EngineSystem>> systems = std::move(m_Systems);
     m_Systems.clear();
+    m_SystemBySlot.clear();
+    while (!systems.empty()) systems.erase(systems.begin());
     CurrentWorld() = m_Previous;
+}
+
+std::size_t World::NextSystemSlot() {
+    static std::size_t next = 0;
+    return next++;
 }
 
 World& World::Current() {

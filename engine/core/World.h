@@ -52,12 +52,28 @@ public:
     template <class T> T& AddSystem(std::unique_ptr<T> s) {
         T& ref = *s;
         m_Systems.push_back(std::move(s));
+        m_SystemBySlot.clear();
         return ref;
     }
+    // The first system that is a T, or nullptr (and nullptr while the world
+    // destroys its systems). A system type's `T::Current()` is this on the
+    // current world: the one way to reach a system. Answers are remembered
+    // per type, so a look-up on a hot path costs an index.
     template <class T> T* GetSystem() const {
+        const std::size_t slot = SystemSlot<T>();
+        if (slot < m_SystemBySlot.size() && m_SystemBySlot[slot]) return static_cast<T*>(m_SystemBySlot[slot]);
         for (const auto& s : m_Systems)
-            if (T* t = dynamic_cast<T*>(s.get())) return t;
+            if (T* t = dynamic_cast<T*>(s.get())) {
+                if (m_SystemBySlot.size() <= slot) m_SystemBySlot.resize(slot + 1, nullptr);
+                m_SystemBySlot[slot] = t;
+                return t;
+            }
         return nullptr;
+    }
+    // The system of type T in the current world; nullptr without a world or such a system.
+    template <class T> static T* CurrentSystem() {
+        World* w = CurrentOrNull();
+        return w ? w->GetSystem<T>() : nullptr;
     }
 
     // Tells every awake, enabled component on an active object that the
@@ -111,7 +127,15 @@ private:
     void RunPhase(void (Component::*hook)());
     void ProcessDelayedDestroys();
 
+    // A small number per system type, in the order types are first looked up.
+    static std::size_t NextSystemSlot();
+    template <class T> static std::size_t SystemSlot() {
+        static const std::size_t slot = NextSystemSlot();
+        return slot;
+    }
+
     std::vector<std::unique_ptr<EngineSystem>> m_Systems;
+    mutable std::vector<EngineSystem*> m_SystemBySlot;   // GetSystem's answers by SystemSlot; cleared when systems change
     std::vector<std::unique_ptr<Scene>> m_Scenes;   // loaded scenes in order
     std::unique_ptr<Scene> m_PersistentOwner;
     std::unique_ptr<Scene> m_StorageOwner;

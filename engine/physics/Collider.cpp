@@ -12,21 +12,21 @@ const std::string& Collision::GetTag() const { return collider->GetTag(); }
 
 Collider::~Collider() {
     if (m_Slot >= 0)
-        if (PhysicsWorld* w = PhysicsWorld::Instance()) w->RemoveCollider(*this);
+        if (PhysicsWorld* w = PhysicsWorld::Current()) w->RemoveCollider(*this);
 }
 
 void Collider::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::Instance()) w->AddCollider(*this);
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->AddCollider(*this);
 }
 
 void Collider::OnDisable() {
     if (m_Slot >= 0)
-        if (PhysicsWorld* w = PhysicsWorld::Instance()) w->RemoveCollider(*this);
+        if (PhysicsWorld* w = PhysicsWorld::Current()) w->RemoveCollider(*this);
 }
 
 void Collider::ShapeChanged() {
     if (m_Slot >= 0)
-        if (PhysicsWorld* w = PhysicsWorld::Instance()) w->ColliderChanged(*this);
+        if (PhysicsWorld* w = PhysicsWorld::Current()) w->ColliderChanged(*this);
 }
 
 void Collider::SetCenter(Vec3 center) {

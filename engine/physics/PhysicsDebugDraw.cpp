@@ -20,7 +20,7 @@ void PhysicsDebugDrawable::AppendStrips(const std::vector<DebugLine>& lines, Vec
 }
 
 void PhysicsDebugDrawable::Draw(DrawContext& ctx) {
-    PhysicsWorld* world = PhysicsWorld::Instance();
+    PhysicsWorld* world = PhysicsWorld::Current();
     if (!world || !world->IsDebugDraw()) return;
     m_Lines.clear();
     world->CollectDebugLines(m_Lines);

@@ -13,16 +13,12 @@
 namespace eng {
 namespace {
 
-PhysicsWorld* g_Instance = nullptr;
 
 } // namespace
 
 // ---- PhysicsWorld: setup and settings ----------------------------------------
 
-PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>()) {
-    m_Previous = g_Instance;
-    g_Instance = this;
-}
+PhysicsWorld::PhysicsWorld() : m_Impl(std::make_unique<Impl>()) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Components that outlive the system forget their records, their transforms the watch.
@@ -33,10 +29,9 @@ PhysicsWorld::~PhysicsWorld() {
     for (Impl::Watch& w : m_Impl->watches)
         if (w.transform) w.transform->SetWatcher(nullptr, -1);
     m_Impl.reset();
-    if (g_Instance == this) g_Instance = m_Previous;
 }
 
-PhysicsWorld* PhysicsWorld::Instance() { return g_Instance; }
+PhysicsWorld* PhysicsWorld::Current() { return World::CurrentSystem<PhysicsWorld>(); }
 
 Vec3 PhysicsWorld::GetGravity() const { return FromBt(m_Impl->world.getGravity()); }
 
@@ -48,7 +43,10 @@ void PhysicsWorld::SetGravity(Vec3 gravity) {
     }
 }
 
-Vec3 PhysicsWorld::CurrentGravity() { return g_Instance ? g_Instance->GetGravity() : DefaultGravity; }
+Vec3 PhysicsWorld::CurrentGravity() {
+    PhysicsWorld* physics = Current();
+    return physics ? physics->GetGravity() : DefaultGravity;
+}
 
 void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     if (a < 0 || a >= Layers::Count || b < 0 || b >= Layers::Count) {

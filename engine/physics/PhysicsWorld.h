@@ -46,7 +46,7 @@ public:
     void EndFrame() override;
 
     // The physics system of the current world, or nullptr.
-    static PhysicsWorld* Instance();
+    static PhysicsWorld* Current();
 
     // World gravity in m/s² (default (0, -9.81, 0)); bodies with gravity on follow changes.
     Vec3 GetGravity() const;
@@ -104,7 +104,6 @@ private:
     std::unique_ptr<Impl> m_Impl;
     PhysicsStats m_Stats;
     bool m_DebugDraw = false;
-    PhysicsWorld* m_Previous = nullptr;
 };
 
 } // namespace eng

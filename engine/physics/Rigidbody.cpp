@@ -6,21 +6,21 @@ namespace eng {
 
 Rigidbody::~Rigidbody() {
     if (m_Slot >= 0)
-        if (PhysicsWorld* w = PhysicsWorld::Instance()) w->RemoveBody(*this);
+        if (PhysicsWorld* w = PhysicsWorld::Current()) w->RemoveBody(*this);
 }
 
 void Rigidbody::OnEnable() {
-    if (PhysicsWorld* w = PhysicsWorld::Instance()) w->AddBody(*this);
+    if (PhysicsWorld* w = PhysicsWorld::Current()) w->AddBody(*this);
 }
 
 void Rigidbody::OnDisable() {
     if (m_Slot >= 0)
-        if (PhysicsWorld* w = PhysicsWorld::Instance()) w->RemoveBody(*this);
+        if (PhysicsWorld* w = PhysicsWorld::Current()) w->RemoveBody(*this);
 }
 
 void Rigidbody::SettingsChanged() {
     if (m_Slot >= 0)
-        if (PhysicsWorld* w = PhysicsWorld::Instance()) w->BodySettingsChanged(*this);
+        if (PhysicsWorld* w = PhysicsWorld::Current()) w->BodySettingsChanged(*this);
 }
 
 void Rigidbody::SetMass(float mass) {
@@ -53,31 +53,31 @@ void Rigidbody::SetContinuousDetection(bool on) {
 }
 
 Vec3 Rigidbody::GetVelocity() const {
-    PhysicsWorld* w = PhysicsWorld::Instance();
+    PhysicsWorld* w = PhysicsWorld::Current();
     return (w && m_Slot >= 0) ? w->BodyVelocity(*this, false) : Vec3{};
 }
 void Rigidbody::SetVelocity(Vec3 velocity) {
-    if (PhysicsWorld* w = PhysicsWorld::Instance(); w && m_Slot >= 0) w->SetBodyVelocity(*this, velocity, false);
+    if (PhysicsWorld* w = PhysicsWorld::Current(); w && m_Slot >= 0) w->SetBodyVelocity(*this, velocity, false);
 }
 Vec3 Rigidbody::GetAngularVelocity() const {
-    PhysicsWorld* w = PhysicsWorld::Instance();
+    PhysicsWorld* w = PhysicsWorld::Current();
     return (w && m_Slot >= 0) ? w->BodyVelocity(*this, true) : Vec3{};
 }
 void Rigidbody::SetAngularVelocity(Vec3 radiansPerSecond) {
-    if (PhysicsWorld* w = PhysicsWorld::Instance(); w && m_Slot >= 0) w->SetBodyVelocity(*this, radiansPerSecond, true);
+    if (PhysicsWorld* w = PhysicsWorld::Current(); w && m_Slot >= 0) w->SetBodyVelocity(*this, radiansPerSecond, true);
 }
 void Rigidbody::AddForce(Vec3 force, ForceMode mode) {
-    if (PhysicsWorld* w = PhysicsWorld::Instance(); w && m_Slot >= 0) w->AddBodyForce(*this, force, mode, false);
+    if (PhysicsWorld* w = PhysicsWorld::Current(); w && m_Slot >= 0) w->AddBodyForce(*this, force, mode, false);
 }
 void Rigidbody::AddTorque(Vec3 torque, ForceMode mode) {
-    if (PhysicsWorld* w = PhysicsWorld::Instance(); w && m_Slot >= 0) w->AddBodyForce(*this, torque, mode, true);
+    if (PhysicsWorld* w = PhysicsWorld::Current(); w && m_Slot >= 0) w->AddBodyForce(*this, torque, mode, true);
 }
 bool Rigidbody::IsSleeping() const {
-    PhysicsWorld* w = PhysicsWorld::Instance();
+    PhysicsWorld* w = PhysicsWorld::Current();
     return w && m_Slot >= 0 && w->BodySleeping(*this);
 }
 void Rigidbody::WakeUp() {
-    if (PhysicsWorld* w = PhysicsWorld::Instance(); w && m_Slot >= 0) w->WakeBody(*this);
+    if (PhysicsWorld* w = PhysicsWorld::Current(); w && m_Slot >= 0) w->WakeBody(*this);
 }
 
 } // namespace eng

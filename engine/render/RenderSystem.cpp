@@ -328,7 +328,6 @@ private:
     int m_W, m_H;
 };
 
-RenderSystem* g_Current = nullptr;
 int g_RefuseSamplesAbove = -1;   // tests: a driver that cannot multisample this much
 
 } // namespace
@@ -1133,7 +1132,6 @@ RenderSystem::RenderSystem(Platform& platform, const PlatformOptions& options)
         }
         m_Impl->InitGl(platform.FrameWidth(), platform.FrameHeight(), msaa);
     }
-    g_Current = this;
 }
 
 void RenderSystem::SetDebugOverlay(bool on) {
@@ -1150,10 +1148,9 @@ void RenderSystem::SetDebugOverlay(bool on) {
 RenderSystem::~RenderSystem() {
     SetDebugOverlay(false);
     m_Impl->ReleaseGl();
-    if (g_Current == this) g_Current = nullptr;
 }
 
-RenderSystem* RenderSystem::Current() { return g_Current; }
+RenderSystem* RenderSystem::Current() { return World::CurrentSystem<RenderSystem>(); }
 bool RenderSystem::HasGl() const { return m_Impl->gl; }
 bool RenderSystem::Ready() const { return m_Impl->gl && m_Impl->glReady; }
 int RenderSystem::Samples() const { return m_Impl->samples; }

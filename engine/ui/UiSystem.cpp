@@ -35,10 +35,7 @@ void UiSystem::PumpInput() {
     m_Events.ProcessPointers(pointers);
 }
 
-UiSystem* UiSystem::Current() {
-    World* w = World::CurrentOrNull();
-    return w ? w->GetSystem<UiSystem>() : nullptr;
-}
+UiSystem* UiSystem::Current() { return World::CurrentSystem<UiSystem>(); }
 
 void RegisterUiComponents() {
     RegisterComponent<RectTransform>();

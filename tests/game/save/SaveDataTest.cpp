@@ -579,7 +579,9 @@ TEST_F(SaveDataTest, AGameRefusedTheDataFolderChangesNothingInIt) {
         SaveDataManager::Delete();
         SaveDataManager::Save();
         EXPECT_EQ(FolderState(m_Root), before) << r.what;
-        if (r.says) EXPECT_TRUE(m_Log.Contains(r.says)) << r.what << ": " << m_Log.Text();
+        if (r.says) {
+            EXPECT_TRUE(m_Log.Contains(r.says)) << r.what << ": " << m_Log.Text();
+        }
     }
 }
 
