@@ -96,8 +96,9 @@ void AppCommon::LoadGameData() {
     m_GamePlayCount = take("m_GamePlayCount", SaveDataManager::GamePlayCount(), 0, INT_MAX);
     m_HaveCoin = take("m_HaveCoin", SaveDataManager::HaveCoin(), 0, HaveCoinMax);
     m_ReviewCount = take("m_ReviewCount", SaveDataManager::ReviewCount(), 0, INT_MAX);
-    if (!changed.empty())
-        eng::Log::Warn(SaveData::FilePath(), ": values outside the game's limits were brought into them: ", changed);
+    if (changed.empty()) return;
+    eng::Log::Warn(SaveData::FilePath(), ": values outside the game's limits were brought into them: ", changed);
+    SaveGameData();   // the record holds them as the working copy does
 }
 
 bool AppCommon::SaveSettingsIfChanged() {

@@ -112,6 +112,8 @@ TEST_F(Common, SavedValuesComeIntoTheLimitsOnLoadInOneLogLine) {
         m_Log.Clear();
         AppCommon::LoadGameData();
         EXPECT_EQ(r.get(), r.want) << r.what;
+        EXPECT_LE(SaveDataManager::PlayerRank(), AppCommon::PlayerRankMax) << r.what << ": the record is in range too";
+        EXPECT_GE(SaveDataManager::PlayerRank(), 0) << r.what;
         const bool changed = std::string(r.what).find("kept") == std::string::npos;
         EXPECT_EQ(m_Log.Warnings(), changed ? 1 : 0) << r.what << ": " << m_Log.Text();
         EXPECT_EQ(m_Log.Contains("values outside the game's limits were brought into them"), changed) << r.what;
