@@ -81,6 +81,13 @@ void AppCommon::LoadGameData() {
     m_IsEnableVibration = SaveDataManager::IsEnableVibration();
     m_IsViewReview = SaveDataManager::IsViewReview();
     m_IsEnableSound = GameSettings::Instance().m_IsEnableSound;
+    // Skins: bit 0 always, only the skins there are; a worn skin must be owned.
+    m_OwnedSkins = (GameSettings::Instance().m_OwnedSkins & ((1 << SkinCount) - 1)) | 1;
+    m_SkinNo = GameSettings::Instance().m_SkinNo;
+    if (!IsSkinOwned(m_SkinNo)) {
+        eng::Log::Warn(GameSettings::FilePath(), ": the worn skin ", m_SkinNo, " is not owned; skin 0 instead");
+        m_SkinNo = 0;
+    }
     // The numbers come into the working copy's limits (a file edited by hand
     // or written by another build may hold anything an int holds); one line
     // names every value that was changed.
@@ -103,12 +110,36 @@ void AppCommon::LoadGameData() {
 
 bool AppCommon::SaveSettingsIfChanged() {
     GameSettings& settings = GameSettings::Instance();
-    if (settings.m_IsEnableSound == m_IsEnableSound) return true;
+    if (settings.m_IsEnableSound == m_IsEnableSound && settings.m_OwnedSkins == m_OwnedSkins &&
+        settings.m_SkinNo == m_SkinNo)
+        return true;
     const GameSettings before = settings;
     settings.m_IsEnableSound = m_IsEnableSound;
+    settings.m_OwnedSkins = m_OwnedSkins;
+    settings.m_SkinNo = m_SkinNo;
     if (GameSettings::Save()) return true;
     settings = before;   // so that the next close tries again
     return false;
+}
+
+bool AppCommon::IsSkinOwned(int skin) { return skin >= 0 && skin < SkinCount && (m_OwnedSkins >> skin & 1); }
+
+bool AppCommon::BuySkin(int skin, int price) {
+    if (skin < 0 || skin >= SkinCount || IsSkinOwned(skin) || price < 0 || m_HaveCoin < price) return false;
+    m_HaveCoin -= price;
+    m_OwnedSkins |= 1 << skin;
+    m_SkinNo = skin;
+    SaveGameData();
+    SaveDataManager::Save();
+    SaveSettingsIfChanged();
+    return true;
+}
+
+bool AppCommon::SetSkinNo(int skin) {
+    if (!IsSkinOwned(skin)) return false;
+    m_SkinNo = skin;
+    SaveSettingsIfChanged();
+    return true;
 }
 
 void AppCommon::SaveGameData() {
@@ -136,6 +167,8 @@ void AppCommon::ResetStatics() {
     m_IsEnableVibration = m_IsEnableSound = true;
     m_InterstitialCount = m_PlayerRank = m_PlayerExp = m_GamePlayCount = m_HaveCoin = m_ReviewCount = 0;
     m_GameScore = m_StageNo = 0;
+    m_OwnedSkins = 1;
+    m_SkinNo = 0;
     m_LastResult = {};
     m_IsMultiTexLoadEnd = false;
     m_MultiTexSprites.clear();
@@ -238,13 +271,20 @@ void AppCommon::LoadScenes(LoadSceneNo no) {
     StartRoutine(LoadScene(SceneName(no), ZeltSys::AppCanvasName, no, false));
 }
 
+void AppCommon::EnsureSceneLoaded(LoadSceneNo no) {
+    if (int(no) < 0 || int(no) >= SlotCount || m_RootCanvas[std::size_t(no)] || IsSlotLoading(no)) return;
+    LoadScenes(no);
+}
+
 eng::Routine AppCommon::LoadScene(std::string sceneName, std::string canvasName, LoadSceneNo no,
                                   bool isDestroyMainCamera) {
     const int n = int(no);
     m_SlotLoadFailed[std::size_t(n)] = false;
+    m_SlotLoading[std::size_t(n)] = true;
     // Roots arrive inactive, so no controller of the slot scene starts before a screen shows it.
     auto op = eng::SceneManager::LoadSceneAsync(sceneName, eng::LoadSceneMode::Additive, true);
     while (!op->IsDone()) co_await eng::NextFrame();
+    m_SlotLoading[std::size_t(n)] = false;
     eng::GameObject* canvas = op->Failed() ? nullptr : GetRootCanvas(sceneName, canvasName, isDestroyMainCamera);
     if (!canvas) {
         m_SlotLoadFailed[std::size_t(n)] = true;

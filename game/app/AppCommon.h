@@ -61,6 +61,9 @@ public:
     static inline int m_ReviewCount = 0;
     // The working copy of the settings record (GameSettings).
     static inline bool m_IsEnableSound = true;
+    static inline int m_OwnedSkins = 1;   // bit n: skin n bought; skin 0 always
+    static inline int m_SkinNo = 0;       // the skin the runner wears
+    static constexpr int SkinCount = 9;
 
     static constexpr int PlayerRankMax = 998;
     static constexpr int PlayerExpMaxDisp = 999;
@@ -86,6 +89,9 @@ public:
     // Scene slots.
     void LoadScenes();                  // MainGame, MainGameTest and MenuResult into slots 3, 4, 5
     void LoadScenes(LoadSceneNo no);
+    // Loads that slot unless it is filled or its load is under way (a screen loaded when first asked for).
+    void EnsureSceneLoaded(LoadSceneNo no);
+    bool IsSlotLoading(LoadSceneNo no) const { return int(no) >= 0 && int(no) < SlotCount && m_SlotLoading[std::size_t(no)]; }
     void UnloadScenes();
     void UnloadScenes(LoadSceneNo no);
     bool IsEndUnloadScenes() const;     // every slot empty
@@ -108,6 +114,16 @@ public:
     static void SaveGameData();
     // Writes the settings file when the working copy differs from what it holds; false only when a write failed.
     static bool SaveSettingsIfChanged();
+
+    // The runner's skins. Buying spends the price (clamped at 0 coins, never
+    // below) and wears the skin; both it and choosing save at once (the
+    // settings file, and the save record for the coins). False, changing
+    // nothing, for a skin out of range, one already owned or not affordable
+    // (BuySkin), or not owned (SetSkinNo).
+    static bool IsSkinOwned(int skin);
+    static bool BuySkin(int skin, int price);
+    static bool SetSkinNo(int skin);
+    static int GetSkinNo() { return m_SkinNo; }
 
     // Working-copy accessors; Add* clamp (inclusive) to their limits.
     static bool IsAgreeAndAccept() { return m_IsAgreeAndAccept; }
@@ -186,6 +202,7 @@ private:
     static void Vibrate(std::int64_t ms);
 
     std::array<bool, SlotCount> m_SlotLoadFailed{};
+    std::array<bool, SlotCount> m_SlotLoading{};
     static inline VibrationHandler s_Vibration;
     static inline ReminderHandler s_Reminder;
 };

@@ -55,4 +55,10 @@ bool MenuScreen::SaveProgress() {
     return SaveDataManager::Save();   // the shell's save listener writes the "save" event
 }
 
+bool MenuScreen::IsSlotSettled(AppCommon::LoadSceneNo no) {
+    AppCommon* common = ZeltSys::GetAppCommon();
+    if (!common) return true;
+    return common->GetRootCanvasSlot(no) || (!common->IsSlotLoading(no) && common->IsSlotLoadFailed(no));
+}
+
 } // namespace game

@@ -9,6 +9,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Handle.h"
+#include "game/app/AppCommon.h"
 
 namespace eng {
 class Text;
@@ -41,6 +42,9 @@ public:
     static void SetActive(const eng::Handle<eng::GameObject>& go, bool active);
     static bool IsActive(const eng::Handle<eng::GameObject>& go);
     static void SetText(eng::Text* text, const std::string& value);
+
+    // The slot is filled, or its load failed (nothing under way): a screen waiting for it can stop waiting.
+    static bool IsSlotSettled(AppCommon::LoadSceneNo no);
 
     // SaveGameData, then the file. Returns whether the file was written.
     static bool SaveProgress();

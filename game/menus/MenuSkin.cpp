@@ -1,8 +1,13 @@
 #include "game/menus/MenuSkin.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/actors/RunnerSkins.h"
 #include "game/app/AppCommon.h"
+#include "game/app/EventLog.h"
 #include "game/app/ZeltSys.h"
 #include "game/menus/MenuScreen.h"
 #include "game/menus/MenuTitle.h"
@@ -11,11 +16,7 @@ namespace game {
 namespace {
 constexpr const char* Screen = "MenuSkin";
 
-// Seven of the runner's outfit colours and two specials, one per skin.
-const eng::Color SkinColors[MenuSkin::SkinCount] = {
-    eng::Color::Bytes(255, 138, 43),  eng::Color::Bytes(61, 139, 255), eng::Color::Bytes(47, 191, 113),
-    eng::Color::Bytes(255, 77, 94),   eng::Color::Bytes(170, 102, 255), eng::Color::Bytes(255, 210, 74),
-    eng::Color::Bytes(40, 200, 220),  eng::Color::Bytes(255, 120, 200), eng::Color::Bytes(60, 60, 70)};
+static_assert(MenuSkin::SkinCount == RunnerSkins::Count && AppCommon::SkinCount == RunnerSkins::Count);
 
 std::string PriceText(int price) {
     std::string digits = std::to_string(price), out;
@@ -38,7 +39,8 @@ void MenuSkin::Describe(eng::TypeBuilder<MenuSkin>& t) {
         .Message("OnClick_Cancel", &MenuSkin::OnClick_Cancel)
         .Message("OnClick_GetPopUp_Back", &MenuSkin::OnClick_GetPopUp_Back)
         .Message("OnClick_Buy", &MenuSkin::OnClick_Buy)
-        .Message("OnClick_Skin", &MenuSkin::OnClick_Skin);
+        .Message("OnClick_Skin", &MenuSkin::OnClick_Skin)
+        .Message("SetReturnTo", &MenuSkin::SetReturnTo);
 }
 
 void MenuSkin::Start() {
@@ -59,19 +61,88 @@ void MenuSkin::Start() {
             if (auto* im = g->GetComponent<eng::Image>()) im->SetColor(AppCommon::MasKColor);
     MenuScreen::SetActive(m_Gos[ConnectionErrorBack], false);
     MenuScreen::SetActive(m_Gos[ConnectionError], false);
+    m_BuyText = MenuScreen::TextByRule(Screen, m_Gos[Buy].Get());
+    m_TitleText = MenuScreen::Get<eng::Text>(Screen, eng::GameObject::ChildAt(Screen, canvas, "Text_Title"));
+    MakeSkinInfoList();
     Initialize();
     m_MenuPhase = MenuPhase::Start;
 }
 
+void MenuSkin::MakeSkinInfoList() {
+    m_SkinInfos.clear();
+    eng::GameObject* list = eng::GameObject::ChildAt(Screen, m_goAppCanvas.Get(), "SkinList");
+    for (int i = 0; i < SkinCount; ++i) {
+        eng::GameObject* entry = eng::GameObject::ChildAt(Screen, list, SkinNameBase + std::to_string(i));
+        eng::GameObject* image = eng::GameObject::ChildAt(Screen, entry, "Image");
+        eng::GameObject* price = eng::GameObject::ChildAt(Screen, entry, "Text_Price");
+        m_SkinInfos.emplace_back(entry, MenuScreen::Get<eng::Image>(Screen, image), price, nullptr,
+                                 SkinsPrice[std::size_t(i)]);
+    }
+}
+
+// Each entry in its skin's top colour, with its price, or OWNED / WEARING.
+void MenuSkin::UpdateSkinInfo() {
+    for (int i = 0; i < int(m_SkinInfos.size()); ++i) {
+        SkinInfo& info = m_SkinInfos[std::size_t(i)];
+        if (eng::Image* im = info.m_SkinImage.Get()) im->SetColor(RunnerSkins::Table[std::size_t(i)].top);
+        eng::GameObject* price = info.m_goPrice.Get();
+        const std::string state = IsSelectedSkin(i) ? "WEARING" : IsOpenedSkin(i) ? "OWNED" : PriceText(info.m_Price);
+        MenuScreen::SetText(price ? price->GetComponent<eng::Text>() : nullptr, state);
+    }
+    MenuScreen::SetText(m_TitleText.Get(), "SKINS\n" + PriceText(AppCommon::m_HaveCoin) + " COINS");
+}
+
 void MenuSkin::Initialize() {
     MenuScreen::SetDebugTitle(MenuName);
-    for (GoNo no : {BlackBack, Popup_Select, Popup_Get}) MenuScreen::SetActive(m_Gos[no], false);
+    ClosePopUps();
+    UpdateSkinInfo();
     m_MenuPhase = MenuPhase::Start;
+}
+
+void MenuSkin::ClosePopUps() {
+    for (GoNo no : {BlackBack, Popup_Select, Popup_Get}) MenuScreen::SetActive(m_Gos[no], false);
+    m_ShownSkin = -1;
 }
 
 void MenuSkin::Update() {
     if (m_MenuPhase == MenuPhase::Start && m_goAppCanvas && m_goAppCanvas->ActiveInHierarchy())
         m_MenuPhase = MenuPhase::Update;
+    if (m_MenuPhase == MenuPhase::GetDialogWait) {
+        m_WaitTimer += eng::Time::UnscaledDeltaTime();
+        if (m_WaitTimer >= GetSkinDialogWaitTime) OnClick_GetPopUp_Back();
+    }
+}
+
+bool MenuSkin::IsOpenedSkin(int index) const { return AppCommon::IsSkinOwned(index); }
+bool MenuSkin::IsSelectedSkin(int index) const { return AppCommon::GetSkinNo() == index; }
+
+void MenuSkin::SetSelectedSkin(int index) {
+    if (!AppCommon::SetSkinNo(index)) return;
+    EventLog::Write("skin_choose", {{"skin", index}, {"coins", AppCommon::m_HaveCoin}});
+    UpdateSkinInfo();
+}
+
+void MenuSkin::OnClick_Buy() {
+    const int i = m_ShownSkin;
+    if (i < 0 || i >= SkinCount || m_MenuPhase != MenuPhase::Update) return;
+    if (IsOpenedSkin(i)) {
+        SetSelectedSkin(i);
+        ClosePopUps();
+        return;
+    }
+    if (!AppCommon::BuySkin(i, SkinsPrice[std::size_t(i)])) return;
+    EventLog::Write("skin_buy", {{"skin", i}, {"coins", AppCommon::m_HaveCoin}});
+    EventLog::Write("skin_choose", {{"skin", i}, {"coins", AppCommon::m_HaveCoin}});
+    UpdateSkinInfo();
+    MenuScreen::SetActive(m_Gos[Popup_Select], false);
+    MenuScreen::SetActive(m_Gos[Popup_Get], true);
+    m_WaitTimer = 0;
+    m_MenuPhase = MenuPhase::GetDialogWait;
+}
+
+void MenuSkin::SetReturnTo(const eng::MessageArg& opener) {
+    const auto* go = std::get_if<eng::Handle<eng::GameObject>>(&opener);
+    m_ReturnTo = go ? *go : eng::Handle<eng::GameObject>{};
 }
 
 void MenuSkin::OnClick_Button_Return() {
@@ -80,6 +151,12 @@ void MenuSkin::OnClick_Button_Return() {
 }
 
 void MenuSkin::BackTitleScene() {
+    if (eng::GameObject* opener = m_ReturnTo.Get()) {
+        // Opened over the title overlay: it stays beneath; only this screen goes.
+        MenuScreen::SetActive(m_goAppCanvas, false);
+        opener->SendMessage("OnSkinEnd");
+        return;
+    }
     eng::GameObject* ctrl = ZeltSys::GetGoZeltSysAppCtrl();
     MenuTitle* title = ctrl ? ctrl->GetComponent<MenuTitle>() : nullptr;
     if (!title) {
@@ -104,10 +181,11 @@ void MenuSkin::OnClick_Button_ConnectionErrorBack() {
 void MenuSkin::OnClick_Cancel() {
     MenuScreen::SetActive(m_Gos[BlackBack], false);
     MenuScreen::SetActive(m_Gos[Popup_Select], false);
+    m_ShownSkin = -1;
 }
 
 void MenuSkin::OnClick_GetPopUp_Back() {
-    for (GoNo no : {Popup_Get, BlackBack, Popup_Select}) MenuScreen::SetActive(m_Gos[no], false);
+    ClosePopUps();
     m_MenuPhase = MenuPhase::Update;
     m_WaitTimer = 0;
 }
@@ -117,8 +195,22 @@ void MenuSkin::OnClick_Skin(int index) {
         MenuScreen::Report(Screen, "no skin " + std::to_string(index));
         return;
     }
-    MenuScreen::SetText(m_Texts[Price].Get(), PriceText(SkinsPrice[std::size_t(index)]));
-    if (eng::Image* im = m_Images[Skin].Get()) im->SetColor(SkinColors[index]);
+    m_ShownSkin = index;
+    const int price = SkinsPrice[std::size_t(index)];
+    const bool owned = IsOpenedSkin(index);
+    MenuScreen::SetText(m_Texts[Price].Get(), owned ? "OWNED" : PriceText(price));
+    if (eng::Image* im = m_Images[Skin].Get()) im->SetColor(RunnerSkins::Table[std::size_t(index)].top);
+    // What the button offers: nothing for the skin she wears; WEAR an owned
+    // one; BUY when the coins reach, else how many more are needed.
+    const bool affordable = AppCommon::m_HaveCoin >= price;
+    std::string label = IsSelectedSkin(index) ? "WEARING"
+                        : owned               ? "WEAR"
+                        : affordable          ? "BUY"
+                                              : "NEED " + PriceText(price - AppCommon::m_HaveCoin) + " MORE";
+    MenuScreen::SetText(m_BuyText.Get(), label);
+    if (eng::GameObject* buy = m_Gos[Buy].Get())
+        if (auto* button = buy->GetComponent<eng::Button>())
+            button->SetInteractable(!IsSelectedSkin(index) && (owned || affordable));
     MenuScreen::SetActive(m_Gos[BlackBack], true);
     MenuScreen::SetActive(m_Gos[Popup_Select], true);
 }

@@ -1,10 +1,14 @@
 #pragma once
-// The skin screen's controller (on "AppCanvas" of "MenuSkin"): the price table
-// and the pop-up frame of the shop, and the way back to the title with a
-// save. The shop itself has no behaviour: every skin counts as owned, none as
-// worn; choosing a skin shows it with its price in the select pop-up. Opened
-// on its own (--scene), it starts the system root itself and leaves for the
-// title scene. Owned by its object; main thread.
+// The skin screen's controller (on "AppCanvas" of "MenuSkin"): the shop of
+// the runner's nine skins (game/actors/RunnerSkins.h). An entry shows the
+// skin's colours and its price, or OWNED / WEARING; tapped, the select pop-up
+// offers BUY (coins enough), WEAR (owned) or says what is missing. Buying
+// spends the coins, wears the skin and shows the skin-got pop-up for 2 s;
+// ownership and the worn skin live in the settings file (AppCommon). Back
+// returns to whoever opened it (SetReturnTo: the title overlay, which stays
+// beneath), else to the title scene, with a save. Opened on its own (--scene),
+// it starts the system root itself and leaves for the title scene. Owned by
+// its object; main thread.
 #include <array>
 #include <string>
 #include <vector>
@@ -53,12 +57,15 @@ public:
     void OnClick_Button_ConnectionErrorBack();
     void OnClick_Cancel();
     void OnClick_GetPopUp_Back();
-    void OnClick_Buy() {}
-    // Shows skin `index` with its price in the select pop-up.
+    // Buys the skin shown in the select pop-up, or wears it when it is owned.
+    void OnClick_Buy();
+    // Shows skin `index` with its price and what it can be had for in the select pop-up.
     void OnClick_Skin(int index);
-    bool IsOpenedSkin(int) const { return true; }
-    bool IsSelectedSkin(int) const { return false; }
-    void SetSelectedSkin(int) {}
+    bool IsOpenedSkin(int index) const;
+    bool IsSelectedSkin(int index) const;
+    void SetSelectedSkin(int index);
+    // Whom Back hands the display back to (an object with "OnSkinEnd"); empty: the title scene.
+    void SetReturnTo(const eng::MessageArg& opener);
 
     MenuPhase GetMenuPhase() const { return m_MenuPhase; }
     eng::GameObject* GetGo(GoNo no) const { return m_Gos[no].Get(); }
@@ -67,7 +74,15 @@ public:
     void Update() override;
 
 private:
+    void MakeSkinInfoList();
+    void UpdateSkinInfo();
+    void ClosePopUps();
+
     std::vector<SkinInfo> m_SkinInfos;
+    int m_ShownSkin = -1;   // the skin in the select pop-up
+    eng::Handle<eng::GameObject> m_ReturnTo;
+    eng::Handle<eng::Text> m_BuyText;
+    eng::Handle<eng::Text> m_TitleText;
     MenuPhase m_MenuPhase = MenuPhase::None;
     eng::Handle<eng::GameObject> m_goAppCanvas;
     float m_WaitTimer = 0;

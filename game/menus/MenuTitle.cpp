@@ -121,7 +121,7 @@ bool MenuTitle::OpenDebugStartPoint() {
     m_IsMainGameTestTransition = true;   // the debug menu asked for this screen instead of the game
     switch (wanted) {
     case Screen::MainGame: OpenTimedGame(canvas); break;
-    case Screen::MenuSkin: StartRoutine(ChangeMenuSkin(canvas->GetHandle())); break;
+    case Screen::MenuSkin: StartRoutine(ChangeMenuSkin()); break;
     case Screen::MenuResult:
         m_IsOtherScreenShown = true;
         MenuScreen::SetActive(m_AppCanvas, false);
@@ -258,15 +258,23 @@ void MenuTitle::OnClick_Button_Skins() {
         SetConnectionError();
         return;
     }
-    if (eng::GameObject* canvas = SlotCanvas(Slot::MenuSkin)) StartRoutine(ChangeMenuSkin(canvas->GetHandle()));
+    // The skin screen's scene is loaded the first time it is asked for.
+    if (AppCommon* c = Common()) c->EnsureSceneLoaded(Slot::MenuSkin);
+    m_IsOtherScreenShown = true;   // no hand-over while the skin screen is on its way
+    StartRoutine(ChangeMenuSkin());
 }
 
-eng::Routine MenuTitle::ChangeMenuSkin(eng::Handle<eng::GameObject> canvas) {
-    co_await eng::WaitUntil([] { return AppCommon::IsMultiTexLoadEnd(); });
-    if (eng::GameObject* c = canvas.Get()) {
+eng::Routine MenuTitle::ChangeMenuSkin() {
+    co_await eng::WaitUntil([] { return AppCommon::IsMultiTexLoadEnd() && MenuScreen::IsSlotSettled(Slot::MenuSkin); });
+    if (eng::GameObject* c = SlotCanvas(Slot::MenuSkin)) {
         m_IsOtherScreenShown = true;
-        if (MenuSkin* skin = c->GetComponent<MenuSkin>()) skin->Initialize();
+        if (MenuSkin* skin = c->GetComponent<MenuSkin>()) {
+            skin->SetReturnTo({});   // back to this title scene
+            skin->Initialize();
+        }
         c->SetActive(true);
+    } else {
+        m_IsOtherScreenShown = false;
     }
     co_await eng::NextFrame();
 }

@@ -69,7 +69,7 @@ public:
 private:
     eng::Routine StartUp();
     eng::Routine TransitionDebug();
-    eng::Routine ChangeMenuSkin(eng::Handle<eng::GameObject> canvas);
+    eng::Routine ChangeMenuSkin();
     void SetConnectionError();
     // Opens the screen the debug menu asked for once its slot is filled; true when it did.
     bool OpenDebugStartPoint();

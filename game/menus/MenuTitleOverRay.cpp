@@ -7,10 +7,12 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/actors/RunnerSkins.h"
 #include "game/app/AppCommon.h"
 #include "game/app/TransitionSys.h"
 #include "game/app/ZeltSys.h"
 #include "game/device/InputController.h"
+#include "game/menus/MenuScreen.h"
 #include "game/save/SaveDataManager.h"
 #include "game/stage/MainGameTestOpe.h"
 #include "game/stage/MainGameTestStaticInfo.h"
@@ -31,7 +33,8 @@ void MenuTitleOverRay::Describe(eng::TypeBuilder<MenuTitleOverRay>& t) {
         .Message("OnClick_Button_Skins", &MenuTitleOverRay::OnClick_Button_Skins)
         .Message("OnClick_Button_MainGameTest", &MenuTitleOverRay::OnClick_Button_MainGameTest)
         .Message("OnClick_Button_Debug", &MenuTitleOverRay::OnClick_Button_Debug)
-        .Message("OnClick_Button_DebugStageSelect", &MenuTitleOverRay::OnClick_Button_DebugStageSelect);
+        .Message("OnClick_Button_DebugStageSelect", &MenuTitleOverRay::OnClick_Button_DebugStageSelect)
+        .Message("OnSkinEnd", &MenuTitleOverRay::OnSkinEnd);
 }
 
 void MenuTitleOverRay::BindOperator(const eng::MessageArg& arg) {
@@ -121,7 +124,7 @@ void MenuTitleOverRay::Update() {
         // A touch on one of the overlay's buttons belongs to that button, and
         // while a panel is open the title is not left: otherwise the options,
         // vibration, credits and web buttons could never be used.
-        if (IsPanelOpen() || TouchOnInteractive()) break;
+        if (IsPanelOpen() || m_IsSkinShown || TouchOnInteractive()) break;
         if (MainGameTestOpe* ope = m_Ope.Get()) ope->SetReturnScene(false);
         else if (MainGameTestOpe* reg = MainGameTestStaticInfo::GetOperator()) reg->SetReturnScene(false);
         break;
@@ -172,17 +175,30 @@ void MenuTitleOverRay::OnClick_Button_Skins() {
         return;
     }
     AppCommon* common = ZeltSys::GetAppCommon();
-    if (common && common->GetRootCanvasSlot(AppCommon::LoadSceneNo::MenuSkin)) StartRoutine(ChangeMenuSkin());
+    if (!common) return;
+    // The skin screen's scene is loaded the first time it is asked for.
+    common->EnsureSceneLoaded(AppCommon::LoadSceneNo::MenuSkin);
+    m_IsSkinShown = true;   // from the press: the wait for the screen is no start touch either
+    StartRoutine(ChangeMenuSkin());
 }
 
 eng::Routine MenuTitleOverRay::ChangeMenuSkin() {
-    co_await eng::WaitUntil([] { return AppCommon::IsMultiTexLoadEnd(); });
+    co_await eng::WaitUntil([] { return AppCommon::IsMultiTexLoadEnd() && MenuScreen::IsSlotSettled(AppCommon::LoadSceneNo::MenuSkin); });
     AppCommon* common = ZeltSys::GetAppCommon();
     if (eng::GameObject* skin = common ? common->GetRootCanvasSlot(AppCommon::LoadSceneNo::MenuSkin) : nullptr) {
+        skin->SendMessage("SetReturnTo", GetGameObject().GetHandle(), false);
         skin->SendMessage("Initialize", {}, false);
         skin->SetActive(true);
+    } else {
+        m_IsSkinShown = false;
     }
     co_await eng::NextFrame();
+}
+
+void MenuTitleOverRay::OnSkinEnd() {
+    m_IsSkinShown = false;
+    // She stands behind the title: she wears her skin at once.
+    if (eng::GameObject* player = MainGameTestStaticInfo::GetPlayer()) RunnerSkins::Wear(*player, AppCommon::GetSkinNo());
 }
 
 void MenuTitleOverRay::OnClick_Button_MainGameTest() {

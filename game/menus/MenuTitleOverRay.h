@@ -46,6 +46,9 @@ public:
     void OnClick_Button_MainGameTest();
     void OnClick_Button_Debug() {}
     void OnClick_Button_DebugStageSelect();
+    // The skin screen opened from here was left (its Back): the runner behind the title wears the chosen skin.
+    void OnSkinEnd();
+    bool IsSkinShown() const { return m_IsSkinShown; }
 
     MenuPhase GetMenuPhase() const { return m_MenuPhase; }
     bool IsPanelOpen() const;
@@ -70,6 +73,7 @@ private:
     std::vector<eng::Handle<eng::GameObject>> m_Gos;
     eng::Handle<eng::GameObject> m_AppCanvas;
     eng::Handle<MainGameTestOpe> m_Ope;
+    bool m_IsSkinShown = false;   // the skin screen is open over the overlay (no start touch)
 };
 
 } // namespace game

@@ -8,6 +8,8 @@
 // defaults (each named in the log). To add a setting, give it a member with
 // its default and list it in Fields; older files load with the default.
 // Reached through GameSettings::Instance(); main thread.
+#include <cstdint>
+
 #include "game/save/ZeltSaveLoad.h"
 
 namespace game {
@@ -18,9 +20,15 @@ public:
     static constexpr bool KeepsReadableMembers = true;
 
     bool m_IsEnableSound = true;   // music and effects
+    std::int32_t m_OwnedSkins = 1; // the runner's skins bought, bit n for skin n (skin 0 is hers from the start)
+    std::int32_t m_SkinNo = 0;     // the skin she wears
 
     // The file's members, in this order and with these names.
-    template <class V> void Fields(V& v) { v("m_IsEnableSound", m_IsEnableSound); }
+    template <class V> void Fields(V& v) {
+        v("m_IsEnableSound", m_IsEnableSound);
+        v("m_OwnedSkins", m_OwnedSkins);
+        v("m_SkinNo", m_SkinNo);
+    }
 
     bool operator==(const GameSettings&) const = default;
 };

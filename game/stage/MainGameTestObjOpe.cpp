@@ -19,6 +19,8 @@
 #include "engine/render/Material.h"
 #include "engine/ui/Sprite.h"
 #include "game/actors/GameEnemyCtrl.h"
+#include "game/actors/RunnerSkins.h"
+#include "game/app/AppCommon.h"
 #include "game/app/EventLog.h"
 #include "game/app/RunFault.h"
 #include "game/actors/GameEnemyRunCtrl.h"
@@ -181,6 +183,7 @@ void MainGameTestObjOpe::ProcResourceLoad() {
         const int layer = eng::Layers::NameToLayer("Player");
         if (layer >= 0) player->SetLayer(layer);
         player->GetTransform().SetPosition({});
+        RunnerSkins::Wear(*player, AppCommon::GetSkinNo());
         m_Player = player;
         GamePlayerCtrl* ctrl = player->GetComponent<GamePlayerCtrl>();
         if (!ctrl) ctrl = &player->AddComponent<GamePlayerCtrl>();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/assets/Resources.h"
+#include "game/actors/RunnerSkins.h"
 
 namespace chargen {
 
@@ -213,7 +214,7 @@ BodyShape MakeBodyShape(CharacterKind kind, const Skeleton& sk) {
     return shape;
 }
 
-std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize) {
+std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize, int skin) {
     Skeleton sk = MakeSkeleton(kind);
     BodyShape shape = MakeBodyShape(kind, sk);
     shape.m_CellSize = cellSize > 0 ? cellSize : LodCellSize(kind, 0);
@@ -236,6 +237,14 @@ std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize
         r.colors[HairTie] = Color::Bytes(255, 214, 40);
         r.colors[ShoeStripe] = Color::Bytes(40, 200, 210);
         r.colors[Headband] = Color::Bytes(255, 255, 255);
+        // Her skins: the top (and the soles that match it), the shorts, and the
+        // accents (hair tie, shoe stripe) from the game's table.
+        if (skin > 0 && skin < game::RunnerSkins::Count) {
+            const game::RunnerSkin& s = game::RunnerSkins::Table[std::size_t(skin)];
+            r.colors[Top] = r.colors[Sole] = s.top;
+            r.colors[Shorts] = s.shorts;
+            r.colors[HairTie] = r.colors[ShoeStripe] = s.accent;
+        }
     } else {
         // Outfit regions stay light: the body material's colour tints them.
         r.colors[Top] = Color(1, 1, 1);
@@ -330,8 +339,8 @@ float LodScreenPixels(int level) {
     return limits[std::clamp(level, 0, CharacterLodLevels - 1)];
 }
 
-std::shared_ptr<eng::Mesh> BuildCharacterLodMesh(CharacterKind kind, int level) {
-    return BuildCharacterMesh(kind, LodCellSize(kind, level));
+std::shared_ptr<eng::Mesh> BuildCharacterLodMesh(CharacterKind kind, int level, int skin) {
+    return BuildCharacterMesh(kind, LodCellSize(kind, level), skin);
 }
 
 void RegisterCharacterMeshes() {

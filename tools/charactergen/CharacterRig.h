@@ -40,7 +40,8 @@ BodyShape MakeBodyShape(CharacterKind kind, const Skeleton& skeleton);
 // submesh 0 is the outfit, tinted by the body material; submesh 1 is skin,
 // hair and shoes. The sportswoman has one submesh in vertex colours.
 // cellSize 0: the character's own (finer for the runner, who is seen close up).
-std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize = 0);
+// skin: the sportswoman's outfit from game::RunnerSkins (0: her own).
+std::shared_ptr<eng::Mesh> BuildCharacterMesh(CharacterKind kind, float cellSize = 0, int skin = 0);
 
 // Levels of detail: coarser surfaces of the same body, skeleton and blend
 // shape, for characters far from the camera. Level 0 is BuildCharacterMesh's.
@@ -51,7 +52,7 @@ std::string LodMeshResourcePath(CharacterKind kind, int level);
 float LodCellSize(CharacterKind kind, int level);
 // The height on screen in pixels below which level `level` (1 or more) is drawn.
 float LodScreenPixels(int level);
-std::shared_ptr<eng::Mesh> BuildCharacterLodMesh(CharacterKind kind, int level);
+std::shared_ptr<eng::Mesh> BuildCharacterLodMesh(CharacterKind kind, int level, int skin = 0);
 
 // Makes both bodies and their levels of detail loadable under their mesh resource paths; each is built
 // (once per process) when it is first loaded. The app calls this at start,

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/render/MeshFile.h"
+#include "game/actors/RunnerSkins.h"
 #include "tools/charactergen/CharacterAssets.h"
 #include "tools/charactergen/CharacterRig.h"
 #include "tools/charactergen/Preview.h"
@@ -39,13 +41,22 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (cmd == "meshes") {
-        for (chargen::CharacterKind k : {chargen::CharacterKind::Sportswoman, chargen::CharacterKind::Sportsman})
+        // Each body at every level of detail; the sportswoman once per skin.
+        struct Body {
+            chargen::CharacterKind kind;
+            int skin;
+        };
+        std::vector<Body> bodies = {{chargen::CharacterKind::Sportsman, 0}};
+        for (int skin = 0; skin < game::RunnerSkins::Count; ++skin) bodies.push_back({chargen::CharacterKind::Sportswoman, skin});
+        for (const Body& body : bodies)
             for (int level = 0; level < chargen::CharacterLodLevels; ++level) {
-                const std::filesystem::path file =
-                    std::filesystem::path(argv[2]) / (chargen::LodMeshResourcePath(k, level) + ".meshbin");
+                const std::string path = body.kind == chargen::CharacterKind::Sportswoman
+                                             ? game::RunnerSkins::MeshPath(body.skin, level)
+                                             : chargen::LodMeshResourcePath(body.kind, level);
+                const std::filesystem::path file = std::filesystem::path(argv[2]) / (path + ".meshbin");
                 std::error_code ec;
                 std::filesystem::create_directories(file.parent_path(), ec);
-                const std::shared_ptr<eng::Mesh> mesh = chargen::BuildCharacterLodMesh(k, level);
+                const std::shared_ptr<eng::Mesh> mesh = chargen::BuildCharacterLodMesh(body.kind, level, body.skin);
                 const std::string bytes = eng::WriteMeshFile(*mesh);
                 std::ofstream out(file, std::ios::binary | std::ios::trunc);
                 out.write(bytes.data(), std::streamsize(bytes.size()));

@@ -3,6 +3,7 @@
 // sprite-sheet cache.
 #include <climits>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "game/app/EventLog.h"
@@ -151,6 +152,66 @@ TEST_F(Common, TheSoundSettingLivesInTheSettingsFileAndIsWrittenOnlyWhenChanged)
     AppCommon::ResetStatics();
     AppCommon::LoadGameData();
     EXPECT_FALSE(AppCommon::IsEnableSound());
+}
+
+TEST_F(Common, SkinsAreBoughtWithCoinsAndWornAndPersistInTheSettingsFile) {
+    struct Row {
+        int coins, skin, price;
+        bool bought;
+        int coinsAfter;
+        const char* what;
+    };
+    const Row rows[] = {
+        {300000, 1, 300000, true, 0, "the coins reach exactly"},
+        {299999, 1, 300000, false, 299999, "one coin short"},
+        {500000, 0, 0, false, 500000, "skin 0 is hers already"},
+        {500000, 9, 0, false, 500000, "no skin 9"},
+        {500000, -1, 0, false, 500000, "no skin -1"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::filesystem::remove_all(m_Dir / "data");
+        GameSettings::ResetForTesting();
+        SaveData::ResetForTesting();
+        AppCommon::ResetStatics();
+        AppCommon::LoadGameData();
+        AppCommon::m_HaveCoin = r.coins;
+        EXPECT_EQ(AppCommon::BuySkin(r.skin, r.price), r.bought);
+        EXPECT_EQ(AppCommon::m_HaveCoin, r.coinsAfter);
+        EXPECT_EQ(AppCommon::IsSkinOwned(r.skin), r.bought || r.skin == 0);
+        EXPECT_EQ(AppCommon::GetSkinNo(), r.bought ? r.skin : 0);
+        if (!r.bought) continue;
+        EXPECT_FALSE(AppCommon::BuySkin(r.skin, r.price)) << "bought once";
+        SaveDataManager::Load();
+        EXPECT_EQ(SaveDataManager::HaveCoin(), r.coinsAfter) << "the coins spent are saved at once";
+        // A restart: ownership and the worn skin come back from the settings file.
+        GameSettings::ResetForTesting();
+        AppCommon::ResetStatics();
+        AppCommon::LoadGameData();
+        EXPECT_TRUE(AppCommon::IsSkinOwned(r.skin));
+        EXPECT_EQ(AppCommon::GetSkinNo(), r.skin);
+        EXPECT_TRUE(AppCommon::SetSkinNo(0));
+        EXPECT_FALSE(AppCommon::SetSkinNo(2)) << "not owned";
+        EXPECT_EQ(AppCommon::GetSkinNo(), 0);
+    }
+    // The save record keeps its fields: no skin member is ever written there.
+    SaveDataManager::Load();
+    std::ifstream record(SaveData::FilePath(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(record)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(bytes.find("Skin"), std::string::npos);
+}
+
+TEST_F(Common, ASettingsFileWearingAnUnownedSkinFallsBackToSkinZero) {
+    GameSettings::Instance().m_OwnedSkins = (1 << 3) | (1 << 12);   // skin 3, and a skin there is not
+    GameSettings::Instance().m_SkinNo = 5;
+    ASSERT_TRUE(GameSettings::Save());
+    GameSettings::ResetForTesting();
+    AppCommon::LoadGameData();
+    EXPECT_TRUE(AppCommon::IsSkinOwned(0)) << "always hers";
+    EXPECT_TRUE(AppCommon::IsSkinOwned(3));
+    EXPECT_EQ(AppCommon::m_OwnedSkins, (1 << 3) | 1) << "only the skins there are";
+    EXPECT_EQ(AppCommon::GetSkinNo(), 0);
+    EXPECT_TRUE(m_Log.Contains("is not owned")) << m_Log.Text();
 }
 
 TEST_F(Common, SavesAndSceneChangesAreWrittenToTheEventLog) {

@@ -7,6 +7,10 @@
 #include "game/menus/MenuTitle.h"
 #include "game/menus/PrivacyPolicy.h"
 #include "game/debug/DbgStartPoint.h"
+#include "game/app/EventLog.h"
+#include "game/save/GameSettings.h"
+#include <fstream>
+#include <iterator>
 #include "tests/game/menus/MenusWorld.h"
 
 using namespace game;
@@ -91,6 +95,73 @@ TEST_F(ScreensExitTest, SkinShowsItsPopUpAndReturnsToTheTitleWithASave) {
     EXPECT_FALSE(SlotOf(Slot::MenuSkin)->ActiveSelf());
     EXPECT_TRUE(ZeltSys::GetGoZeltSysAppCanvas()->ActiveSelf()) << "the title is shown again";
     EXPECT_EQ(ActiveScene(), "MenuTitle");
+}
+
+TEST_F(ScreensExitTest, TheShopSellsForCoinsAndWearsWhatIsOwned) {
+    OpenFromTitle(DbgStartPoint::Screen::MenuSkin);
+    FramesUntil([] { return SlotOf(Slot::MenuSkin) && SlotOf(Slot::MenuSkin)->ActiveSelf(); });
+    ASSERT_NE(SlotOf(Slot::MenuSkin), nullptr);
+    MenuSkin* skin = SlotOf(Slot::MenuSkin)->GetComponent<MenuSkin>();
+    ASSERT_NE(skin, nullptr);
+    AppCommon::m_HaveCoin = 400000;
+    skin->Initialize();
+    Frames(2);
+    // The shop's objects, by path below its canvas.
+    auto at = [](const std::string& path) -> eng::GameObject* {
+        eng::Transform* t = SlotOf(Slot::MenuSkin)->GetTransform().Find(path);
+        return t ? &t->GetGameObject() : nullptr;
+    };
+    auto text = [&at](const std::string& path) {
+        eng::GameObject* g = at(path);
+        eng::Text* t = g ? g->GetComponentInChildren<eng::Text>() : nullptr;
+        return t ? t->GetText() : std::string("<none>");
+    };
+    auto press = [&at](const std::string& path) {
+        eng::GameObject* g = at(path);
+        ASSERT_NE(g, nullptr) << path;
+        g->GetComponent<eng::Button>()->Click();
+    };
+    auto shown = [&at](const std::string& path) { return at(path) && at(path)->ActiveSelf(); };
+    const std::string events = (m_Dir / "events.jsonl").string();
+    ASSERT_TRUE(EventLog::Open(events));
+    EXPECT_EQ(text("SkinList/Skin_0/Text_Price"), "WEARING");
+    EXPECT_EQ(text("SkinList/Skin_1/Text_Price"), "300,000");
+    struct Step {
+        const char* entry;
+        const char* offer;   // the select pop-up's button
+        bool press;
+        int coinsAfter, worn;
+    };
+    const Step steps[] = {
+        {"Skin_2", "BUY", true, 100000, 2},
+        {"Skin_5", "NEED 400,000 MORE", true, 100000, 2},   // not interactable: the press does nothing
+        {"Skin_0", "WEAR", true, 100000, 0},
+        {"Skin_0", "WEARING", false, 100000, 0},
+    };
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.entry);
+        press(std::string("SkinList/") + st.entry);
+        EXPECT_EQ(text("Image_PopUp_Select/Button_Buy"), st.offer);
+        if (st.press && at("Image_PopUp_Select/Button_Buy")->GetComponent<eng::Button>()->IsInteractable())
+            press("Image_PopUp_Select/Button_Buy");
+        EXPECT_EQ(AppCommon::m_HaveCoin, st.coinsAfter);
+        EXPECT_EQ(AppCommon::GetSkinNo(), st.worn);
+        if (shown("Image_PopUp_Get")) {
+            FramesUntil([&] { return !shown("Image_PopUp_Get"); }, 200);
+            EXPECT_FALSE(shown("Image_PopUp_Get")) << "the skin-got pop-up goes by itself";
+        }
+        if (shown("Image_PopUp_Select")) press("Image_PopUp_Select/Button_Cancel");
+    }
+    EXPECT_EQ(text("SkinList/Skin_2/Text_Price"), "OWNED");
+    EventLog::Close();
+    std::ifstream in(events);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find(R"("event":"skin_buy","skin":2,"coins":100000)"), std::string::npos) << log;
+    EXPECT_NE(log.find(R"("event":"skin_choose","skin":0,"coins":100000)"), std::string::npos) << log;
+    // The purchase is in the settings file, not in the save record.
+    GameSettings::ResetForTesting();
+    EXPECT_EQ(GameSettings::Instance().m_OwnedSkins, 1 | (1 << 2));
+    EXPECT_EQ(GameSettings::Instance().m_SkinNo, 0);
 }
 
 TEST_F(ScreensExitTest, ASecondTimedGameStartsAfresh) {

@@ -84,7 +84,7 @@ TEST_F(GameSettingsTest, SavedBesideTheSaveFileWhichKeepsItsBytes) {
     ASSERT_TRUE(GameSettings::Save());
 
     EXPECT_EQ(GameSettings::FilePath(), File().string());
-    EXPECT_EQ(ReadAll(File()), SaveFileFormat::Encode(R"({"m_IsEnableSound":false})"));
+    EXPECT_EQ(ReadAll(File()), SaveFileFormat::Encode(R"({"m_IsEnableSound":false,"m_OwnedSkins":1,"m_SkinNo":0})"));
     EXPECT_EQ(ReadAll(saveFile), saveBytes);
     Forget();
     EXPECT_FALSE(GameSettings::Instance().m_IsEnableSound) << "a restart reads the setting back";

@@ -10,6 +10,10 @@
 #include "engine/ui/Text.h"
 #include "game/app/AppCommon.h"
 #include "game/menus/MenuTitleOverRay.h"
+#include "game/menus/MenuSkin.h"
+#include "game/actors/RunnerSkins.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/Mesh.h"
 #include "game/save/SaveDataManager.h"
 #include "game/data/GD_FoodSetList.h"
 #include "engine/platform/Input.h"
@@ -221,6 +225,59 @@ TEST_F(StageRun, TheTitleStartsOnATouchOutsideItsButtonsAndNotWhileAPanelIsOpen)
     Tap(0.5, 0.85);
     for (int i = 0; i < 10 && !Ope()->IsGame(); ++i) Step();
     EXPECT_TRUE(Ope()->IsGame());
+}
+
+TEST_F(StageRun, TheOverlaysSkinButtonOpensTheShopAndSheWearsWhatWasBought) {
+    game::ZeltSys::ZeltSysStart();   // the system root the title made (it loads the slot scenes)
+    Step();
+    LoadStage();
+    game::MenuTitleOverRay* title = eng::ComponentCast<game::MenuTitleOverRay>(game::MainGameTestStaticInfo::GetTitle());
+    ASSERT_TRUE(title);
+    auto bodyMesh = [] {
+        eng::GameObject* player = game::MainGameTestStaticInfo::GetPlayer();
+        eng::Transform* body = player ? player->GetTransform().Find("BodyParts/BodyParts2/_F_Sportswoman") : nullptr;
+        auto* r = body ? body->GetGameObject().GetComponent<eng::SkinnedMeshRenderer>() : nullptr;
+        return r && r->GetMesh() ? r->GetMesh()->GetPath() : std::string("<none>");
+    };
+    EXPECT_EQ(bodyMesh(), game::RunnerSkins::MeshPath(0, 0));
+    AppCommon::m_HaveCoin = 400000;
+    // The skin screen's scene is not loaded before it is asked for: the button loads it.
+    title->OnClick_Button_Skins();
+    auto skinCanvas = [] {
+        AppCommon* c = game::ZeltSys::GetAppCommon();
+        return c ? c->GetRootCanvasSlot(AppCommon::LoadSceneNo::MenuSkin) : nullptr;
+    };
+    for (int i = 0; i < 600 && !(skinCanvas() && skinCanvas()->ActiveSelf()); ++i) Step();
+    ASSERT_TRUE(skinCanvas() && skinCanvas()->ActiveSelf()) << "the skin screen opened";
+    EXPECT_TRUE(title->IsSkinShown());
+    Tap(0.5, 0.8);
+    Step(3);
+    EXPECT_TRUE(Ope()->IsTitleWaiting()) << "a touch on the skin screen does not start the stage";
+    game::MenuSkin* shop = skinCanvas()->GetComponent<game::MenuSkin>();
+    ASSERT_TRUE(shop);
+    Step(2);
+    shop->OnClick_Skin(1);
+    shop->OnClick_Buy();
+    EXPECT_EQ(AppCommon::m_HaveCoin, 100000);
+    EXPECT_TRUE(shop->IsSelectedSkin(1));
+    shop->OnClick_GetPopUp_Back();
+    shop->OnClick_Button_Return();
+    Step(2);
+    EXPECT_FALSE(skinCanvas()->ActiveSelf());
+    EXPECT_FALSE(title->IsSkinShown());
+    EXPECT_TRUE(Ope()->IsTitleWaiting()) << "back at the overlay, the stage still waits";
+    EXPECT_EQ(bodyMesh(), game::RunnerSkins::MeshPath(1, 0)) << "she wears it behind the title at once";
+    // And in the next stage, built afresh.
+    Tap(0.5, 0.85);
+    for (int i = 0; i < 10 && !Ope()->IsGame(); ++i) Step();
+    ASSERT_TRUE(Ope()->IsGame());
+    Ope()->SetGameClear();
+    Step(5);
+    Ope()->SetEnd();
+    Step(5);
+    for (int i = 0; i < 600 && !TitleShownWithBuilder(); ++i) Step();
+    ASSERT_TRUE(TitleShownWithBuilder());
+    EXPECT_EQ(bodyMesh(), game::RunnerSkins::MeshPath(1, 0));
 }
 
 TEST_F(StageRun, TheOptionsPanelSavesVibrationOnlyWhenItChanged) {
