@@ -110,6 +110,7 @@ void ActorStageLink::SetIsCameraMoveY(CameraId, bool) {}
 void ActorStageLink::SetGameOverCam(CameraId) {}
 void ActorStageLink::SetGoalGameOverCam(CameraId) {}
 void ActorStageLink::SetChangeRotX(CameraId, bool) {}
+void ActorStageLink::SetDropCamera(CameraId) {}
 void ActorStageLink::SetGoalCamera(CameraId) {}
 void ActorStageLink::SetGoalCamera2(CameraId, float, Vec3, float) {}
 void ActorStageLink::SetDist(CameraId, float, Vec3, bool, float) {}

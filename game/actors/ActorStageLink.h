@@ -71,6 +71,8 @@ public:
     virtual void SetGameOverCam(CameraId cam);
     virtual void SetGoalGameOverCam(CameraId cam);
     virtual void SetChangeRotX(CameraId cam, bool flag);
+    // She dropped through a hole: the camera takes its running pitch at once.
+    virtual void SetDropCamera(CameraId cam);
     virtual void SetGoalCamera(CameraId cam);
     virtual void SetGoalCamera2(CameraId cam, float dist, eng::Vec3 target, float time);
     virtual void SetDist(CameraId cam, float dist, eng::Vec3 offset, bool isTween, float time);

@@ -202,6 +202,8 @@ void GamePlayerCtrl::ProcFallFloor() {
     tr.SetPosition(tr.GetPosition() + Vec3{0, -2, 0});
     DestroyGoalEffect();
     ZeroBodyPose();
+    Link().SetDropCamera(CameraId::Near);
+    Link().SetDropCamera(CameraId::Far);
     Link().SetSlopeFallFoodMove();
     if (GameObject* next = Link().GetNextStage(1)) {
         const float t = std::clamp(tr.GetPosition().y / -30.0f, 0.0f, 1.0f);

@@ -3,7 +3,10 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SightLine.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/Text.h"
 #include "game/camera/GameCameraMoveCtrl.h"
@@ -25,6 +28,7 @@ void GameCameraController::Describe(eng::TypeBuilder<GameCameraController>& t) {
         .Setting("m_CameraMode", &GameCameraController::m_CameraMode)
         .Setting("m_Target", &GameCameraController::m_Target)
         .Setting("DefaultTargetPos", &GameCameraController::DefaultTargetPos)
+        .Setting("m_SightLayers", &GameCameraController::m_SightLayers)
         .UpdateOrder(UpdateOrder);
 }
 
@@ -57,6 +61,33 @@ void GameCameraController::LateUpdate() {
     if (m_CameraMode == Chase)
         if (eng::GameObject* target = m_Target.Get()) m_TargetPos = target->GetTransform().GetPosition();
     CalcEyePos();
+    KeepSight(eng::Time::DeltaTime());
+}
+
+void GameCameraController::KeepSight(float dt) {
+    eng::GameObject* player = CameraStageLink::Get().GetPlayer();
+    const eng::Camera* cam = GetGameObject().GetComponent<eng::Camera>();
+    if (!player || !cam) return;
+    // Her lower body, where the camera must see her: low enough to be seen
+    // from under a deck she has just dropped through.
+    const eng::Vec3 focus = player->GetTransform().GetPosition() + eng::Vec3{0, SightHeight, 0};
+    // The camera's near plane, corners and all, stays out of every blocker.
+    const float halfH = std::tan(cam->m_FieldOfView * 0.5f * Deg), halfW = halfH * cam->Aspect();
+    eng::SightBlockers blockers;
+    blockers.layerMask = m_SightLayers;
+    blockers.radius = cam->m_NearClip * std::sqrt(1 + halfH * halfH + halfW * halfW) + 0.05f;
+    blockers.minSpan = SightMinSpan;
+    blockers.exclude = &player->GetTransform();
+    eng::Transform& tr = GetTransform();
+    const eng::Vec3 placed = tr.GetPosition();
+    // Only while the target follows her: a stopped camera lets her go (off the lane's side).
+    const GameCameraMoveCtrl* mover = m_Target ? m_Target->GetComponent<GameCameraMoveCtrl>() : nullptr;
+    const float clear = mover && mover->IsUpdate() ? eng::ClearSightFraction(focus, placed, blockers) : 1.0f;
+    // Nearer at once; back out over about a tenth of a second (never past what is clear).
+    if (clear < m_SightShare) m_SightShare = clear;
+    else m_SightShare += (clear - m_SightShare) * (1 - std::exp(-dt / 0.1f));
+    if (m_SightShare > 0.999f) m_SightShare = 1;
+    if (m_SightShare < 1) tr.SetPosition(focus + (placed - focus) * m_SightShare);
 }
 
 void GameCameraController::CalcEyePos() {
@@ -85,6 +116,7 @@ void GameCameraController::ResetCameraParam() {
     StopAllOrbitTweens();
     m_IsCloseUp = false;
     m_IsGameOverCam = false;
+    m_SightShare = 1;
     if (m_Started) {
         m_Dist = m_StDist;
         m_RotX = m_StRotX;
@@ -128,6 +160,12 @@ void GameCameraController::SetChangeRotX(bool isSt) {
         }
     });
     m_RotXTween = &tw;
+}
+
+void GameCameraController::SetDropCamera() {
+    StopTween(m_RotXTween);
+    m_RotX = m_StRotX;
+    CameraStageLink::Get().CameraRotChanged();
 }
 
 void GameCameraController::SetGoalCamera() {

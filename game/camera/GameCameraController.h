@@ -6,7 +6,11 @@
 // GameCameraMoveCtrl, added to the target when the stage is built, carries
 // the target along with the player. A component on each stage camera; the
 // camera is placed in LateUpdate, after the actors drew themselves and the
-// mover followed (its update order comes after both).
+// mover followed (its update order comes after both). Placed, it keeps its
+// sight of the player: where the course's solid pieces (the renderers on
+// m_SightLayers) stand between them, it comes nearer to her along that line,
+// at once, and goes back out eased, so it never looks from inside a floor,
+// ramp or slab nor through one.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -31,6 +35,10 @@ public:
     static constexpr float DistLimitMin = 0.5f;
     // After the target mover (GameCameraMoveCtrl::UpdateOrder).
     static constexpr int UpdateOrder = 2;
+    // How high over her feet the camera keeps its sight of her.
+    static constexpr float SightHeight = 0.5f;
+    // Only slabs this long two ways block that sight (floors, ramps, decks; not pins or food).
+    static constexpr float SightMinSpan = 1.5f;
 
     static void Describe(eng::TypeBuilder<GameCameraController>& t);
 
@@ -42,6 +50,10 @@ public:
     void StopCameraMoveTarget();
     void SetChangeDist(float toDist, float time = 0.2f);
     void SetChangeRotX(bool isSt);
+    // She dropped through the floor below the camera: back to the running
+    // pitch at once (a tween would sweep the camera through the deck she fell
+    // through) and stays so down to the landing.
+    void SetDropCamera();
     void SetGoalCamera();
     void SetGoalCamera2(float toDist, eng::Vec3 pos, float time);
     void SetDist(float dist, eng::Vec3 pos, bool isMoving = false, float time = 0.2f);
@@ -85,10 +97,14 @@ public:
     CameraMode m_CameraMode = Chase;
     eng::Handle<eng::GameObject> m_Target;
     eng::Vec3 DefaultTargetPos{0, 0.5f, 0};
+    // The layers (bit per layer) whose solid renderers block the camera's sight of her.
+    int m_SightLayers = 1;
 
 private:
     void StopTween(eng::Handle<eng::Tween>& tween);
     void StopAllOrbitTweens();
+    // Comes nearer to her where the course stands in the way (see the top).
+    void KeepSight(float dt);
 
     float m_StDist = 0, m_StRotX = 0, m_StRotY = 0, m_StMoveSpeed = 0, m_StAddHorizontalDist = 0, m_StAddHeightDist = 0;
     eng::Vec3 m_TargetPos;
@@ -105,6 +121,8 @@ private:
     bool m_Started = false;
     // The victory close-up has taken the distance over from the goal pull-back.
     bool m_IsCloseUp = false;
+    // The share of the way from her to the placed camera it stands at (1: all the way).
+    float m_SightShare = 1;
     // The running tween of each orbit value (empty when none).
     eng::Handle<eng::Tween> m_DistTween, m_RotXTween, m_HorizontalTween, m_RotYTween, m_HeightTween;
 };

@@ -110,6 +110,9 @@ public:
     void SetChangeRotX(CameraId cam, bool flag) override {
         if (GameCameraController* c = Cam(cam)) c->SetChangeRotX(flag);
     }
+    void SetDropCamera(CameraId cam) override {
+        if (GameCameraController* c = Cam(cam)) c->SetDropCamera();
+    }
     void SetGoalCamera(CameraId cam) override {
         if (GameCameraController* c = Cam(cam)) c->SetGoalCamera();
     }

@@ -1,13 +1,17 @@
 // The stage cameras on a running runner: they follow her where she is drawn
 // between the physics steps, so the view advances evenly in every frame at
-// every frame rate. The rig is built in the scene's order: the cameras before
-// her, the target mover after her.
+// every frame rate, and they keep her in sight through a hole drop. The rig is
+// built in the scene's order: the cameras before her, the target mover after her.
 #include "tests/game/actors/ActorTestWorld.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/SightLine.h"
+#include "game/camera/CameraStageLink.h"
 #include "game/camera/GameCameraController.h"
 #include "game/camera/GameCameraMoveCtrl.h"
 
@@ -29,6 +33,9 @@ public:
     }
     void SetChangeRotX(CameraId cam, bool flag) override {
         if (auto* c = Near(cam)) c->SetChangeRotX(flag);
+    }
+    void SetDropCamera(CameraId cam) override {
+        if (auto* c = Near(cam)) c->SetDropCamera();
     }
     void SetGameOverCam(CameraId cam) override {
         if (auto* c = Near(cam)) c->SetGameOverCam();
@@ -53,11 +60,23 @@ private:
     GameCameraController* Near(CameraId cam) const { return cam == CameraId::Near ? m_Near.Get() : nullptr; }
 };
 
+// The cameras' way to the stage: only the registry's player is asked for.
+class PlayerLink : public CameraStageLink {
+public:
+    Handle<GameObject> m_Player;
+    GameObject* GetPlayer() override { return m_Player.Get(); }
+    GameObject* CreateWindStreak(Transform&, float) override { return nullptr; }
+};
+
 } // namespace
 
 class CameraFollowTest : public ActorTest {
 protected:
-    CameraFollowTest() { ActorStageLink::Set(&m_CamLink); }
+    CameraFollowTest() {
+        ActorStageLink::Set(&m_CamLink);
+        CameraStageLink::Set(&m_PlayerLink);
+    }
+    ~CameraFollowTest() override { CameraStageLink::Set(nullptr); }
 
     // The near camera with its target, as the scene holds them (made before the runner).
     GameCameraController& MakeCamera() {
@@ -83,6 +102,7 @@ protected:
     }
 
     CameraLink m_CamLink;
+    PlayerLink m_PlayerLink;
     std::vector<Handle<GameObject>> m_Made;
 };
 
@@ -144,4 +164,83 @@ TEST_F(CameraFollowTest, TheViewFollowsTheGoalRunEvenly) {
         EXPECT_LT(*hi, expected * 1.02f) << "largest advance in a frame";
         Clear(her);
     }
+}
+
+// The roll down a real slope between the two real floors, to the landing:
+// through the drop (or the flight off the end) no floor, ramp or slab of the
+// course stands between the camera and her, and none reaches into the
+// camera's near plane, at 30, 60 and 120 fps.
+TEST_F(CameraFollowTest, ThroughTheDropNoSlabHidesHerOrCutsTheView) {
+    struct Case {
+        const char* name;
+        int slope, fit;
+        float x;
+    };
+    const Case cases[] = {
+        {"thin, through the first row of the sieve", 4, 3, 0},
+        {"middling, further down the ladder, in an edge lane", 1, 25, -2},
+        {"fat, off the end of the big drop", 5, 60, 0},
+    };
+    for (const Case& c : cases)
+        for (double fps : {30.0, 60.0, 120.0}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << fps << " fps");
+            m_Fps = fps;
+            EventCapture events;
+            GameObject* floor0 = Spawn("Prefab/Stage/Stage_001", {0, 0, 0});
+            GameObject* floor1 = Spawn("Prefab/Stage/Stage_001", {0, -45, 230});
+            ASSERT_TRUE(floor0 && floor1);
+            floor1->GetTransform().Find("Floor2")->GetGameObject().SetActive(false);
+            GameObject* slope = Spawn("Prefab/Slope/Slope_00" + std::to_string(c.slope) + " Copy", {});
+            ASSERT_NE(slope, nullptr);
+            slope->GetTransform().SetParent(&floor0->GetTransform(), false);
+            slope->GetTransform().SetLocalPosition({0, 0, 130});
+            m_CamLink.m_NextStage = floor1;
+            for (GameObject* g : {floor0, floor1}) m_Made.emplace_back(g);
+            GameCameraController& cam = MakeCamera();
+            Camera& lens = *cam.GetGameObject().GetComponent<Camera>();
+            lens.m_NearClip = 0.3f;
+            GamePlayerCtrl& her = Runner({c.x, 0, 120}, c.fit);
+            m_PlayerLink.m_Player = &her.GetGameObject();
+            cam.SetCameraMove(&her.GetGameObject());
+            // The course's solid pieces: every opaque renderer of the floors and the slope.
+            std::vector<const MeshRenderer*> solids;
+            for (GameObject* root : {floor0, floor1})
+                for (const MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>())
+                    if (!r->GetSharedMaterial() || !r->GetSharedMaterial()->IsBlended()) solids.push_back(r);
+            // Each frame: the line from the camera to her, and the edges of its near plane, touch no solid.
+            int frame = 0;
+            auto check = [&] {
+                ++frame;
+                const Transform& eye = cam.GetTransform();
+                const Vec3 at = eye.GetPosition(), fwd = eye.Forward(), right = eye.Right(), up = eye.Up();
+                const Vec3 focus = her.GetTransform().GetPosition() + Vec3{0, GameCameraController::SightHeight, 0};
+                const float h = lens.m_NearClip * std::tan(lens.m_FieldOfView * 3.14159265f / 360), w = h * lens.Aspect();
+                const Vec3 mid = at + fwd * lens.m_NearClip;
+                const Vec3 corners[4] = {mid + right * w + up * h, mid - right * w + up * h, mid - right * w - up * h,
+                                         mid + right * w - up * h};
+                for (const MeshRenderer* r : solids) {
+                    const Mesh* mesh = r->DrawnMesh();
+                    if (!mesh || !r->IsActiveAndEnabled()) continue;
+                    const Mat4& m = r->GetTransform().GetLocalToWorld();
+                    float in, out;
+                    EXPECT_FALSE(SegmentNearBox(m, mesh->boundsMin, mesh->boundsMax, at, focus, 0, in, out))
+                        << r->GetGameObject().GetPath() << " stands between the camera and her, frame " << frame;
+                    for (int k = 0; k < 4; ++k)
+                        EXPECT_FALSE(SegmentNearBox(m, mesh->boundsMin, mesh->boundsMax, corners[k], corners[(k + 1) % 4],
+                                                    0, in, out))
+                            << r->GetGameObject().GetPath() << " reaches into the near plane, frame " << frame;
+                }
+            };
+            EXPECT_TRUE(RunUntil([&] {
+                check();
+                return m_CamLink.m_NextStageMoves > 0;
+            }, 12)) << "she never landed";
+            for (int i = 0; i < int(fps / 2); ++i) {   // and on along the next floor
+                Frame();
+                check();
+            }
+            EXPECT_EQ(events.Lines(c.fit >= 50 ? "roll_off" : "hole").size(), 1u);
+            m_CamLink.m_NextStageMoves = 0;
+            Clear(her);
+        }
 }

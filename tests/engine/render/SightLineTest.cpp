@@ -1,0 +1,107 @@
+// Sight lines: where a segment comes within reach of a box, and how far from a
+// subject towards an eye the line stays clear of the renderers that block it
+// (box meshes, one unit on a side, placed and scaled by their objects).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SightLine.h"
+
+using namespace eng;
+
+TEST(SightLine, ASegmentIsNearABoxBetweenItsGrownFaces) {
+    struct Row {
+        const char* name;
+        Mat4 box;   // places the box -0.5..0.5
+        Vec3 a, b;
+        float radius;
+        bool near;
+        float enter, leave;
+    };
+    const float thin = 0.1f / std::cos(45 * 3.14159265f / 180);   // the tilted slab's half height at x = 0
+    const Mat4 two = Mat4::ScaleM({2, 2, 2});
+    const Row rows[] = {
+        {"straight through", two, {-5, 0, 0}, {5, 0, 0}, 0, true, 0.4f, 0.6f},
+        {"a radius comes near earlier and goes later", two, {-5, 0, 0}, {5, 0, 0}, 0.5f, true, 0.35f, 0.65f},
+        {"passing over it", two, {-5, 2, 0}, {5, 2, 0}, 0, false, 0, 0},
+        {"passing within the radius", two, {-5, 2, 0}, {5, 2, 0}, 1.5f, true, 0.25f, 0.75f},
+        {"ending before it", two, {-5, 0, 0}, {-2, 0, 0}, 0, false, 0, 0},
+        {"starting inside", two, {0.5f, 0, 0}, {5, 0, 0}, 0, true, 0, 0.5f / 4.5f},
+        {"a long box: the radius counts in world units", Mat4::ScaleM({10, 1, 1}), {-10, 0, 0}, {10, 0, 0}, 1, true,
+         0.2f, 0.8f},
+        {"a tilted slab", Mat4::TRS({}, Quat::AxisAngle(Vec3::Forward(), 45), {4, 0.2f, 1}), {0, 5, 0}, {0, -5, 0}, 0,
+         true, (5 - thin) / 10, (5 + thin) / 10},
+        {"moved away", Mat4::TRS({0, 0, 20}, Quat::Identity(), {2, 2, 2}), {-5, 0, 0}, {5, 0, 0}, 0, false, 0, 0},
+    };
+    for (const Row& r : rows) {
+        float enter = -1, leave = -1;
+        const bool near = SegmentNearBox(r.box, {-0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, 0.5f}, r.a, r.b, r.radius, enter, leave);
+        EXPECT_EQ(near, r.near) << r.name;
+        if (!near || !r.near) continue;
+        EXPECT_NEAR(enter, r.enter, 1e-4f) << r.name;
+        EXPECT_NEAR(leave, r.leave, 1e-4f) << r.name;
+    }
+}
+
+TEST(SightLine, OnlyOpaqueSlabsOnTheGivenLayersBetweenSubjectAndEyeBlock) {
+    World world;
+    auto slab = [](const char* name, Vec3 pos, Vec3 scale) -> MeshRenderer& {
+        GameObject& g = GameObject::Create(name);
+        g.GetTransform().SetPosition(pos);
+        g.GetTransform().SetLocalScale(scale);
+        MeshRenderer& r = g.AddComponent<MeshRenderer>();
+        r.m_Shape = "box";
+        return r;
+    };
+    // The subject at the origin, the eye 10 up; a deck 4 up, 1 thick, right across.
+    const Vec3 subject{0, 0, 0}, eye{0, 10, 0};
+    GameObject& her = GameObject::Create("Subject");
+    MeshRenderer& deck = slab("Deck", {0, 4, 0}, {6, 1, 6});
+    SightBlockers q;
+    q.radius = 0.5f;
+    q.minSpan = 2;
+    q.exclude = &her.GetTransform();
+    EXPECT_NEAR(ClearSightFraction(subject, eye, q), 0.3f, 1e-4f) << "the eye stops 0.5 below the deck's 3.5";
+
+    // Each row changes the scene (an extra slab goes again after its row) and puts the deck back.
+    GameObject* extra = nullptr;
+    auto add = [&](const char* name, Vec3 pos, Vec3 scale, bool deckOn) {
+        deck.SetEnabled(deckOn);
+        extra = &slab(name, pos, scale).GetGameObject();
+    };
+    struct Row {
+        const char* name;
+        std::function<void()> change;
+        float clear;
+    };
+    const Row rows[] = {
+        {"a translucent deck",
+         [&] { deck.SetSharedMaterial(Material::Make(Color(1, 1, 1, 0.5f), RenderQueue::Transparent)); }, 1},
+        {"a deck on another layer", [&] { deck.GetGameObject().SetLayer(9); }, 1},
+        {"a deck switched off", [&] { deck.SetEnabled(false); }, 1},
+        {"the subject's own part", [&] { deck.GetTransform().SetParent(&her.GetTransform(), true); }, 1},
+        {"a deck the subject stands in", [&] { deck.GetTransform().SetPosition({0, 0.2f, 0}); }, 1},
+        {"a prop, long only one way", [&] { deck.GetTransform().SetLocalScale({6, 1, 1}); }, 1},
+        {"a nearer slab the line crosses", [&] { add("Low", {0, 2, 0}, {3, 0.4f, 3}, true); }, 0.13f},
+        {"a slab the line only passes close by, halfway", [&] { add("Beside", {1.8f, 2.5f, 0}, {3, 3, 3}, false); }, 1},
+        {"a slab the eye end would touch", [&] { add("AtTheEye", {1.8f, 10, 0}, {3, 3, 3}, false); }, 0.8f},
+    };
+    for (const Row& r : rows) {
+        r.change();
+        EXPECT_NEAR(ClearSightFraction(subject, eye, q), r.clear, 1e-4f) << r.name;
+        deck.SetSharedMaterial(nullptr);
+        deck.GetGameObject().SetLayer(0);
+        deck.SetEnabled(true);
+        deck.GetTransform().SetParent(nullptr, true);
+        deck.GetTransform().SetPosition({0, 4, 0});
+        deck.GetTransform().SetLocalScale({6, 1, 6});
+        if (extra) GameObject::Destroy(extra);
+        extra = nullptr;
+        world.DestroyFlush();
+    }
+}
