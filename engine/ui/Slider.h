@@ -40,6 +40,8 @@ public:
     void SetFillRect(RectTransform* rt);
     void SetHandleRect(RectTransform* rt);
     void AddListener(std::function<void(float)> fn) { m_Listeners.push_back(std::move(fn)); }
+    // The calls bound in the data file ("m_OnValueChanged").
+    const std::vector<UiCall>& ValueChangedCalls() const { return m_OnValueChanged; }
 
     void OnPointerDown(const PointerEventData& e) override;
     void OnDrag(const PointerEventData& e) override;

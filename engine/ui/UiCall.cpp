@@ -1,6 +1,9 @@
 #include "engine/ui/UiCall.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 
 namespace eng {
 
@@ -17,6 +20,49 @@ void InvokeAll(const std::vector<UiCall>& calls, const MessageArg& valueIfNoArg)
     // A handler may change the list (rebinding): call a copy.
     std::vector<UiCall> copy = calls;
     for (const UiCall& c : copy) c.Invoke(valueIfNoArg);
+}
+
+namespace {
+
+bool Answers(const GameObject& g, std::string_view method) {
+    for (const auto& c : g.Components())
+        if (c->GetType().FindMessage(method)) return true;
+    return false;
+}
+
+int CheckCalls(const Scene& scene, const GameObject& owner, const char* kind, const std::vector<UiCall>& calls) {
+    int faults = 0;
+    for (const UiCall& c : calls) {
+        const GameObject* target = c.target.Get();
+        if (!target) {
+            Log::Warn("scene \"", scene.GetName(), "\": ", kind, " \"", owner.GetPath(), "\" calls \"", c.method,
+                      "\" on a target object that is missing");
+            ++faults;
+        } else if (!Answers(*target, c.method)) {
+            Log::Warn("scene \"", scene.GetName(), "\": ", kind, " \"", owner.GetPath(), "\" calls \"", c.method,
+                      "\", which nothing on \"", target->GetPath(), "\" answers");
+            ++faults;
+        }
+    }
+    return faults;
+}
+
+int CheckTree(const Scene& scene, const GameObject& g) {
+    int faults = 0;
+    for (const auto& c : g.Components()) {
+        if (auto* b = ComponentCast<Button>(c.get())) faults += CheckCalls(scene, g, "button", b->OnClickCalls());
+        else if (auto* s = ComponentCast<Slider>(c.get())) faults += CheckCalls(scene, g, "slider", s->ValueChangedCalls());
+    }
+    for (const auto& ch : g.Children()) faults += CheckTree(scene, *ch);
+    return faults;
+}
+
+} // namespace
+
+int CheckUiCalls(const Scene& scene) {
+    int faults = 0;
+    for (const GameObject* root : scene.GetRootGameObjects()) faults += CheckTree(scene, *root);
+    return faults;
 }
 
 void SettingTraits<UiCall>::Read(UiCall& v, const Json& j, SettingReadContext& ctx) {

@@ -28,6 +28,14 @@ struct UiCall {
 // Invokes each call in order.
 void InvokeAll(const std::vector<UiCall>& calls, const MessageArg& valueIfNoArg = {});
 
+class Scene;
+// Checks the calls of every button and slider in a loaded scene (inactive
+// objects included), so that a bad binding is told when the scene loads, not
+// at the first tap: a call whose target is missing, or whose target carries no
+// component answering its method, is a warning naming the scene, the object
+// and the method. Returns the number of such calls.
+int CheckUiCalls(const Scene& scene);
+
 template <> struct SettingTraits<UiCall> {
     static constexpr bool IsReference = true;
     static const char* TypeName() { return "call"; }

@@ -6,7 +6,6 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/app/ZeltFade.h"
 #include "game/app/ZeltSys.h"
 
 namespace game {
@@ -35,27 +34,19 @@ eng::Routine SplashScreen::StartProc() {
 }
 
 void SplashScreen::Update() {
-    if (StepFadeIn(m_MenuPhase, 0.5f)) return;
+    // After each logo's fade out the next logo, or on when the last has faded out.
+    FadeOutExtras nextLogo;
+    nextLogo.again = [this] {
+        if (++m_LogoCount >= m_LogoCountMax) return false;
+        m_Timer = m_TimerMax;
+        return true;
+    };
+    if (StepFadeIn(m_MenuPhase, 0.5f) || StepFadeOut(m_MenuPhase, 0.5f, nextLogo)) return;
     switch (m_MenuPhase) {
     case MenuPhase::Start: m_MenuPhase = MenuPhase::FadeInSet; break;
     case MenuPhase::Update:
         if (m_Timer > 0) m_Timer -= eng::Time::DeltaTime();
         else m_MenuPhase = MenuPhase::FadeOutSet;
-        break;
-    case MenuPhase::FadeOutSet:
-        ZeltFade::SetFadeOut(0.5f);
-        m_MenuPhase = MenuPhase::FadeOutWait;
-        break;
-    case MenuPhase::FadeOutWait:
-        // The next logo, or on when the last has faded out.
-        if (!ZeltFade::IsFadeEnd()) break;
-        if (++m_LogoCount >= m_LogoCountMax) {
-            eng::Log::Info("FadeOutEnd");
-            m_MenuPhase = MenuPhase::End;
-        } else {
-            m_Timer = m_TimerMax;
-            m_MenuPhase = MenuPhase::FadeInSet;
-        }
         break;
     case MenuPhase::End:
         PostZeltSys();

@@ -3,6 +3,7 @@
 // on its own: the system root, the screen canvas handed to the UI layer, one
 // frame's wait) and PostZeltSys (the canvas handed back, just before the scene
 // is left). Scene controllers derive from it; not a component type of its own.
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -40,14 +41,28 @@ public:
         }
         return true;
     }
-    template <class Phase> static bool StepFadeOut(Phase& phase, float fadeTime) {
+    // What a fade out may add: a fade beside the screen's (started with it,
+    // in the same call, and waited for: the music's), and another round
+    // (asked when the fade has ended; true goes back to FadeInSet without the
+    // log: the splash's next logo).
+    struct FadeOutExtras {
+        std::function<void(float fadeTime)> startBeside;
+        std::function<bool()> besideBusy;
+        std::function<bool()> again;
+    };
+    template <class Phase> static bool StepFadeOut(Phase& phase, float fadeTime, const FadeOutExtras& extras = {}) {
         if (phase == Phase::FadeOutSet) {
+            if (extras.startBeside) extras.startBeside(fadeTime);
             ZeltFade::SetFadeOut(fadeTime);
             phase = Phase::FadeOutWait;
             return true;
         }
         if (phase != Phase::FadeOutWait) return false;
-        if (ZeltFade::IsFadeEnd()) {
+        if (ZeltFade::IsFadeEnd() && !(extras.besideBusy && extras.besideBusy())) {
+            if (extras.again && extras.again()) {
+                phase = Phase::FadeInSet;
+                return true;
+            }
             eng::Log::Info("FadeOutEnd");
             phase = Phase::End;
         }

@@ -1,24 +1,11 @@
 #pragma once
-// Sheet asset "_GameData/FoodSetListData" (GD_FoodSetList).
-// One Sheet per worksheet in workbook order, one Param per data row, fields
-// named as the header row. Imported from assets/sheets/ by fitrun-sheets;
-// immutable once loaded.
-#include <vector>
-
-#include "engine/core/Asset.h"
-#include "game/data/GDM_LaneParam.h"
-#include "game/data/GDM_Sheet.h"
+// Sheet asset "_GameData/FoodSetListData" (GD_FoodSetList): a lane-pattern
+// workbook (GDM_LaneSheetData), a type of its own so that it loads and caches
+// apart from the other.
+#include "game/data/GDM_LaneSheetData.h"
 
 namespace game {
 
-class GDM_FoodSetListData : public eng::Asset {
-public:
-    using Param = GDM_LaneParam;
-    using Sheet = GDM_Sheet<Param>;
-
-    std::vector<Sheet> sheets;
-
-    template <class V> void Fields(V& v) { v("sheets", sheets); }
-};
+class GDM_FoodSetListData final : public GDM_LaneSheetData {};
 
 } // namespace game

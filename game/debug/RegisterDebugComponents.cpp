@@ -5,8 +5,6 @@
 #include "game/debug/CmnTestTransformFreeze.h"
 #include "game/debug/DbgMainMenu.h"
 #include "game/debug/TestSaveLoad.h"
-#include "game/device/DeviceToolComponents.h"
-#include "game/ui/UiEffectComponents.h"
 
 namespace game {
 
@@ -20,8 +18,8 @@ void RegisterDebugComponents() {
     eng::RegisterComponent<CmnTestEndlessRot>();
     eng::RegisterComponent<CmnTestTransformFreeze>();
     // The debug scenes carry the screenshot tool and the text effects.
-    RegisterDeviceToolComponents();
-    RegisterUiEffectComponents();
+    RegisterDeviceComponents();
+    RegisterUiComponents();
 }
 
 } // namespace game

@@ -4,7 +4,6 @@
 #include "engine/platform/Device.h"
 #include "engine/ui/Text.h"
 #include "game/app/AppCommon.h"
-#include "game/app/ZeltFade.h"
 #include "game/app/ZeltSys.h"
 #include "game/data/GD_Text.h"
 #include "game/device/ZeltSimpleAudio.h"
@@ -56,25 +55,21 @@ void PrivacyPolicy::WriteTexts() {
 }
 
 void PrivacyPolicy::Update() {
-    if (StepFadeIn(m_MenuPhase, 0.01f)) return;
+    // The music fades out with the screen, and the screen waits for it.
+    FadeOutExtras music;
+    music.startBeside = [this](float time) {
+        if (ZeltSimpleAudio* a = m_Audio.Get()) a->SetFadeOut(time);
+    };
+    music.besideBusy = [this] {
+        const ZeltSimpleAudio* a = m_Audio.Get();
+        return a && a->IsFadeCtrl();
+    };
+    if (StepFadeIn(m_MenuPhase, 0.01f) || StepFadeOut(m_MenuPhase, 0.01f, music)) return;
     switch (m_MenuPhase) {
     case MenuPhase::Start: m_MenuPhase = MenuPhase::FadeInSet; break;
     case MenuPhase::Update:
         if (m_SelectNo != SelectNo::None) m_MenuPhase = MenuPhase::FadeOutSet;
         break;
-    case MenuPhase::FadeOutSet:
-        if (ZeltSimpleAudio* a = m_Audio.Get()) a->SetFadeOut(0.01f);
-        ZeltFade::SetFadeOut(0.01f);
-        m_MenuPhase = MenuPhase::FadeOutWait;
-        break;
-    case MenuPhase::FadeOutWait: {
-        const ZeltSimpleAudio* a = m_Audio.Get();
-        if (ZeltFade::IsFadeEnd() && !(a && a->IsFadeCtrl())) {
-            eng::Log::Info("FadeOutEnd");
-            m_MenuPhase = MenuPhase::End;
-        }
-        break;
-    }
     case MenuPhase::End:
         PostZeltSys();
         ZeltSys::SetNextSceneName(NextSceneName[std::size_t(m_SelectNo)]);

@@ -5,16 +5,11 @@
 // itself. Attach, call SetTextCountUpDown, forget. Main thread; Update.
 #include <string>
 
-#include "engine/core/Component.h"
-#include "engine/core/Handle.h"
-
-namespace eng {
-class Text;
-}
+#include "game/ui/CmnTextCountBase.h"
 
 namespace game {
 
-class CmnTextCountUpDown : public eng::Component {
+class CmnTextCountUpDown : public CmnTextCountBase {
     ENG_COMPONENT(CmnTextCountUpDown)
 public:
     static void Describe(eng::TypeBuilder<CmnTextCountUpDown>& t);
@@ -22,20 +17,10 @@ public:
     void SetTextCountUpDown(float _time, float _startNum, float _endNum, std::string _frontAddText = "",
                             std::string _backAddText = "");
 
-    void Update() override;
-
-    bool m_IsUpdate = false;
-    float m_Time = 0;
     float m_EndTime = 0;
-    eng::Handle<eng::Text> m_Text;
-    float m_StartNum = 0;
-    float m_EndNum = 0;
-    std::string m_FrontAddText;
-    std::string m_BackAddText;
-    float m_AddNum = 0;
 
 private:
-    void Show(float v);
+    void Step() override;
 };
 
 } // namespace game

@@ -1,44 +1,27 @@
 #include "game/ui/CmnTextTargetValueCountUD.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
-#include "engine/ui/Text.h"
-#include "game/ui/CmnTimer.h"
 
 namespace game {
 
 void CmnTextTargetValueCountUD::Describe(eng::TypeBuilder<CmnTextTargetValueCountUD>& t) {
-    t.Setting("m_IsUpdate", &CmnTextTargetValueCountUD::m_IsUpdate)
-        .Setting("m_Time", &CmnTextTargetValueCountUD::m_Time)
-        .Setting("m_StartNum", &CmnTextTargetValueCountUD::m_StartNum)
-        .Setting("m_OneAddNum", &CmnTextTargetValueCountUD::m_OneAddNum)
-        .Setting("m_EndNum", &CmnTextTargetValueCountUD::m_EndNum)
-        .Setting("m_FrontAddText", &CmnTextTargetValueCountUD::m_FrontAddText)
-        .Setting("m_BackAddText", &CmnTextTargetValueCountUD::m_BackAddText);
+    using T = CmnTextTargetValueCountUD;
+    t.Setting("m_IsUpdate", static_cast<bool T::*>(&T::m_IsUpdate))
+        .Setting("m_Time", static_cast<float T::*>(&T::m_Time))
+        .Setting("m_StartNum", static_cast<float T::*>(&T::m_StartNum))
+        .Setting("m_OneAddNum", &T::m_OneAddNum)
+        .Setting("m_EndNum", static_cast<float T::*>(&T::m_EndNum))
+        .Setting("m_FrontAddText", static_cast<std::string T::*>(&T::m_FrontAddText))
+        .Setting("m_BackAddText", static_cast<std::string T::*>(&T::m_BackAddText));
 }
-
-void CmnTextTargetValueCountUD::Show(float v) { cmn::ShowNumber(*this, m_Text, m_FrontAddText, v, m_BackAddText); }
 
 void CmnTextTargetValueCountUD::SetTextCountUpDown(float _startNum, float _addNum, float _endNum,
                                                    std::string _frontAddText, std::string _backAddText) {
-    m_Text = GetGameObject().GetComponent<eng::Text>();
-    m_StartNum = _startNum;
     m_OneAddNum = _addNum;
-    m_EndNum = _endNum;
-    m_FrontAddText = std::move(_frontAddText);
-    m_BackAddText = std::move(_backAddText);
-    m_AddNum = 0;
-    m_Time = 0;
-    m_IsUpdate = true;
-    Show(_startNum);
+    Begin(_startNum, _endNum, std::move(_frontAddText), std::move(_backAddText));
 }
 
-void CmnTextTargetValueCountUD::Update() {
-    if (!m_IsUpdate) {
-        Show(m_EndNum);
-        eng::GameObject::Destroy(this);
-        return;
-    }
+void CmnTextTargetValueCountUD::Step() {
     const float t = m_Time + eng::Time::DeltaTime();
     m_Time = t;
     m_AddNum += static_cast<float>(static_cast<long long>(2 * t * m_OneAddNum));

@@ -7,16 +7,11 @@
 // Attach, call SetTextCountUpDown, forget. Main thread; Update.
 #include <string>
 
-#include "engine/core/Component.h"
-#include "engine/core/Handle.h"
-
-namespace eng {
-class Text;
-}
+#include "game/ui/CmnTextCountBase.h"
 
 namespace game {
 
-class CmnTextTargetValueCountUD : public eng::Component {
+class CmnTextTargetValueCountUD : public CmnTextCountBase {
     ENG_COMPONENT(CmnTextTargetValueCountUD)
 public:
     static void Describe(eng::TypeBuilder<CmnTextTargetValueCountUD>& t);
@@ -24,20 +19,10 @@ public:
     void SetTextCountUpDown(float _startNum, float _addNum, float _endNum, std::string _frontAddText = "",
                             std::string _backAddText = "");
 
-    void Update() override;
-
-    bool m_IsUpdate = false;
-    eng::Handle<eng::Text> m_Text;
-    float m_Time = 0;
-    float m_StartNum = 0;
     float m_OneAddNum = 0;
-    float m_EndNum = 0;
-    std::string m_FrontAddText;
-    std::string m_BackAddText;
-    float m_AddNum = 0;
 
 private:
-    void Show(float v);
+    void Step() override;
 };
 
 } // namespace game

@@ -11,7 +11,11 @@
 #include "game/ui/CmnTextTargetValueCountUD.h"
 #include "game/ui/CmnThrowMove.h"
 #include "game/ui/CmnTimertoActive.h"
-#include "game/ui/UiEffectComponents.h"
+#include "game/ui/GradationController.h"
+#include "game/ui/LoadingBarCtrl.h"
+#include "game/ui/TestLoadingImage.h"
+#include "game/ui/TestLoadingText.h"
+#include "game/ui/TextVertexController.h"
 
 namespace game {
 
@@ -30,7 +34,11 @@ void RegisterUiComponents() {
     eng::RegisterComponent<CmnCoinAddAnim>();
     eng::RegisterComponent<CmnButtonPressedController>();
     eng::RegisterComponent<CmnThrowMove>();
-    RegisterUiEffectComponents();
+    eng::RegisterComponent<GradationController>();
+    eng::RegisterComponent<TextVertexController>();
+    eng::RegisterComponent<TestLoadingImage>();
+    eng::RegisterComponent<TestLoadingText>();
+    eng::RegisterComponent<LoadingBarCtrl>();
 }
 
 } // namespace game

@@ -5,6 +5,7 @@
 #include "engine/assets/AssetsModule.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
@@ -179,6 +180,41 @@ TEST(UiBinding, DataFileBindsClicksAndChangesToNamedHandlers) {
     copy.GetTransform().Find("Button_Test")->GetGameObject().GetComponent<Button>()->Click();
     EXPECT_EQ(copy.GetComponent<ClickReceiver>()->clicks, 1);
     EXPECT_EQ(receiver->clicks, 1);
+}
+
+TEST(UiBinding, ASceneLoadNamesEveryCallThatNothingAnswers) {
+    World world;
+    RegisterUiComponents();
+    RegisterComponent<ClickReceiver>();
+    // Hud answers OnClick_Button_Test and OnValue; Panel (inactive) answers nothing.
+    const char* text = R"({"objects": [{"name": "Hud", "components": [{"type": "ClickReceiver"}], "children": [
+      {"name": "Ok", "components": [{"type": "Button", "m_OnClick": [{"target": "Hud", "method": "OnClick_Button_Test"}]}]},
+      {"name": "Typo", "components": [{"type": "Button", "m_OnClick": [{"target": "Hud", "method": "OnClick_Buton_Test"}]}]},
+      {"name": "Panel", "active": false, "children": [
+        {"name": "Elsewhere", "components": [{"type": "Button", "m_OnClick": [
+          {"target": "Hud", "method": "OnClick_Button_Test"}, {"target": "Hud/Panel", "method": "OnClick_Button_Test"}]}]},
+        {"name": "Gone", "components": [{"type": "Button", "m_OnClick": [{"target": "Nowhere", "method": "OnClose"}]}]},
+        {"name": "Volume", "components": [{"type": "Slider", "m_OnValueChanged": [{"target": "Hud", "method": "OnVolume"}]}]}
+      ]}]}]})";
+    Json doc;
+    std::vector<std::string> problems;
+    ASSERT_TRUE(SceneLoader::Parse(text, "calls.json", doc, problems));
+    SceneLoader::Roots roots;
+    SceneLoader::BuildScene(doc, "calls.json", roots, problems);
+    Scene& scene = *world.GetActiveScene();
+    SceneLoader::Attach(scene, roots);
+
+    LogCapture log;
+    EXPECT_EQ(CheckUiCalls(scene), 4) << log.Text();
+    const std::string at = "scene \"" + scene.GetName() + "\": ";
+    for (const std::string& said : {
+             at + "button \"Hud/Typo\" calls \"OnClick_Buton_Test\", which nothing on \"Hud\" answers",
+             at + "button \"Hud/Panel/Elsewhere\" calls \"OnClick_Button_Test\", which nothing on \"Hud/Panel\" answers",
+             at + "button \"Hud/Panel/Gone\" calls \"OnClose\" on a target object that is missing",
+             at + "slider \"Hud/Panel/Volume\" calls \"OnVolume\", which nothing on \"Hud\" answers",
+         })
+        EXPECT_TRUE(log.Contains(said)) << said << "\n" << log.Text();
+    EXPECT_FALSE(log.Contains("Hud/Ok")) << "a call that is answered is not named";
 }
 
 TEST(UiBinding, BadCallsAreReportedWithTheirPlace) {

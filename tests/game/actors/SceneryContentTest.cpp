@@ -26,7 +26,7 @@
 #include "engine/render/Texture.h"
 #include "game/actors/GameFoodCtrl.h"
 #include "game/actors/GameParticleController.h"
-#include "game/actors/SceneryComponents.h"
+#include "game/app/GameComponents.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ protected:
         eng::RegisterRenderAssetLoaders();
         eng::RegisterRenderComponents();
         eng::RegisterPhysicsComponents();
-        game::RegisterSceneryComponents();
+        game::RegisterActorsComponents();
     }
     void SetUp() override {
         eng::Log::SetSink([this](eng::LogLevel level, std::string_view text) {

@@ -18,7 +18,7 @@
 #include "game/ui/TestLoadingImage.h"
 #include "game/ui/TestLoadingText.h"
 #include "game/ui/TextVertexController.h"
-#include "game/ui/UiEffectComponents.h"
+#include "game/app/GameComponents.h"
 #include "tests/engine/ui/UiTestWorld.h"
 
 using namespace eng;
@@ -285,7 +285,7 @@ TEST(LoadingIndicatorTemplate, CarriesTheWidgetsWiredToTheirOwnParts) {
     UiTestWorld ui;
     eng::InitAssets();
     eng::RegisterUiComponents();
-    game::RegisterUiEffectComponents();
+    game::RegisterUiComponents();
     LogCapture log;
     const std::uint64_t problemsBefore = Log::WarningCount() + Log::ErrorCount();
     std::shared_ptr<Template> tpl = LoadTemplate("Prefab/UI/LoadingIndicator");

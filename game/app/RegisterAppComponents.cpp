@@ -1,6 +1,7 @@
 #include "engine/assets/SceneManager.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Scene.h"
+#include "engine/ui/UiCall.h"
 #include "game/app/AppBase.h"
 #include "game/app/AppCommon.h"
 #include "game/app/Boot.h"
@@ -36,8 +37,10 @@ void RegisterAppComponents() {
     eng::RegisterComponent<MainGame>();
     eng::RegisterComponent<MainGameTest>();
     // A scene loaded on its own becomes the active one; slot loads write their own event.
+    // Every loaded scene's button and slider calls are checked against their targets.
     eng::SceneManager::SetLoadListener([](eng::Scene& scene, eng::LoadSceneMode mode) {
         if (mode == eng::LoadSceneMode::Single) EventLog::Write("scene", {{"name", scene.GetName()}});
+        eng::CheckUiCalls(scene);
     });
     SaveDataManager::SetSavedListener([](bool ok) { EventLog::Write("save", {{"ok", ok}}); });
 }
