@@ -2,6 +2,15 @@
 
 namespace eng {
 
+namespace {
+std::function<void(Button&)>& AnyClickListener() {
+    static std::function<void(Button&)> fn;
+    return fn;
+}
+} // namespace
+
+void Button::SetAnyClickListener(std::function<void(Button&)> fn) { AnyClickListener() = std::move(fn); }
+
 void Button::Describe(TypeBuilder<Button>& t) {
     DescribeSelectable(t);
     t.Setting("m_OnClick", &Button::m_OnClick);
@@ -11,6 +20,7 @@ void Button::OnPointerClick(const PointerEventData&) { Click(); }
 
 void Button::Click() {
     if (!m_Interactable || !IsActiveAndEnabled()) return;
+    if (AnyClickListener()) AnyClickListener()(*this);
     InvokeAll(m_OnClick);
     auto listeners = m_Listeners;
     for (auto& fn : listeners) fn();

@@ -1,7 +1,8 @@
 #pragma once
 // A clickable widget: a press released over it (while interactable) invokes
 // its bound calls, set in data as handler names on named objects, then the
-// listeners added in code. Owned by its object; main thread, input step.
+// listeners added in code. One process-wide listener hears every button's
+// click first (a click sound). Owned by its object; main thread, input step.
 #include <functional>
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
     void AddListener(std::function<void()> fn) { m_Listeners.push_back(std::move(fn)); }
     void RemoveAllListeners() { m_Listeners.clear(); }
     std::vector<UiCall>& OnClickCalls() { return m_OnClick; }
+    // Hears every click of every button, before the button's own calls; empty to remove.
+    static void SetAnyClickListener(std::function<void(Button&)> fn);
 
     void OnPointerClick(const PointerEventData& e) override;
 

@@ -196,6 +196,12 @@ void AppCommon::Vibrate(std::int64_t ms) {
     else eng::Log::Warn("AppCommon: no vibration service is installed; ", ms, " ms not given");
 }
 
+void AppCommon::SetSoundHandler(SoundHandler handler) { s_Sound = std::move(handler); }
+
+void AppCommon::PlaySound(const char* id) {
+    if (s_Sound) s_Sound(id);
+}
+
 void AppCommon::SetVibrationLarge() { Vibrate(VibrateAndroidLargeMilliSeconds); }
 void AppCommon::SetVibrationSmall() { Vibrate(VibrateAndroidSmallMilliSeconds); }
 

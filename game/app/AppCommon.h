@@ -164,6 +164,12 @@ public:
     static void SetVibrationHandler(VibrationHandler handler);
     static void SetVibrationLarge();
     static void SetVibrationSmall();
+    // Sound effects by audio-table id (game/data/SoundIds.h) for the folders
+    // below the device layer, which installs the player (the audio manager
+    // honours the sound setting). Without one nothing plays.
+    using SoundHandler = std::function<void(const char* id)>;
+    static void SetSoundHandler(SoundHandler handler);
+    static void PlaySound(const char* id);
 
     // Logs the device's reachability (unless isLogOff) and always answers true.
     static bool IsInternetReachable(bool isLogOff = false);
@@ -205,6 +211,7 @@ private:
     std::array<bool, SlotCount> m_SlotLoading{};
     static inline VibrationHandler s_Vibration;
     static inline ReminderHandler s_Reminder;
+    static inline SoundHandler s_Sound;
 };
 
 } // namespace game

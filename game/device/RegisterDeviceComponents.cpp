@@ -1,6 +1,8 @@
 #include "engine/core/ComponentType.h"
+#include "engine/ui/Button.h"
 #include "game/app/AppCommon.h"
 #include "game/app/GameComponents.h"
+#include "game/data/SoundIds.h"
 #include "game/device/ScreenShot.h"
 #include "game/device/VibrationAndroid.h"
 #include "game/device/ZeltLocalNotification.h"
@@ -22,6 +24,11 @@ void RegisterDeviceComponents() {
         ZeltLocalNotification::CancelAllScheduledNotifications();
         ZeltLocalNotification::ReserveNotification(title, body, afterSec);
     });
+    // Effects asked for from below the device layer, and the tap of every button.
+    AppCommon::SetSoundHandler([](const char* id) {
+        if (ZeltSimpleAudio* audio = ZeltSimpleAudio::Find()) audio->PlaySeId(id);
+    });
+    eng::Button::SetAnyClickListener([](eng::Button&) { AppCommon::PlaySound(SoundId::Button); });
 }
 
 } // namespace game

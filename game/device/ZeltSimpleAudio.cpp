@@ -7,6 +7,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/app/AppCommon.h"
+#include "game/app/EventLog.h"
+#include "game/app/ZeltSys.h"
 #include "game/data/GD_Audio.h"
 
 namespace game {
@@ -18,6 +21,8 @@ const char* IdeographicSpace = "\xE3\x80\x80";   // U+3000
 std::string ClipName(const std::shared_ptr<eng::AudioClip>& clip) {
     return clip ? clip->GetPath() : std::string();
 }
+
+void WriteSoundEvent(const std::string& id) { EventLog::Write("sound", {{"name", id}}); }
 } // namespace
 
 eng::AudioSource* ZeltSimpleAudio::AudioInfo::Source() const { return m_AudioSource.Get(); }
@@ -34,11 +39,17 @@ void ZeltSimpleAudio::AudioInfo::Init() {
         s->m_Priority = LowestPriority;
     }
     m_isFirst = false;
+    m_Id.clear();
 }
 
 void ZeltSimpleAudio::Describe(eng::TypeBuilder<ZeltSimpleAudio>& t) {
     t.Message("SetInit", &ZeltSimpleAudio::SetInit)
         .Message("StopBgm", &ZeltSimpleAudio::StopBgm);
+}
+
+ZeltSimpleAudio* ZeltSimpleAudio::Find() {
+    eng::GameObject* root = ZeltSys::GetGoZeltSys();
+    return root ? root->GetComponent<ZeltSimpleAudio>() : nullptr;
 }
 
 void ZeltSimpleAudio::Awake() { CreateChannels(); }
@@ -80,8 +91,7 @@ void ZeltSimpleAudio::SetFadeOut(float _time) {
 }
 
 void ZeltSimpleAudio::SetInit() {
-    if (eng::AudioSource* s = m_BgmInfo.Source(); s && s->IsPlaying()) s->Stop();
-    m_BgmInfo.Init();
+    StopBgm();
     for (AudioInfo& se : m_SeInfo) {
         if (eng::AudioSource* s = se.Source(); s && s->IsPlaying()) s->Stop();
         se.Init();
@@ -100,24 +110,76 @@ void ZeltSimpleAudio::PlayBgm(const std::string& _name, bool _isLoop) {
 }
 
 void ZeltSimpleAudio::PlayBgmData(const std::shared_ptr<AudioData>& data, const std::string& key, bool _isLoop) {
+    if (!m_BgmInfo.Source() || !data) return;
+    FollowSoundSetting();
+    // The same music asked for again (each return to the title) plays on.
+    if (data == m_BgmWanted && _isLoop == m_BgmWantedLoop && m_BgmFadeTime <= 0) return;
+    StopBgm();
+    m_BgmWanted = data;
+    m_BgmWantedLoop = _isLoop;
+    m_BgmOwed = true;
+    // The table's clip pass has not reached this record yet: it starts when the clip arrives.
+    if (!data->m_Clip) eng::Log::Info("BGM waits for its clip   ", key);
+    StartWantedBgm();
+}
+
+void ZeltSimpleAudio::StartWantedBgm() {
     eng::AudioSource* s = m_BgmInfo.Source();
-    if (!s || !data) return;
-    if (!data->m_Clip) {
-        // The table's clip pass has not reached this record (or its file is missing): keep the current music.
-        eng::Log::Warn("<color=yellow>BGM CLIP NOT LOADED YET   ", key, "</color>");
-        return;
-    }
+    if (!s || !m_BgmOwed || !m_SoundOn || !m_BgmWanted || !m_BgmWanted->m_Clip) return;
+    m_BgmOwed = false;
     s->Stop();
-    s->m_Clip = data->m_Clip;
-    s->m_Priority = data->m_Prio;
-    s->m_Loop = _isLoop;
-    s->SetVolume(m_MasterVolume);
+    s->m_Clip = m_BgmWanted->m_Clip;
+    s->m_Priority = m_BgmWanted->m_Prio;
+    s->m_Loop = m_BgmWantedLoop;
+    s->SetVolume(m_MasterVolume * m_BgmFadeVolume);
     s->Play();
+    m_BgmInfo.m_Id = m_BgmWanted->m_Id;
+    WriteSoundEvent(m_BgmWanted->m_Id);
 }
 
 void ZeltSimpleAudio::StopBgm() {
     if (eng::AudioSource* s = m_BgmInfo.Source()) s->Stop();
     m_BgmInfo.Init();
+    m_BgmWanted = nullptr;
+    m_BgmOwed = false;
+    m_BgmFadeVolume = 1;
+    m_BgmFadeTime = 0;
+}
+
+void ZeltSimpleAudio::SetBgmFadeOut(float _time) {
+    if (!m_BgmWanted) return;
+    if (_time <= 0) {
+        StopBgm();
+        return;
+    }
+    // A fade already running keeps its pace; a new one starts from where the volume is.
+    if (m_BgmFadeTime <= 0) m_BgmFadeTime = _time;
+}
+
+const std::string& ZeltSimpleAudio::GetBgmId() const {
+    static const std::string none;
+    return m_BgmWanted ? m_BgmWanted->m_Id : none;
+}
+
+void ZeltSimpleAudio::FollowSoundSetting() {
+    const bool on = AppCommon::IsEnableSound();
+    if (on == m_SoundOn) return;
+    m_SoundOn = on;
+    if (on) {
+        StartWantedBgm();
+        return;
+    }
+    // Off: everything stops now; looping music is owed again for when the sound returns.
+    if (eng::AudioSource* s = m_BgmInfo.Source(); s && s->m_Clip) {
+        s->Stop();
+        m_BgmInfo.Init();
+        m_BgmOwed = m_BgmWanted && m_BgmWantedLoop;
+        if (!m_BgmOwed) m_BgmWanted = nullptr;
+    }
+    for (AudioInfo& se : m_SeInfo) {
+        if (eng::AudioSource* s = se.Source(); s && s->IsPlaying()) s->Stop();
+        se.Init();
+    }
 }
 
 void ZeltSimpleAudio::PlaySeId(const std::string& _id, bool _isLoop) {
@@ -140,6 +202,8 @@ void ZeltSimpleAudio::PlaySe(const std::string& _name, bool _isLoop) {
 
 void ZeltSimpleAudio::SetSeAudioAndPlay(const std::shared_ptr<AudioData>& data, bool _isLoop) {
     if (!data) return;
+    FollowSoundSetting();
+    if (!m_SoundOn) return;
     if (!data->m_Clip) {
         eng::Log::Warn("<color=yellow>SE CLIP NOT LOADED YET   ID:", data->m_Id, "</color>");
         return;
@@ -175,6 +239,7 @@ void ZeltSimpleAudio::SetSeAudioAndPlay(const std::shared_ptr<AudioData>& data, 
     s->m_Loop = _isLoop;
     s->m_Priority = data->m_Prio;
     taken->m_isFirst = true;
+    taken->m_Id = data->m_Id;
 }
 
 void ZeltSimpleAudio::StopSeId(const std::string& _id, bool _isLoop) {
@@ -199,6 +264,7 @@ void ZeltSimpleAudio::StopSeClip(const std::shared_ptr<eng::AudioClip>& clip, bo
 }
 
 void ZeltSimpleAudio::Update() {
+    FollowSoundSetting();
     if (m_State != Idle) {
         // Fades run on unscaled time so that a paused game (time scale 0) can still fade out.
         m_Timer = m_TargetTimer <= 0 ? 1.0f : std::min(m_Timer + eng::Time::UnscaledDeltaTime() / m_TargetTimer, 1.0f);
@@ -206,9 +272,19 @@ void ZeltSimpleAudio::Update() {
         else m_MasterVolume = 1 + (m_TargetVolume - 1) * m_Timer;
         if (m_MasterVolume == m_TargetVolume) m_State = Idle;
     }
+    if (m_BgmFadeTime > 0) {
+        m_BgmFadeVolume = std::max(0.0f, m_BgmFadeVolume - eng::Time::UnscaledDeltaTime() / m_BgmFadeTime);
+        if (m_BgmFadeVolume <= 0) StopBgm();
+    }
+    StartWantedBgm();
     if (eng::AudioSource* s = m_BgmInfo.Source(); s && s->m_Clip) {
-        if (s->IsPlaying()) s->SetVolume(m_MasterVolume);
-        else m_BgmInfo.Init();
+        if (s->IsPlaying()) {
+            s->SetVolume(m_MasterVolume * m_BgmFadeVolume);
+        } else {
+            // A clip that does not loop has ended: nothing is owed any more.
+            m_BgmInfo.Init();
+            m_BgmWanted = nullptr;
+        }
     }
     for (AudioInfo& se : m_SeInfo) {
         eng::AudioSource* s = se.Source();
@@ -219,6 +295,8 @@ void ZeltSimpleAudio::Update() {
 }
 
 void ZeltSimpleAudio::StartWaitingEffects() {
+    // Sound switched off during the frame: what waits is dropped with the rest.
+    FollowSoundSetting();
     for (AudioInfo& se : m_SeInfo) {
         if (!se.m_isFirst) continue;
         se.m_isFirst = false;
@@ -226,6 +304,7 @@ void ZeltSimpleAudio::StartWaitingEffects() {
         if (s && s->m_Clip) {
             s->SetVolume(m_MasterVolume);
             s->Play();
+            WriteSoundEvent(se.m_Id);
         }
     }
 }

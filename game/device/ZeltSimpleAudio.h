@@ -5,8 +5,12 @@
 // Effect requests of a frame start together at the end of that frame; a
 // request for a clip already waiting with the same looping setting is dropped;
 // with every channel busy a more important sound takes the least important
-// one (priorities: 0 most important .. 256 least). Owned by the root object;
-// main thread only, callable from any frame phase.
+// one (priorities: 0 most important .. 256 least). Every effect or music that
+// starts writes a "sound" event (its table id) to the event log, device or
+// not. The player's sound setting (AppCommon::IsEnableSound) mutes music and
+// effects together: while it is off nothing starts, and the music asked for
+// starts when it comes back on. Owned by the root object; main thread only,
+// callable from any frame phase.
 #include <array>
 #include <memory>
 #include <string>
@@ -36,6 +40,7 @@ public:
     struct AudioInfo {
         eng::Handle<eng::AudioSource> m_AudioSource;
         bool m_isFirst = false;
+        std::string m_Id;   // the table id of the clip set, for the event log
         eng::AudioSource* Source() const;
         bool IsFree() const;   // no clip (or no source)
         // Stops nothing: clears the clip, looping off, priority 256, not waiting.
@@ -43,6 +48,8 @@ public:
     };
 
     static void Describe(eng::TypeBuilder<ZeltSimpleAudio>& t);
+    // The manager on the system root "ZeltSys", or nullptr before the root exists.
+    static ZeltSimpleAudio* Find();
 
     // Master-volume fades; a new fade replaces the running one. _time <= 0 is instant.
     void SetFadeIn(float _time = 1);
@@ -51,10 +58,17 @@ public:
     // Stops and frees every channel, master volume 1; a running fade keeps running.
     void SetInit();
 
-    // Music: replaces the current music and starts at once.
+    // Music: replaces the current music and starts at once; one whose clip is
+    // still loading starts when the clip arrives, and with sound off when the
+    // sound comes back on. Asking for the music already playing changes nothing.
     void PlayBgmId(const std::string& _id, bool _isLoop = true);
     void PlayBgm(const std::string& _name, bool _isLoop = true);
     void StopBgm();
+    // Lowers the music alone (effects keep their volume) to silence over
+    // _time seconds of unscaled time, then stops it.
+    void SetBgmFadeOut(float _time);
+    // The table id of the music asked for (playing or waiting), or "".
+    const std::string& GetBgmId() const;
 
     // Effects: requested now, started at the end of the frame.
     void PlaySeId(const std::string& _id, bool _isLoop = false);
@@ -77,6 +91,9 @@ public:
 private:
     void CreateChannels();
     void PlayBgmData(const std::shared_ptr<AudioData>& data, const std::string& key, bool _isLoop);
+    void StartWantedBgm();
+    // Follows the player's sound setting: turning it off stops everything.
+    void FollowSoundSetting();
     void StopSeClip(const std::shared_ptr<eng::AudioClip>& clip, bool _isLoop, const std::string& what);
     void StartWaitingEffects();   // end of frame
     eng::Routine EndOfFrameLoop();
@@ -88,6 +105,13 @@ private:
     float m_Timer = 1;
     float m_TargetTimer = 1;
     State m_State = Idle;
+    // The music asked for; m_BgmOwed: it has not started yet (loading, or sound off).
+    std::shared_ptr<AudioData> m_BgmWanted;
+    bool m_BgmWantedLoop = true;
+    bool m_BgmOwed = false;
+    float m_BgmFadeVolume = 1;
+    float m_BgmFadeTime = 0;   // > 0 while the music fades out
+    bool m_SoundOn = true;
     bool m_ChannelsMade = false;
     eng::RoutineHandle m_EndOfFrame;
 };

@@ -283,18 +283,25 @@ Workbook AudioWorkbook() {
 const std::vector<ClipEntry>& AudioEntries() {
     // Priority: smaller is more important (0 to 256; 256 never takes a busy channel).
     static const std::vector<ClipEntry> entries = {
+        // Music first: the clip pass loads in table order, and the title's is wanted first.
+        {"BGM_Title", "bgm_title", 0, "Audio/BGM_Title"},
         {"BGM_Main", "bgm_main", 0, "Audio/BGM_Main"},
         {"SE_Button", "button", 64, "Audio/SE_Button"},
-        {"SE_Eat", "eat", 128, "Audio/SE_Eat"},
-        {"SE_Push", "push", 96, "Audio/SE_Push"},
-        {"SE_PushWin", "push_win", 80, "Audio/SE_PushWin"},
-        {"SE_Glass", "glass", 96, "Audio/SE_Glass"},
-        {"SE_Fall", "fall", 80, "Audio/SE_Fall"},
-        {"SE_Land", "land", 80, "Audio/SE_Land"},
-        {"SE_Pin", "pin", 160, "Audio/SE_Pin"},
-        {"SE_Count", "count", 112, "Audio/SE_Count"},
         {"SE_Clear", "clear", 32, "Audio/SE_Clear"},
         {"SE_Failed", "failed", 32, "Audio/SE_Failed"},
+        {"SE_Eat", "eat", 128, "Audio/SE_Eat"},
+        {"SE_Wall", "wall", 120, "Audio/SE_Wall"},
+        {"SE_Glass", "glass", 96, "Audio/SE_Glass"},
+        {"SE_Push", "push", 96, "Audio/SE_Push"},
+        {"SE_BoutWin", "bout_win", 104, "Audio/SE_BoutWin"},
+        {"SE_BoutLose", "bout_lose", 104, "Audio/SE_BoutLose"},
+        {"SE_Throw", "throw", 80, "Audio/SE_Throw"},
+        {"SE_Fall", "fall", 80, "Audio/SE_Fall"},
+        {"SE_Land", "land", 80, "Audio/SE_Land"},
+        {"SE_LandGreat", "land_great", 72, "Audio/SE_LandGreat"},
+        {"SE_LandPerfect", "land_perfect", 64, "Audio/SE_LandPerfect"},
+        {"SE_Pin", "pin", 112, "Audio/SE_Pin"},
+        {"SE_Count", "count", 150, "Audio/SE_Count"},
     };
     return entries;
 }

@@ -117,13 +117,17 @@ TEST(UiPointer, ClickFiresOnlyWhenReleasedOverThePressedObject) {
         o.AddComponent<Image>();
         Button& otherButton = o.AddComponent<Button>();
         int clicks = 0, otherClicks = 0;
-        button.AddListener([&] { ++clicks; });
+        std::string heard;   // the process-wide listener first, then the button's own
+        button.AddListener([&] { ++clicks; heard += "own "; });
         otherButton.AddListener([&] { ++otherClicks; });
+        Button::SetAnyClickListener([&](Button& which) { heard += &which == &button ? "any " : "other "; });
 
         EventSystem events;
         for (const Step& s : r.steps) events.ProcessPointers({{1, s.pos, s.pressed}});
+        Button::SetAnyClickListener({});
         EXPECT_EQ(clicks, r.clicks) << r.name;
         EXPECT_EQ(otherClicks, r.otherClicks) << r.name;
+        EXPECT_EQ(heard, r.clicks ? "any own " : "") << r.name;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 
+#include "game/data/SoundIds.h"
 #include "tests/game/data/TableReset.h"
 #include "tools/sheets/SheetImporter.h"
 #include "tools/sheets/XlsxWorkbook.h"
@@ -175,6 +176,8 @@ TEST_F(ShippedContent, AudioClipsExist) {
         wav.read(head, sizeof head);
         EXPECT_TRUE(wav && std::string(head, 4) == "RIFF" && std::string(head + 8, 4) == "WAVE") << a->m_FilePath;
     }
+    // Every sound the game asks for has its row.
+    for (const char* id : SoundId::All) EXPECT_TRUE(ids.count(id)) << "the game plays " << id << ", the table lacks it";
 }
 
 } // namespace

@@ -4,6 +4,9 @@
 // that ends frees its channel, clips that have not loaded are refused.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "game/app/AppCommon.h"
+#include "game/app/EventLog.h"
 #include "game/data/GD_Audio.h"
 #include "game/device/ZeltSimpleAudio.h"
 
@@ -52,6 +57,25 @@ protected:
     void TearDown() override {
         eng::Log::SetSink({});
         GD_Audio::ResetForTest();
+        AppCommon::SetIsEnableSound(true);
+        EventLog::Close();
+    }
+    // Opens the event log in a file of this case's own.
+    void OpenEvents() {
+        m_Events = std::filesystem::path(std::getenv("TMPDIR")) /
+                   (std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + ".jsonl");
+        ASSERT_TRUE(EventLog::Open(m_Events.string()));
+    }
+    // The names of the sound events written so far, in order.
+    std::vector<std::string> Sounds() const {
+        std::vector<std::string> out;
+        std::ifstream in(m_Events);
+        for (std::string line; std::getline(in, line);) {
+            const std::string key = R"("event":"sound","name":")";
+            const std::size_t at = line.find(key);
+            if (at != std::string::npos) out.push_back(line.substr(at + key.size(), line.find('"', at + key.size()) - at - key.size()));
+        }
+        return out;
     }
     // A table row; seconds < 0 leaves the clip unloaded.
     std::shared_ptr<AudioData> Row(const std::string& id, int prio, double seconds = 1.0, bool loaded = true) {
@@ -90,6 +114,7 @@ protected:
     eng::World m_World;
     ZeltSimpleAudio* m_Audio = nullptr;
     std::vector<std::string> m_Warnings;
+    std::filesystem::path m_Events;
 };
 
 TEST_F(AudioManagerTest, ChannelsMadeOnceReusingTheRootSource) {
@@ -191,8 +216,8 @@ TEST_F(AudioManagerTest, FullChannelsYieldOnlyToAMoreImportantSound) {
     }
 }
 
-TEST_F(AudioManagerTest, AClipThatHasNotLoadedIsRefusedWithAWarning) {
-    Row("late", 10, 1, /*loaded=*/false);
+TEST_F(AudioManagerTest, AnEffectWhoseClipHasNotLoadedIsRefusedAndMusicWaitsForIt) {
+    auto late = Row("late", 10, 1, /*loaded=*/false);
     m_Audio->PlaySeId("late");
     m_Audio->PlaySe("name_late");
     m_Audio->PlayBgmId("late");
@@ -201,7 +226,12 @@ TEST_F(AudioManagerTest, AClipThatHasNotLoadedIsRefusedWithAWarning) {
     EXPECT_TRUE(m_Audio->GetBgmInfo().IsFree());
     EXPECT_TRUE(Warned("SE CLIP NOT LOADED YET   ID:late"));
     EXPECT_TRUE(Warned("SE CLIP NOT LOADED YET   NAME:name_late"));
-    EXPECT_TRUE(Warned("BGM CLIP NOT LOADED YET   ID:late"));
+    EXPECT_FALSE(Warned("BGM")) << "music asked for early is not a fault: it waits";
+    // The clip pass reaches the record: the music starts at the next update.
+    late->m_Clip = eng::AudioClip::Silence(5);
+    Frames(1);
+    EXPECT_EQ(m_Audio->GetBgmInfo().Source()->m_Clip, late->m_Clip);
+    EXPECT_TRUE(m_Audio->GetBgmInfo().Source()->IsPlaying());
     // A missing id is not a fault of its own: nothing happens, silently.
     m_Warnings.clear();
     m_Audio->PlaySeId("absent");
@@ -294,6 +324,70 @@ TEST_F(AudioManagerTest, MusicThatEndsFreesItsChannel) {
     EXPECT_TRUE(m_Audio->GetBgmInfo().Source()->IsPlaying());
     m_Audio->StopBgm();
     EXPECT_TRUE(m_Audio->GetBgmInfo().IsFree());
+}
+
+TEST_F(AudioManagerTest, EverySoundThatStartsIsLoggedOnce) {
+    using Names = std::vector<std::string>;
+    OpenEvents();
+    Row("a", 128);
+    Row("b", 128);
+    Row("theme", 0, 10);
+    m_Audio->PlayBgmId("theme");
+    EXPECT_EQ(Sounds(), Names({"theme"})) << "music starts at once";
+    m_Audio->PlaySeId("a");
+    m_Audio->PlaySeId("a");   // dropped: the same clip waits already
+    m_Audio->PlaySe("name_b");
+    EXPECT_EQ(Sounds(), Names({"theme"})) << "effects start at the end of the frame";
+    Frames(1);
+    EXPECT_EQ(Sounds(), Names({"theme", "a", "b"}));
+    m_Audio->PlayBgmId("theme");
+    Frames(1);
+    EXPECT_EQ(Sounds(), Names({"theme", "a", "b"})) << "the music already playing plays on";
+}
+
+TEST_F(AudioManagerTest, TheSoundSettingMutesMusicAndEffectsAtOnce) {
+    using Names = std::vector<std::string>;
+    OpenEvents();
+    Row("fx", 128, 5);
+    Row("theme", 0, 10);
+    m_Audio->PlayBgmId("theme");
+    m_Audio->PlaySeId("fx");
+    Frames(1);
+    ASSERT_EQ(PlayingChannels(), 1);
+
+    AppCommon::SetIsEnableSound(false);
+    Frames(1);
+    EXPECT_EQ(PlayingChannels(), 0) << "effects stop within the frame";
+    EXPECT_FALSE(m_Audio->GetBgmInfo().Source()->IsPlaying()) << "and so does the music";
+    m_Audio->PlaySeId("fx");
+    Frames(2);
+    EXPECT_EQ(BusyChannels(), 0) << "nothing starts while the sound is off";
+    EXPECT_EQ(Sounds(), Names({"theme", "fx"}));
+
+    AppCommon::SetIsEnableSound(true);
+    Frames(1);
+    EXPECT_TRUE(m_Audio->GetBgmInfo().Source()->IsPlaying()) << "the music comes back";
+    EXPECT_EQ(BusyChannels(), 0) << "effects are not replayed";
+    EXPECT_EQ(Sounds(), Names({"theme", "fx", "theme"}));
+}
+
+TEST_F(AudioManagerTest, MusicFadesOutAloneAndThenStops) {
+    Row("fx", 128, 10);
+    Row("theme", 0, 10);
+    m_Audio->PlayBgmId("theme");
+    m_Audio->PlaySeId("fx", true);
+    Frames(1);
+    m_Audio->SetBgmFadeOut(0.5f);
+    Frames(15);
+    EXPECT_NEAR(m_Audio->GetBgmInfo().Source()->GetVolume(), 0.5f, 0.05f);
+    EXPECT_FLOAT_EQ(m_Audio->GetSeInfo(0).Source()->GetVolume(), 1) << "effects keep their volume";
+    Frames(16);
+    EXPECT_TRUE(m_Audio->GetBgmInfo().IsFree());
+    EXPECT_EQ(m_Audio->GetBgmId(), "");
+    // The next music starts at full volume.
+    m_Audio->PlayBgmId("theme");
+    Frames(1);
+    EXPECT_FLOAT_EQ(m_Audio->GetBgmInfo().Source()->GetVolume(), 1);
 }
 
 } // namespace
