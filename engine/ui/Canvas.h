@@ -41,6 +41,10 @@ public:
     // canvas lying on a surface, which would otherwise fight it in the depth buffer.
     bool GetDepthTest() const { return m_DepthTest; }
     void SetDepthTest(bool on) { m_DepthTest = on; }
+    // World space: turned to face each camera that draws it.
+    void SetFaceCamera(bool on) { m_FaceCamera = on; }
+    // World space: glyph pixels per canvas unit.
+    void SetDynamicPixelsPerUnit(float v) { m_DynamicPixelsPerUnit = v; }
 
     // No enabled canvas above it.
     bool IsRootCanvas() const;

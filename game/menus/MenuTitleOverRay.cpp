@@ -1,7 +1,10 @@
 #include "game/menus/MenuTitleOverRay.h"
 
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -11,6 +14,7 @@
 #include "game/app/AppCommon.h"
 #include "game/app/TransitionSys.h"
 #include "game/app/ZeltSys.h"
+#include "game/data/SoundIds.h"
 #include "game/device/InputController.h"
 #include "game/menus/MenuScreen.h"
 #include "game/save/SaveDataManager.h"
@@ -27,6 +31,7 @@ void MenuTitleOverRay::Describe(eng::TypeBuilder<MenuTitleOverRay>& t) {
         .Message("OnClick_Button_Option", &MenuTitleOverRay::OnClick_Button_Option)
         .Message("OnClick_Button_OptionBack", &MenuTitleOverRay::OnClick_Button_OptionBack)
         .Message("OnClick_Button_Vibration", &MenuTitleOverRay::OnClick_Button_Vibration)
+        .Message("OnClick_Button_Sound", &MenuTitleOverRay::OnClick_Button_Sound)
         .Message("OnClick_Button_Credit", &MenuTitleOverRay::OnClick_Button_Credit)
         .Message("OnClick_Button_TermsOfUse", &MenuTitleOverRay::OnClick_Button_TermsOfUse)
         .Message("OnClick_Button_PrivacyPolicy", &MenuTitleOverRay::OnClick_Button_PrivacyPolicy)
@@ -57,6 +62,11 @@ void MenuTitleOverRay::Start() {
     for (const char* path : {"Option", "Button_OptionBack", "ConnectionError", "Daialog_Credit",
                              "Option/OptionPanel/Button_VibrationOn/Image_VibrationOff", "Debug", "DebugStageSelect"})
         m_Gos.emplace_back(child(path));
+    m_Gos.emplace_back(nullptr);   // Debug_PopUp has no object
+    for (const char* path : {"Option/OptionPanel/Button_VibrationOn/Image_VibrationOn",
+                             "Option/OptionPanel/Button_SoundOn/Image_SoundOn",
+                             "Option/OptionPanel/Button_SoundOn/Image_SoundOff", "TapToStart"})
+        m_Gos.emplace_back(child(path));
     m_Texts.clear();
     eng::GameObject* select = m_Gos[std::size_t(Debug_StageNoSelect)].Get();
     eng::Transform* selectText = select ? select->GetTransform().Find("Text") : nullptr;
@@ -68,7 +78,7 @@ void MenuTitleOverRay::Start() {
     if (!m_Texts[StageNo]) eng::Log::Error("title overlay: no text \"Text_StageNo\"");
 
     for (GoNo no : {Debug, OptionBack, Option, ConnectionError, DialogCredit}) Show(no, false);
-    Show(Image_VibrationOff, !AppCommon::IsEnableVibration());
+    ShowToggleStates();
     Show(Debug_StageNoSelect, false);
     SetUpdateInfo();
     Initialize();
@@ -115,7 +125,25 @@ bool MenuTitleOverRay::TouchOnInteractive() const {
     return false;
 }
 
+void MenuTitleOverRay::ShowToggleStates() const {
+    Show(Image_VibrationOn, AppCommon::IsEnableVibration());
+    Show(Image_VibrationOff, !AppCommon::IsEnableVibration());
+    Show(Image_SoundOn, AppCommon::IsEnableSound());
+    Show(Image_SoundOff, !AppCommon::IsEnableSound());
+}
+
+void MenuTitleOverRay::PulseTapToStart() {
+    eng::GameObject* tap = std::size_t(TapToStart) < m_Gos.size() ? m_Gos[std::size_t(TapToStart)].Get() : nullptr;
+    if (!tap) return;
+    // Out of the way while a panel is open (its close button stands there on short screens).
+    const bool open = IsPanelOpen();
+    if (tap->ActiveSelf() == open) tap->SetActive(!open);
+    const float w = 0.5f + 0.5f * std::sin(float(eng::Time::UnscaledNow()) * PulseHz * 2 * eng::Pi);
+    tap->GetTransform().SetLocalScale(eng::Vec3::One() * (PulseMin + (PulseMax - PulseMin) * w));
+}
+
 void MenuTitleOverRay::Update() {
+    PulseTapToStart();
     switch (m_MenuPhase) {
     case Start_: m_MenuPhase = Update_; break;
     case Update_: {
@@ -152,13 +180,22 @@ void MenuTitleOverRay::OnClick_Button_OptionBack() {
         AppCommon::SaveGameData();
         SaveDataManager::Save();
     }
+    // The sound setting lives in its own file and is kept on every close.
+    AppCommon::SaveSettingsIfChanged();
     for (GoNo no : {OptionBack, Option, ConnectionError, Debug_StageNoSelect}) Show(no, false);
 }
 
 void MenuTitleOverRay::OnClick_Button_Vibration() {
     AppCommon::SetIsEnableVibration(!AppCommon::IsEnableVibration());
     if (AppCommon::IsEnableVibration() && eng::Device::HasVibrator()) AppCommon::SetVibrationLarge();
-    Show(Image_VibrationOff, !AppCommon::IsEnableVibration());
+    ShowToggleStates();
+}
+
+void MenuTitleOverRay::OnClick_Button_Sound() {
+    AppCommon::SetIsEnableSound(!AppCommon::IsEnableSound());
+    // The tap's own click was asked for while the sound was still off: give it now.
+    if (AppCommon::IsEnableSound()) AppCommon::PlaySound(SoundId::Button);
+    ShowToggleStates();
 }
 
 void MenuTitleOverRay::OnClick_Button_TermsOfUse() { eng::Device::OpenUrl(URL_TermsOfUse); }

@@ -1,7 +1,8 @@
 #pragma once
 // The title overlay shown over a freshly built stage: the stage number, a
-// tap-anywhere start, the options panel (vibration, terms, privacy policy,
-// credits), the skins entry and the connection-error dialog. It never changes
+// tap-anywhere start (its "TAP TO START" pulsing), the options panel (sound
+// and vibration, each showing ON or OFF; terms, privacy policy, credits), the
+// skins entry and the connection-error dialog. It never changes
 // scene: it tells the stage operator that the title is done. The controller
 // of the scene "MenuTitle_OverRay", on its root "AppCanvas"; per-frame Update.
 #include <string>
@@ -25,7 +26,9 @@ public:
     enum MenuPhase { None = 0, Start_ = 1, FadeInSet, FadeInWait, Update_, FadeOutSet, FadeOutWait, End };
     enum TextNo { Debug_NowStageNo = 0, StageNo, TextNoMax };
     enum GoNo { Option = 0, OptionBack, ConnectionError, DialogCredit, Image_VibrationOff, Debug, Debug_StageNoSelect,
-                Debug_PopUp, GoNoMax };
+                Debug_PopUp, Image_VibrationOn, Image_SoundOn, Image_SoundOff, TapToStart, GoNoMax };
+    // "TAP TO START" pulses between these scales, PulseHz times a second.
+    static constexpr float PulseMin = 0.94f, PulseMax = 1.06f, PulseHz = 1.25f;
     static inline const std::string MenuName = "タイトル画面";
 
     static void Describe(eng::TypeBuilder<MenuTitleOverRay>& t);
@@ -39,6 +42,8 @@ public:
     void OnClick_Button_Option();
     void OnClick_Button_OptionBack();
     void OnClick_Button_Vibration();
+    // Mutes or unmutes music and effects together; saved to the settings file by the back button.
+    void OnClick_Button_Sound();
     void OnClick_Button_Credit();
     void OnClick_Button_TermsOfUse();
     void OnClick_Button_PrivacyPolicy();
@@ -63,6 +68,9 @@ private:
     void BindOperator(const eng::MessageArg& arg);
     eng::Routine ChangeMenuSkin();
     void SetConnectionError();
+    // Each toggle's ON and OFF badges show its setting.
+    void ShowToggleStates() const;
+    void PulseTapToStart();
     bool IsShown(GoNo no) const;
     void Show(GoNo no, bool on) const;
     // A touch that begins on an interactive element of the overlay.

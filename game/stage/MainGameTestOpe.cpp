@@ -23,6 +23,7 @@
 #include "game/data/GD_EnemySetList.h"
 #include "game/data/GD_FoodSetList.h"
 #include "game/data/GD_GoalSetList.h"
+#include "game/data/SoundIds.h"
 #include "game/data/SheetAssetLoaders.h"
 #include "game/app/ZeltSys.h"
 #include "engine/assets/Resources.h"
@@ -38,6 +39,13 @@ namespace {
 
 const char* const OverlaySceneName = "MenuTitle_OverRay";
 const char* const GradeNames[] = {"GOOD", "NICE", "GREAT", "MARVELOUS", "EXCELLENT", "AWESOME", "PERFECT"};
+// The run's music fades out under the clear overlay's jingle over this long
+// (a lost run's fades over the wait before its overlay), and the title's music
+// follows the jingle after TitleMusicDelay.
+constexpr float ClearMusicFadeSeconds = 0.6f;
+constexpr float TitleMusicDelay = 1.1f;
+// The pin count ticks at most this often while it climbs.
+constexpr float CountTickSeconds = 0.05f;
 
 // Who the HUD's look-ups name when an object is missing.
 constexpr std::string_view Hud = "stage HUD";
@@ -187,7 +195,7 @@ eng::Routine MainGameTestOpe::StartProc() {
     static const char* const textPaths[int(TextNo::Max)] = {
         "Image_Time_BG/Text", "Text_Start", "Text_Tutorial", "Button_End/Text_Title", "Button_End/Button/Text",
         "Debug/Proc/Button_ChangeThrowProc/Text", "PinText/Text_Pin", "GradeText/Text", "Button_End/Text_Title_Num",
-        "Button_End/Text_Title_Grade"};
+        "Button_End/Text_Title_Grade", "Button_End/Text_Reason"};
     m_Texts.clear();
     for (const char* path : textPaths) m_Texts.emplace_back(ComponentAt<eng::Text>(canvas, path));
     if (eng::Text* t = TextAt(TextNo::Time)) t->SetText("1 : 00");
@@ -281,6 +289,7 @@ eng::Routine MainGameTestOpe::TitleWait() {
         co_await eng::NextFrame();
     }
     SetReturnScene(true);
+    game::stageshell::PlayMusic(game::SoundId::TitleMusic);
     eng::Canvas* hud = m_AppCanvas ? m_AppCanvas->GetComponent<eng::Canvas>() : nullptr;
     if (hud) hud->SetEnabled(false);
     const bool hasOverlay = eng::SceneManager::GetSceneByName(OverlaySceneName) != nullptr;
@@ -326,6 +335,7 @@ eng::Routine MainGameTestOpe::IsGameStart(bool /*isStartEff*/) {
     if (!reached()) co_await eng::WaitUntil(reached);
     builder = m_ObjOperator.Get();
     m_IsStageEnded = false;
+    m_FailReason.clear();
     ++m_StageSerial;
     if (builder) builder->ProcGameStart(m_RunStartTime);
     m_RunStartTime = -1;
@@ -335,6 +345,7 @@ eng::Routine MainGameTestOpe::IsGameStart(bool /*isStartEff*/) {
     // every rate: a drag begun then is not lost (at 30 fps two frames are
     // a whole drag) before the routing routine comes round.
     if (builder) builder->ProcTouch();
+    game::stageshell::PlayMusic(game::SoundId::RunMusic);
     co_await eng::NextFrame();
     if (MainGameTestObjOpe* b = m_ObjOperator.Get(); b && m_IsGame) b->ProcTouch();
 }
@@ -390,6 +401,7 @@ void MainGameTestOpe::SetGameOver_WaitTime(float waitTime) {
     m_IsReturnSceneTransition = true;
     if (MainGameTestObjOpe* builder = m_ObjOperator.Get()) builder->SetGameOver();
     game::EventLog::Write("fail", {{"stage", game::stageshell::GetStageNo()}});
+    game::stageshell::FadeOutMusic(waitTime);
     StartRoutine(GameOverText(waitTime));
 }
 
@@ -542,6 +554,9 @@ void MainGameTestOpe::SetPinCountUp(bool isSkip) {
 eng::Routine MainGameTestOpe::ProcPinCountUp(bool isSkip) {
     float t = isSkip ? 1.0f : 0.0f;
     int n = 0;
+    // The count ticks as it climbs, at most every CountTickSeconds, and once more on its final number.
+    int tickedN = 0;
+    float tickedT = -1;
     for (;;) {
         t = std::min(t + eng::Time::DeltaTime(), 1.0f);
         const int total = GetBreakPinNum();
@@ -549,6 +564,11 @@ eng::Routine MainGameTestOpe::ProcPinCountUp(bool isSkip) {
         if (eng::Text* text = TextAt(TextNo::Clear_Pin)) {
             text->SetText(PinCountText(n));
             text->SetColor(FitEffTextColors[std::size_t(PinGradeIndex(n))]);
+        }
+        if (n != tickedN && (t - tickedT >= CountTickSeconds || t >= 1.0f)) {
+            game::stageshell::PlaySound(game::SoundId::CountTick);
+            tickedN = n;
+            tickedT = t;
         }
         if (t >= 1.0f) break;
         co_await eng::NextFrame();
@@ -587,6 +607,7 @@ eng::GameObject* MainGameTestOpe::GetClearGradeText() const { return GoAt(GoNo::
 void MainGameTestOpe::SetEndedTexts(bool cleared) {
     if (eng::Text* t = TextAt(TextNo::Clear_LevelNum)) t->SetText(StageNoText(game::stageshell::GetStageNo()) + "\n");
     if (eng::Text* t = TextAt(TextNo::Clear_TitleGrade)) t->SetText(cleared ? "\nCOMPLETE!" : "\nFAILED");
+    if (eng::Text* t = TextAt(TextNo::Clear_Reason)) t->SetText(cleared ? std::string() : m_FailReason);
     const eng::Color colour = cleared ? eng::Color::White() : eng::Color{0.812f, 0.812f, 0.812f, 1.0f};
     for (TextNo no : {TextNo::Clear_Title, TextNo::Clear_LevelNum, TextNo::Clear_TitleGrade})
         if (eng::Text* t = TextAt(no)) {
@@ -597,11 +618,21 @@ void MainGameTestOpe::SetEndedTexts(bool cleared) {
 
 eng::Routine MainGameTestOpe::ClearText() {
     SetEndedTexts(true);
+    game::stageshell::FadeOutMusic(ClearMusicFadeSeconds);
+    game::stageshell::PlaySound(game::SoundId::Clear);
+    game::stageshell::VibrateLarge();
+    StartRoutine(TitleMusicAfterJingle(m_StageSerial));
     game::stageshell::AddStageNo();
     for (ImageNo no : {ImageNo::BlackBG, ImageNo::Clear, ImageNo::Finish}) SetImageEnabled(no, false);
     SetGoActive(GoNo::ClearResetBtn, false);
     co_await eng::NextFrame();
     SetGoActive(GoNo::ClearResetBtn, true);
+}
+
+eng::Routine MainGameTestOpe::TitleMusicAfterJingle(int serial) {
+    co_await eng::WaitSeconds(TitleMusicDelay);
+    // Still on this stage's end overlay (the next title starts its music itself).
+    if (serial == m_StageSerial && m_IsEndWait) game::stageshell::PlayMusic(game::SoundId::TitleMusic);
 }
 
 eng::Routine MainGameTestOpe::GameOverText(float waitTime) {
@@ -611,6 +642,9 @@ eng::Routine MainGameTestOpe::GameOverText(float waitTime) {
     if (serial != m_StageSerial || !m_IsEndWait || m_IsRebuilding) co_return;
     SetClearAndGameOverUI(true);
     SetEndedTexts(false);
+    game::stageshell::PlaySound(game::SoundId::Failed);
+    game::stageshell::VibrateLarge();
+    StartRoutine(TitleMusicAfterJingle(serial));
     SetImageEnabled(ImageNo::BlackBG, true);
     SetGoActive(GoNo::ClearResetBtn, false);
     SetImageEnabled(ImageNo::Clear, false);

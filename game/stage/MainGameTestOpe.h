@@ -44,7 +44,7 @@ public:
         eng::Color::Bytes(255, 69, 64)};
 
     enum class TextNo { Time = 0, Start, Tutorial, Clear_Title, Clear_Text, DebugThrowProcText, Clear_Pin, Clear_GradeText,
-                        Clear_LevelNum, Clear_TitleGrade, Max };
+                        Clear_LevelNum, Clear_TitleGrade, Clear_Reason, Max };
     enum class ImageNo { Start = 0, Clear, GameOver, Finish, BlackBG, Max };
     enum class GoNo { ResetBtn = 0, ClearResetBtn, PinText, ClearGradeText, StageProgress, Max };
 
@@ -65,6 +65,8 @@ public:
     void SetGameClear();
     // Ends the run as lost; ignored outside a run. The overlay follows waitTime seconds later.
     void SetGameOver_WaitTime(float waitTime);
+    // Why the run is being lost, in one line ("11 vs 13"): the failed overlay shows it.
+    void SetFailReason(std::string reason) { m_FailReason = std::move(reason); }
     // The end overlay's button: after a clear the result screen for the
     // stage's pins (the next stage follows when it hands back), after a loss
     // straight on to the next stage (a reset when nothing ended).
@@ -155,6 +157,8 @@ private:
     eng::Routine ProcPinCountUp(bool isSkip);
     eng::Routine ClearText();
     eng::Routine GameOverText(float waitTime);
+    // The title's music under the end overlay once its jingle is done.
+    eng::Routine TitleMusicAfterJingle(int serial);
 
     void SetClearAndGameOverUI(bool flag);
     void SetNextStage();
@@ -198,6 +202,8 @@ private:
     double m_RunStartTime = -1;
     // Bumped by every run start, so an ending's delayed overlay never lands on a later stage.
     int m_StageSerial = 0;
+    // Why the stage was lost, for the failed overlay's reason line ("" when not told).
+    std::string m_FailReason;
     // How often the rebuild routines began (to tell whether a transition ran them).
     int m_ProcNextStageStarts = 0;
     int m_ProcAllResetStarts = 0;

@@ -64,6 +64,14 @@ public:
         if (MainGameTestOpe* ope = g_Installed.Get()) ope->SetSlopeFallFoodMove();
     }
     void SetGameOver_WaitUIActive(float waitTime) override { MainGameTestStaticInfo::SetGameOver_WaitUIActive(waitTime); }
+    void PunchCamera() override {
+        // Both cameras, so the backdrop keeps its place behind the course.
+        for (CameraId cam : {CameraId::Near, CameraId::Far})
+            if (GameCameraController* c = Cam(cam)) c->SetPunch();
+    }
+    void SetFailReason(const std::string& reason) override {
+        if (MainGameTestOpe* ope = g_Installed.Get()) ope->SetFailReason(reason);
+    }
     int GetBreakPinNum() override {
         MainGameTestOpe* ope = g_Installed.Get();
         return ope ? ope->GetBreakPinNum() : 0;

@@ -5,6 +5,7 @@
 #include "game/app/AppCommon.h"
 #include "game/app/TransitionSys.h"
 #include "game/app/ZeltSys.h"
+#include "game/device/ZeltSimpleAudio.h"
 
 namespace game::stageshell {
 
@@ -43,5 +44,14 @@ void CloseResult() {
 eng::GameObject* GetRootCanvas(const std::string& scene, const std::string& name, bool destroyCamera) {
     return AppCommon::GetRootCanvas(scene, name, destroyCamera);
 }
+
+void PlayMusic(const char* id) {
+    if (ZeltSimpleAudio* audio = ZeltSimpleAudio::Find()) audio->PlayBgmId(id);
+}
+void FadeOutMusic(float seconds) {
+    if (ZeltSimpleAudio* audio = ZeltSimpleAudio::Find()) audio->SetBgmFadeOut(seconds);
+}
+void PlaySound(const char* id) { AppCommon::PlaySound(id); }
+void VibrateLarge() { AppCommon::SetVibrationLarge(); }
 
 } // namespace game::stageshell

@@ -1,6 +1,7 @@
 #pragma once
 // What the stage needs from the application shell (stage counter, mask
-// colour, tutorial flag, transitions, root look-up in loaded scenes), in one
+// colour, tutorial flag, transitions, root look-up in loaded scenes, music,
+// effects and the long vibration), in one
 // place, so the stage code reads the same whichever service provides it.
 // Static; main thread only.
 #include <cstdint>
@@ -42,5 +43,13 @@ void CloseResult();
 // Root object `name` of the loaded scene `scene`; with destroyCamera, that
 // scene's root "Main Camera" is destroyed. nullptr (with a log line) when missing.
 eng::GameObject* GetRootCanvas(const std::string& scene, const std::string& name, bool destroyCamera);
+
+// Music and effects by audio-table id (game/data/SoundIds.h); the music asked
+// for while it already plays goes on. Nothing happens before the system root exists.
+void PlayMusic(const char* id);
+void FadeOutMusic(float seconds);
+void PlaySound(const char* id);
+// The long vibration (the stage's end), honouring the player's setting.
+void VibrateLarge();
 
 } // namespace game::stageshell

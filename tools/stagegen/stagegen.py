@@ -234,6 +234,16 @@ def outline(dark="#2B2150C0", light="#FFFFFFC0"):
             {"type": "Shadow", "m_EffectDistance": [5, -5], "m_EffectColor": dark}]
 
 
+def bold_outline(width=7, colour="#2B2150"):
+    # A solid dark rim all round and a drop shadow under it: the grade words and
+    # the pin count stay readable on the pale sky and the pale floor alike,
+    # whatever their own colour (GREAT's pale blue, GOOD's black on a dark rim
+    # still shows by its drop shadow's offset). The rim is drawn first, so the
+    # drop shadow (the later effect) sits behind it.
+    return [{"type": "Shadow", "m_EffectDistance": [width, width], "m_EffectColor": colour, "m_Outline": True},
+            {"type": "Shadow", "m_EffectDistance": [0, -10], "m_EffectColor": "#00000070"}]
+
+
 def image(colour="#FFFFFF", sprite="UI/Builtin/RoundedRect", sliced=True, raycast=True):
     c = {"type": "Image", "m_Color": colour, "m_RaycastTarget": raycast}
     if sprite:
@@ -282,23 +292,29 @@ def hud_canvas():
     # The level badge behind the stage number.
     progress["children"].insert(0, ui("Badge", rect((0, 0.5), pivot=(0.5, 0.5), size=(110, 110)),
                                       [image("#FF5C8A", "UI/Builtin/Circle", sliced=False, raycast=False)]))
-    # The end overlay sits in the lower half, clear of the pin count and the
-    # grade word the goal leaves in the upper half; a dim panel carries its texts.
+    # The end overlay: one solid panel in the band between the grade word (upper
+    # third) and the runner (lower third), so the course never shows through its
+    # texts and her victory dance stays in sight under it. "STAGE" and the number
+    # share a line; "01\n" and "\nCOMPLETE!" keep their blank lines, so their
+    # rects sit half a line off the line they show. The reason line is filled
+    # only when the stage is lost.
     end = full("Button_End", [image("#00000066", sprite=None, raycast=True)], [
-        ui("Panel", rect((0.5, 0.5), pos=(0, -400), size=(960, 860)), [image("#2B215099", raycast=False)]),
-        ui("Image_Clear", rect((0.5, 0.5), pos=(0, -300), size=(900, 420)), [image("#FFFFFF00", raycast=False)]),
-        ui("Image_GameOver", rect((0.5, 0.5), pos=(0, -300), size=(900, 420)), [image("#FFFFFF00", raycast=False)]),
-        ui("Image_Finish", rect((0.5, 0.5), pos=(0, -300), size=(900, 420)), [image("#FFFFFF00", raycast=False)]),
-        ui("Text_Title", rect((0.5, 0.5), pos=(0, -60), size=(1000, 120)),
-           [text("STAGE", 84, "#FFFFFF"), shadow((5, -5))]),
-        # "01\n": the second, empty line lifts the number; "\nCOMPLETE!" is lowered the same way.
-        ui("Text_Title_Num", rect((0.5, 0.5), pos=(0, -364), size=(1000, 400)),
-           [text("01\n", 190, "#FFFFFF"), shadow((6, -6))]),
-        ui("Text_Title_Grade", rect((0.5, 0.5), pos=(0, -380), size=(1000, 300)),
+        ui("Panel", rect((0.5, 0.5), size=(940, 540)), [image("#FFFFFF", raycast=False)], [
+            ui("Fill", rect((0, 0), (1, 1), size=(-16, -16)), [image("#2B2150", raycast=False)])]),
+        ui("Image_Clear", rect((0.5, 0.5), size=(900, 420)), [image("#FFFFFF00", raycast=False)]),
+        ui("Image_GameOver", rect((0.5, 0.5), size=(900, 420)), [image("#FFFFFF00", raycast=False)]),
+        ui("Image_Finish", rect((0.5, 0.5), size=(900, 420)), [image("#FFFFFF00", raycast=False)]),
+        ui("Text_Title", rect((0.5, 0.5), pivot=(1, 0.5), pos=(30, 185), size=(500, 110)),
+           [text("STAGE", 80, "#FFFFFF", align=5), shadow((4, -4))]),
+        ui("Text_Title_Num", rect((0.5, 0.5), pivot=(0, 0.5), pos=(50, 122), size=(400, 220)),
+           [text("01\n", 96, "#FFFFFF", align=3), shadow((4, -4))]),
+        ui("Text_Title_Grade", rect((0.5, 0.5), pos=(0, 131), size=(1000, 300)),
            [text("\nCOMPLETE!", 120, "#FFFFFF"), shadow((6, -6))]),
-        ui("Button", rect((0.5, 0.5), pos=(0, -700), size=(620, 170)),
+        ui("Text_Reason", rect((0.5, 0.5), pos=(0, -72), size=(900, 80)),
+           [text("", 54, "#FFD23F"), shadow((3, -3))]),
+        ui("Button", rect((0.5, 0.5), pos=(0, -190), size=(560, 130)),
            [image("#FF5C8A"), button(c, "OnClick_Button_End")],
-           [ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("NEXT", 84, "#FFFFFF"), shadow((3, -3))])]),
+           [ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("NEXT", 80, "#FFFFFF"), shadow((3, -3))])]),
     ], active=False)
     return obj("AppCanvas", components=[
         {"type": "Canvas", "m_SortingOrder": 0},
@@ -312,10 +328,10 @@ def hud_canvas():
         ui("Text_Tutorial", rect((0.5, 0.3), size=(900, 200)), [text("", 60)], active=False),
         progress,
         ui("PinText", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -330), size=(900, 180)), [], [
-            ui("Text_Pin", rect((0, 0), (1, 1), size=(0, 0)), [text("  0 / 100", 120), *outline()],
+            ui("Text_Pin", rect((0, 0), (1, 1), size=(0, 0)), [text("  0 / 100", 120), *bold_outline()],
                [rainbow_child()])], active=False),
         ui("GradeText", rect((0.5, 0.5), pos=(0, 380), size=(1000, 220)), [], [
-            ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("GREAT", 140), *outline()],
+            ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("GREAT", 140), *bold_outline(8)],
                [rainbow_child()])], active=False),
         ui("Button_StageAllReset", rect((1, 1), pivot=(1, 1), pos=(-40, -40), size=(200, 90)),
            [image("#00000066"), button(c, "OnClick_Buttn_ResetStage")],
@@ -350,7 +366,7 @@ def stage_root():
             ui("faceIcon", rect((0.5, 0.5), pos=(0, 40), size=(200, 200)),
                [image("#FFFFFF", sprite="UI/Textures/FaceIcon/good", sliced=False, raycast=False)]),
             ui("Text", rect((0.5, 0.5), pos=(0, -100), size=(400, 90)),
-               [text("GREAT", 72), *outline()], [rainbow_child()]),
+               [text("GREAT", 72), *bold_outline(5)], [rainbow_child()]),
         ]),
     ])
     return obj("StageRoot", children=[obj("Buils", children=buildings), icon])
@@ -398,29 +414,43 @@ def main_game_test():
 # ---------------------------------------------------------------------------
 # Scene "MenuTitle_OverRay"
 
-def round_button(name, pos, size, colour, method, label, label_size=48, children=()):
+def round_button(name, pos, size, colour, method, label, label_size=48, children=(), label_room=0):
+    # label_room: width kept free at the right end (for badges), the label centred in the rest.
     return ui(name, rect((0.5, 0.5), pos=pos, size=size), [image(colour), button("AppCanvas", method)],
-              [ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text(label, label_size), shadow((3, -3))]),
+              [ui("Text", rect((0, 0), (1, 1), pos=(-label_room / 2, 0), size=(-label_room, 0)),
+                  [text(label, label_size), shadow((3, -3))]),
                *children])
+
+
+def state_badges(what):
+    # "ON" and "OFF" at the button's right end; the overlay shows the one that holds.
+    def badge(state, colour):
+        return ui("Image_%s%s" % (what, state), rect((1, 0.5), pivot=(1, 0.5), pos=(-16, 0), size=(120, 100)),
+                  [image(colour, raycast=False)],
+                  [ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text(state.upper(), 40), shadow((2, -2))])])
+    return [badge("On", "#2DB35A"), badge("Off", "#FF4F6D")]
 
 
 def title_overlay():
     c = "AppCanvas"
-    option_panel = ui("OptionPanel", rect((0.5, 0.5), size=(860, 1000)), [image("#FFFFFFF2", raycast=True)], [
+    option_panel = ui("OptionPanel", rect((0.5, 0.5), size=(860, 1000)), [image("#FFFFFF", raycast=True)], [
         ui("Text", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -40), size=(800, 110)), [text("OPTIONS", 76, "#5B4F86")]),
-        round_button("Button_VibrationOn", (0, 220), (640, 140), "#3FA9F5", "OnClick_Button_Vibration", "VIBRATION",
-                     children=[ui("Image_VibrationOff", rect((1, 0.5), pivot=(1, 0.5), pos=(-20, 0), size=(110, 110)),
-                                  [image("#FF4F6D", "UI/Builtin/Circle", sliced=False, raycast=False)],
-                                  [ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("OFF", 36)])])]),
-        round_button("Button_TermsOfUse", (0, 40), (640, 140), "#8C6CF2", "OnClick_Button_TermsOfUse", "TERMS OF USE"),
-        round_button("Button_PrivacyPolicy", (0, -140), (640, 140), "#8C6CF2", "OnClick_Button_PrivacyPolicy",
+        round_button("Button_SoundOn", (0, 260), (640, 130), "#3FA9F5", "OnClick_Button_Sound", "SOUND",
+                     children=state_badges("Sound"), label_room=140),
+        round_button("Button_VibrationOn", (0, 105), (640, 130), "#3FA9F5", "OnClick_Button_Vibration", "VIBRATION",
+                     children=state_badges("Vibration"), label_room=140),
+        round_button("Button_TermsOfUse", (0, -50), (640, 130), "#8C6CF2", "OnClick_Button_TermsOfUse", "TERMS OF USE"),
+        round_button("Button_PrivacyPolicy", (0, -205), (640, 130), "#8C6CF2", "OnClick_Button_PrivacyPolicy",
                      "PRIVACY POLICY"),
-        round_button("Button_Credit", (0, -320), (640, 140), "#37C06B", "OnClick_Button_Credit", "CREDITS"),
+        round_button("Button_Credit", (0, -360), (640, 130), "#37C06B", "OnClick_Button_Credit", "CREDITS"),
     ])
-    credit = ui("Daialog_Credit", rect((0.5, 0.5), size=(860, 900)), [image("#FFFFFFF2")], [
-        ui("Text", rect((0, 0), (1, 1), size=(-80, -80)),
-           [text("CREDITS\n\nGame design and code\nthe fitrun team\n\nFont: M+ 1 Bold\n(M+ FONTS, free licence)",
-                 48, "#5B4F86")])], active=False)
+    # A full-screen dim under a solid box, as the options panel has: nothing of
+    # the title shows through the credits.
+    credit = ui("Daialog_Credit", rect((0, 0), (1, 1), size=(0, 0)), [image("#00000080", sprite=None)], [
+        ui("Box", rect((0.5, 0.5), size=(860, 1000)), [image("#FFFFFF")], [
+            ui("Text", rect((0, 0), (1, 1), size=(-80, -80)),
+               [text("CREDITS\n\nGame design and code\nthe fitrun team\n\nSounds and music\nmade in code by the team\n\n"
+                     "Font: M+ 1 Bold\n(M+ FONTS, free licence)", 48, "#5B4F86")])])], active=False)
     conn = ui("ConnectionError", rect((0.5, 0.5), size=(860, 500)), [image("#FFFFFFF2")], [
         ui("Text", rect((0, 0), (1, 1), size=(-80, -80)),
            [text("No connection.\nPlease check your network.", 52, "#5B4F86")])], active=False)
@@ -440,12 +470,15 @@ def title_overlay():
             ui("Logo", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -260), size=(1000, 260)), [], [
                 ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("FIT RUN", 170, "#FF5C8A"), *outline("#5B4F86", "#FFFFFF")])]),
             ui("Stage", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -560), size=(700, 200)), [], [
-                ui("Label", rect((0.5, 1), pivot=(0.5, 1), size=(700, 90)), [text("STAGE", 64, "#FFFFFF"), shadow((4, -4), "#5B4F86")]),
+                ui("Label", rect((0.5, 1), pivot=(0.5, 1), size=(700, 90)),
+                   [text("STAGE", 64, "#FFFFFF"), *bold_outline(5, "#5B4F86")]),
                 ui("Text_StageNo", rect((0.5, 0), pivot=(0.5, 0), pos=(0, -90), size=(700, 200)),
-                   [text("01", 170, "#FFFFFF"), shadow((6, -6), "#5B4F86")]),
+                   [text("01", 170, "#FFFFFF"), *bold_outline(8, "#5B4F86")]),
             ]),
-            ui("TapToStart", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 330), size=(1000, 130)), [], [
-                ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("TAP TO START", 80, "#FFFFFF"), shadow((5, -5), "#5B4F86")])]),
+            ui("TapToStart", rect((0.5, 0), pivot=(0.5, 0), pos=(0, 300), size=(760, 150)),
+               [image("#2B2150D9", raycast=False)], [
+                ui("Text", rect((0, 0), (1, 1), size=(0, 0)),
+                   [text("TAP TO START", 80, "#FFFFFF"), shadow((4, -4), "#FF5C8A")])]),
             ui("Button_Option", rect((1, 1), pivot=(1, 1), pos=(-40, -60), size=(150, 150)),
                [image("#FFFFFFE0", "UI/Builtin/Circle", sliced=False), button(c, "OnClick_Button_Option")],
                [ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("...", 70, "#5B4F86")])]),

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
 
 #include "UiTestWorld.h"
 #include "engine/render/Texture.h"
@@ -184,6 +185,30 @@ TEST(UiShadow, DrawsAnOffsetCopyBehindInItsColour) {
     }
     sh.SetEnabled(false);
     EXPECT_EQ(img.UpdateGeometry(1).size(), 6u) << "disabling the shadow rebuilds without it";
+}
+
+TEST(UiShadow, AnOutlineSurroundsTheGraphicOnEverySide) {
+    UiTestWorld ui;
+    GameObject& g = ui.AddBox("Title", *ui.canvasObj, {0, 0}, {100, 50});
+    Image& img = g.AddComponent<Image>();
+    Shadow& sh = g.AddComponent<Shadow>();
+    sh.SetEffectDistance({3, 3});
+    sh.SetEffectColor({0, 0, 0, 1});
+    sh.SetOutline(true);
+    Canvas::UpdateAll();
+    auto v = img.UpdateGeometry(1);
+    ASSERT_EQ(v.size(), 6u * 9) << "eight copies and the graphic";
+    std::set<std::pair<float, float>> offsets;
+    for (int k = 0; k < 8; ++k) {
+        offsets.insert({v[std::size_t(k * 6)].position.x - v[48].position.x,
+                        v[std::size_t(k * 6)].position.y - v[48].position.y});
+        EXPECT_EQ(v[std::size_t(k * 6)].color, (Color{0, 0, 0, 1}));
+    }
+    EXPECT_EQ(offsets, (std::set<std::pair<float, float>>{
+                           {3, 3}, {-3, 3}, {3, -3}, {-3, -3}, {3, 0}, {-3, 0}, {0, 3}, {0, -3}}));
+    EXPECT_EQ(v[48].color, Color::White()) << "the graphic itself draws last, over its outline";
+    sh.SetOutline(false);
+    EXPECT_EQ(img.UpdateGeometry(1).size(), 12u) << "back to one shadow";
 }
 
 TEST(UiCanvas, BatchesByTextureAndTintsWithoutRebuilding) {

@@ -14,8 +14,8 @@ cat > "$dir/input.txt" <<'TOUCHES'
 200 down 0.5 0.6
 202 up 0.5 0.6
 # the end overlay's NEXT button
-1400 down 0.5 0.80
-1402 up 0.5 0.80
+1400 down 0.5 0.58
+1402 up 0.5 0.58
 TOUCHES
 "$fitrun" --headless --no-render --seed 1 --frames 1700 --data-dir "$dir/data" \
   --input "$dir/input.txt" --events "$dir/events.jsonl" > "$dir/out.txt" 2>&1

@@ -2,6 +2,7 @@
 // rule, in the real scene.
 #include "StageWorld.h"
 
+#include <filesystem>
 #include <map>
 
 #include "engine/core/ComponentCast.h"
@@ -14,6 +15,7 @@
 #include "game/actors/RunnerSkins.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/render/Mesh.h"
+#include "game/save/GameSettings.h"
 #include "game/save/SaveDataManager.h"
 #include "game/data/GD_FoodSetList.h"
 #include "engine/platform/Input.h"
@@ -306,6 +308,39 @@ TEST_F(StageRun, TheOptionsPanelSavesVibrationOnlyWhenItChanged) {
         EXPECT_FALSE(title->IsPanelOpen()) << c.what;
         EXPECT_EQ(SaveDataManager::IsExist(), c.expectSaved) << c.what;
     }
+}
+
+TEST_F(StageRun, TheSoundToggleShowsItsStateAndKeepsItInTheSettingsFileNotTheSaveFile) {
+    LoadStage();
+    game::MenuTitleOverRay* title = game::MainGameTestStaticInfo::GetTitle();
+    ASSERT_TRUE(title);
+    auto badge = [&](const char* path) {
+        eng::GameObject* canvas = game::AppCommon::GetRootCanvas("MenuTitle_OverRay", "AppCanvas", false);
+        eng::Transform* t = canvas ? canvas->GetTransform().Find(std::string("Option/OptionPanel/") + path) : nullptr;
+        return t && t->GetGameObject().ActiveSelf();
+    };
+    title->OnClick_Button_Option();
+    EXPECT_TRUE(badge("Button_SoundOn/Image_SoundOn"));
+    EXPECT_FALSE(badge("Button_SoundOn/Image_SoundOff"));
+    EXPECT_TRUE(badge("Button_VibrationOn/Image_VibrationOn")) << "vibration shows ON too, not only OFF";
+
+    title->OnClick_Button_Sound();
+    EXPECT_FALSE(AppCommon::IsEnableSound());
+    EXPECT_FALSE(badge("Button_SoundOn/Image_SoundOn"));
+    EXPECT_TRUE(badge("Button_SoundOn/Image_SoundOff"));
+    EXPECT_FALSE(game::GameSettings::IsExist()) << "the toggle itself saves nothing";
+    title->OnClick_Button_OptionBack();
+    EXPECT_TRUE(game::GameSettings::IsExist());
+    EXPECT_FALSE(game::GameSettings::Instance().m_IsEnableSound);
+    EXPECT_FALSE(SaveDataManager::IsExist()) << "the save record is not written for the sound";
+
+    // Off a second time round and straight back: nothing new to write.
+    const auto written = std::filesystem::last_write_time(game::GameSettings::FilePath());
+    title->OnClick_Button_Option();
+    title->OnClick_Button_Sound();
+    title->OnClick_Button_Sound();
+    title->OnClick_Button_OptionBack();
+    EXPECT_EQ(std::filesystem::last_write_time(game::GameSettings::FilePath()), written);
 }
 
 // One stage per case: the knocked pins counted up after the goal.
