@@ -94,6 +94,7 @@ void ActorStageLink::ActiveNextStage() { Missing("ActiveNextStage"); }
 void ActorStageLink::SetMoveNextStage() { Missing("SetMoveNextStage"); }
 void ActorStageLink::SetSlopeFallFoodMove() { Missing("SetSlopeFallFoodMove"); }
 void ActorStageLink::SetGameOver_WaitUIActive(float) { Missing("SetGameOver_WaitUIActive"); }
+void ActorStageLink::SetFailReason(const std::string&) {}
 int ActorStageLink::GetBreakPinNum() {
     Missing("GetBreakPinNum");
     return 0;
@@ -125,6 +126,8 @@ GameObject* ActorStageLink::CreateParticle(ParticleKind kind, Vec3 position, flo
 }
 
 void ActorStageLink::VibrateSmall() { AppCommon::SetVibrationSmall(); }
+void ActorStageLink::PlaySound(const char* id) { AppCommon::PlaySound(id); }
+void ActorStageLink::PunchCamera() {}
 
 void ActorStageLink::AddThrowMove(GameObject& obj, Vec3 endPos, float flightTime, float speedRate) {
     obj.AddComponent<CmnThrowMove>().SetParam(endPos, flightTime, speedRate);

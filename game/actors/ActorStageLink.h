@@ -57,6 +57,8 @@ public:
     virtual void SetMoveNextStage();
     virtual void SetSlopeFallFoodMove();
     virtual void SetGameOver_WaitUIActive(float waitTime);
+    // Why the stage is being lost, in one line for the failed overlay (before SetGameOver_WaitUIActive).
+    virtual void SetFailReason(const std::string& reason);
     virtual int GetBreakPinNum();
     virtual void SetPinCountUp(bool isSkip);
     virtual eng::GameObject* GetClearGradeText();
@@ -82,6 +84,10 @@ public:
     // A particle effect at a world position, shown after waitTime seconds; nullptr when it cannot be made.
     virtual eng::GameObject* CreateParticle(ParticleKind kind, eng::Vec3 position, float waitTime = 0);
     virtual void VibrateSmall();
+    // An effect of the audio table by id (game/data/SoundIds.h); with sound off nothing plays.
+    virtual void PlaySound(const char* id);
+    // A short kick of the stage cameras (a mob thrown away).
+    virtual void PunchCamera();
     // Throws obj along an arc to an end point (defeat, a beaten mob).
     virtual void AddThrowMove(eng::GameObject& obj, eng::Vec3 endPos, float flightTime, float speedRate);
     // Throws obj a distance along a direction (the bounce back from the pins).

@@ -1,10 +1,28 @@
 #include "game/actors/GamePinAllCtrl.h"
 
+#include <string>
+
+#include "game/actors/ActorStageLink.h"
 #include "game/actors/GamePinCtrl.h"
+#include "game/ui/CmnFloatText.h"
 
 namespace game {
 
 void GamePinAllCtrl::AddPinCtrl(GamePinCtrl& ctrl) { m_PinCtrlList.emplace_back(&ctrl); }
+
+void GamePinAllCtrl::ShowPinFall(eng::Vec3 where) {
+    if (m_FallingPins++ == 0) StartRoutine(ShowPinFalls());
+    m_FallingAt = m_FallingAt + where;
+}
+
+eng::Routine GamePinAllCtrl::ShowPinFalls() {
+    co_await eng::EndOfFrame();
+    const eng::Vec3 at = m_FallingAt * (1.0f / float(m_FallingPins));
+    ActorStageLink::Get().CreateParticle(ParticleKind::Confetti, at + eng::Vec3{0, 0.5f, 0});
+    CmnFloatText::Create(at + eng::Vec3{0, 1.6f, 0}, "+" + std::to_string(m_FallingPins), {1.0f, 0.85f, 0.25f, 1}, 1.4f);
+    m_FallingPins = 0;
+    m_FallingAt = {};
+}
 
 void GamePinAllCtrl::SetPinLock() {
     for (const eng::Handle<GamePinCtrl>& h : m_PinCtrlList)

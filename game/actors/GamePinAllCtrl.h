@@ -1,11 +1,14 @@
 #pragma once
 // The pins' holder in the goal: lists its pins and counts those knocked out of
 // the lane. Added by the stage builder to the goal's "SetRoot"; the operator
-// reads the count and closes it when the count-up begins.
+// reads the count and closes it when the count-up begins. The pins counted in
+// a frame burst there with a "+N" (presentation only).
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/core/Math.h"
+#include "engine/script/Routine.h"
 
 namespace game {
 
@@ -16,6 +19,8 @@ class GamePinAllCtrl : public eng::Component {
 public:
     void AddPinCtrl(GamePinCtrl& ctrl);
     void AddBreakPin() { ++m_BreakPinNum; }
+    // A pin counted at a world position: the frame's pins burst together at its end.
+    void ShowPinFall(eng::Vec3 where);
     int GetBreakPinNum() const { return m_BreakPinNum; }
     // Closes counting on every listed pin.
     void SetPinLock();
@@ -23,6 +28,11 @@ public:
 
     std::vector<eng::Handle<GamePinCtrl>> m_PinCtrlList;
     int m_BreakPinNum = 0;
+
+private:
+    eng::Routine ShowPinFalls();
+    int m_FallingPins = 0;
+    eng::Vec3 m_FallingAt{};   // the sum of their positions
 };
 
 } // namespace game

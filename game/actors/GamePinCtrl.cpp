@@ -65,7 +65,10 @@ void GamePinCtrl::OnCollisionEnter(const Collision& collision) {
 void GamePinCtrl::OnTriggerExit(Collider& other) {
     if (!other.CompareTag("Stage") || m_IsBreak || m_IsLock) return;
     m_IsBreak = true;
-    if (GamePinAllCtrl* all = m_ParentCtrl.Get()) all->AddBreakPin();
+    if (GamePinAllCtrl* all = m_ParentCtrl.Get()) {
+        all->AddBreakPin();
+        all->ShowPinFall(GetTransform().GetPosition());
+    }
     TestMatChange();
 }
 

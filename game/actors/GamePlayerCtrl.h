@@ -38,6 +38,7 @@ class Text;
 namespace game {
 
 class ActorStageLink;
+class CmnFloatText;
 class GameEnemyCtrl;
 
 class GamePlayerCtrl : public eng::Component {
@@ -247,6 +248,17 @@ private:
     // A glass pane passed on the slope: the grade goes up one step.
     void ProcGlassPane(eng::GameObject& pane);
     void LogDuelEnd(const char* result, int fit, int enemyFit);
+    // The fit each side lost in a bout, floating off her head and the mob's (0: nothing shown).
+    void ShowBoutLoss(GameEnemyCtrl& mob, int herLoss, int mobLoss);
+    // Colours of the fit floating off the fighters: gained (eating) and lost (a bout).
+    static constexpr eng::Color FitGainColour{0.72f, 1.0f, 0.24f, 1};
+    static constexpr eng::Color FitLossColour{1.0f, 0.36f, 0.36f, 1};
+    // The fit gained, over her while it shows; food eaten within EatFloatJoinSeconds pops it again.
+    static constexpr float EatFloatJoinSeconds = 0.45f;
+    eng::Handle<CmnFloatText> m_EatFloat;
+    // The game time of the last pin strike's sound and buzz: none again for PinStrikeGap seconds.
+    static constexpr double PinStrikeGap = 0.075;
+    double m_LastStrikeTime = -1;
 
     eng::Routine ProcPopUp(eng::Handle<eng::GameObject> go);
     eng::Routine ProcGoalMove(eng::Handle<eng::GameObject> go, bool isSkip);

@@ -14,6 +14,8 @@
 #include "game/actors/ActorStageLink.h"
 #include "game/actors/GameEnemyCtrl.h"
 #include "game/app/EventLog.h"
+#include "game/data/SoundIds.h"
+#include "game/ui/CmnFloatText.h"
 
 using namespace eng;
 
@@ -48,6 +50,7 @@ void GamePlayerCtrl::ProcHitEnemy(GameObject& ene) {
     // Where it starts (world z, to the centimetre), so a log tells which mob group it was.
     const double z = double(std::lround(GetTransform().GetPosition().z * 100.0f)) / 100.0;
     EventLog::Write("duel_start", {{"fit", m_FitPoint}, {"enemy_fit", ctrl->GetFitPoint()}, {"z", z}});
+    Link().PlaySound(SoundId::DuelStart);
 }
 
 void GamePlayerCtrl::ProcExitEnemy(GameObject& ene) {
@@ -58,9 +61,11 @@ void GamePlayerCtrl::ProcExitEnemy(GameObject& ene) {
     SetStart();
     // Timed by the physics steps that found the opponent leaving.
     const int k = int(m_BoutStepTime / PushingTime * 10);
+    const int fitBefore = m_FitPoint, mobBefore = ctrl->GetFitPoint();
     m_FitPoint = std::max(0, m_FitPoint - k);
     ChangeFitScale();
     ctrl->SetFit(k);
+    ShowBoutLoss(*ctrl, fitBefore - m_FitPoint, mobBefore - ctrl->GetFitPoint());
     if (m_BodyParts) m_BodyParts->GetTransform().SetLocalRotation(Quat::Identity());
     m_WaitTimer = 0;
     m_PushVibCnt = 0;
@@ -124,6 +129,9 @@ void GamePlayerCtrl::EndBout() {
     if (m_FitPoint < 12 || ene->GetFitPoint() < 12) {
         const int before = m_FitPoint;
         const int enemyFit = ene->GetFitPoint();
+        // The decisive bout drains both sides by the weaker one's fit (all of
+        // it from a loser, who is thrown out with her gauge run dry).
+        ShowBoutLoss(*ene, std::min(before, enemyFit), std::min(before, enemyFit));
         if (before >= enemyFit) {
             ChangeActionProc(Run);
             ChangeAnim(AnimationTransitionId::isRun);
@@ -132,24 +140,39 @@ void GamePlayerCtrl::EndBout() {
             ShowFit(m_FitPoint);
             ene->SetFit(before);
             ChangeFitScale();
+            ActorStageLink& link = Link();
+            link.PlaySound(SoundId::Throw);
+            link.VibrateSmall();
+            link.PunchCamera();
         }
         if (m_FitPoint > ene->GetFitPoint()) {
+            // The throw is the sound of this bout won.
             LogDuelEnd("won", m_FitPoint, ene->GetFitPoint());
         } else {
             LogDuelEnd("lost", m_FitPoint, ene->GetFitPoint());
+            Link().PlaySound(SoundId::BoutLost);
+            Link().SetFailReason("FIT " + std::to_string(before) + " vs MOB " + std::to_string(enemyFit));
             ProcDefeat();
         }
         return;
     }
+    ShowBoutLoss(*ene, std::min(m_FitPoint, 10), std::min(ene->GetFitPoint(), 10));
     m_FitPoint = std::max(0, m_FitPoint - 10);
     ChangeFitScale();
     ene->SetFit(10);
+    Link().PlaySound(m_FitPoint > ene->GetFitPoint() ? SoundId::BoutWon : SoundId::BoutLost);
     const Vec3 d = ene->GetTransform().GetPosition() - GetTransform().GetPosition();
     if (d.Length() > 1.1f) {
         SetStart();
         LogDuelEnd("broke_off", m_FitPoint, ene->GetFitPoint());
     }
     StartBout();
+}
+
+void GamePlayerCtrl::ShowBoutLoss(GameEnemyCtrl& mob, int herLoss, int mobLoss) {
+    if (herLoss > 0) CmnFloatText::CreateOn(GetGameObject(), {-0.6f, 2.4f, 0}, "-" + std::to_string(herLoss), FitLossColour, 0.8f);
+    if (mobLoss > 0)
+        CmnFloatText::CreateOn(mob.GetGameObject(), {0.6f, 2.9f, 0}, "-" + std::to_string(mobLoss), FitLossColour, 0.8f);
 }
 
 void GamePlayerCtrl::ProcDefeat() {

@@ -9,6 +9,8 @@
 #include "engine/ui/Text.h"
 #include "game/actors/ActorStageLink.h"
 #include "game/app/EventLog.h"
+#include "game/data/SoundIds.h"
+#include "game/ui/CmnFloatText.h"
 
 using namespace eng;
 
@@ -99,7 +101,10 @@ void GamePlayerCtrl::EaseBodyScale(float dt) {
     }
     const float t = m_ScaleLerpTimer;
     const Vec3 T = m_TargetScale;
-    auto A = [T](float d) { return T + Vec3{d, 0, d}; };
+    // Wider and flatter, then narrower and taller: the height moves against
+    // the width (squash and stretch) so the bounce reads at a glance. Only
+    // the height is added to the bounce's shape; width and depth are its own.
+    auto A = [T](float d) { return T + Vec3{d, -0.75f * d, d}; };
     Vec3 s;
     if (t < 0.2f) s = Lerp(body.GetLocalScale(), A(0.2f), Clamp01(t / 0.2f));
     else if (t < 0.3f) s = Lerp(A(0.2f), A(-0.08f), Clamp01((t - 0.2f) / 0.1f));
@@ -115,9 +120,19 @@ void GamePlayerCtrl::ProcFoodGet(GameObject& other) {
     if (add < 0) return;
     m_IsFoodCheck = true;
     m_FoodWaitTimer = 0;
+    const int before = m_FitPoint;
     m_FitPoint = std::min(m_FitPoint + add, FitMaxPoint);
     ChangeFitScale();
     EventLog::Write("eat", {{"fit", m_FitPoint}});
+    Link().PlaySound(SoundId::Eat);
+    // The fit gained pops over her; in a quick run of food the same text
+    // pops again rather than a pile of them.
+    if (m_FitPoint > before) {
+        const std::string gained = "+" + std::to_string(m_FitPoint - before);
+        CmnFloatText* last = m_EatFloat.Get();
+        if (last && last->GetAge() < EatFloatJoinSeconds) last->Renew(gained);
+        else m_EatFloat = &CmnFloatText::CreateOn(GetGameObject(), {-0.5f, 2.5f, 0}, gained, FitGainColour, 0.8f);
+    }
 }
 
 } // namespace game

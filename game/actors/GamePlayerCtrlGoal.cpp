@@ -15,6 +15,7 @@
 #include "engine/tween/Tween.h"
 #include "game/actors/ActorStageLink.h"
 #include "game/app/EventLog.h"
+#include "game/data/SoundIds.h"
 
 using namespace eng;
 
@@ -150,6 +151,12 @@ bool GamePlayerCtrl::ProcPinBreak(int pinSize) {
     // frozen (immovable); she rolls on at the speed she had before it.
     if (m_IsGoalIn && m_Rigid) m_Rigid->SetVelocity(m_AddRigidVelocity);
     EventLog::Write("pin_hit", {{"fit", m_FitPoint}});
+    // Pins struck in one step, or in quick succession, are one clatter and one buzz.
+    if (m_LastStrikeTime < 0 || Time::Now() - m_LastStrikeTime >= PinStrikeGap) {
+        m_LastStrikeTime = Time::Now();
+        Link().PlaySound(SoundId::PinStrike);
+        Link().VibrateSmall();
+    }
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "game/actors/ActorStageLink.h"
 #include "game/actors/GameSlopeInfo.h"
 #include "game/app/EventLog.h"
+#include "game/data/SoundIds.h"
 
 using namespace eng;
 
@@ -178,6 +179,7 @@ void GamePlayerCtrl::ProcGlassPane(GameObject& go) {
         for (ParticleSystem* ps : fx->GetComponentsInChildren<ParticleSystem>(true)) ps->m_StartColor = col;
     }
     EventLog::Write("glass", {{"grade", game::FaceTypeName(int(m_MyFaceType))}, {"fit", m_FitPoint}});
+    Link().PlaySound(SoundId::Glass);
 }
 GameObject* GamePlayerCtrl::HoleHolder() const {
     GameObject* hole = m_FallHoll.Get();
@@ -215,6 +217,8 @@ void GamePlayerCtrl::ProcFallFloor() {
     if (GameObject* slope = m_Slope.Get())
         if (auto* info = slope->GetComponent<GameSlopeInfo>()) slopeNo = info->m_SlopeNo;
     EventLog::Write("hole", {{"slope", slopeNo}, {"fit", m_FitPoint}});
+    Link().PlaySound(SoundId::HoleDrop);
+    Link().VibrateSmall();
 }
 
 void GamePlayerCtrl::ProcLanding() {
@@ -251,6 +255,8 @@ void GamePlayerCtrl::ProcLanding() {
     }
     const FaceType shown = m_MyFaceType == FaceType::None ? FaceType::GOOD : m_MyFaceType;
     EventLog::Write("landing", {{"grade", game::FaceTypeName(int(shown))}, {"fit", m_FitPoint}});
+    Link().PlaySound(SoundId::LandingFor(int(shown)));
+    Link().VibrateSmall();
     SetFaceIconInfo();
 }
 

@@ -7,7 +7,9 @@
 
 #include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
+#include "game/actors/ActorStageLink.h"
 #include "game/app/EventLog.h"
+#include "game/data/SoundIds.h"
 
 using namespace eng;
 
@@ -210,6 +212,8 @@ void GamePlayerCtrl::ProcEnterWall(GameObject& go) {
         m_MokuTekiPos.x = m_IsSetWallLockDirR ? std::max(m_MokuTekiPos.x, p.x) : std::min(m_MokuTekiPos.x, p.x);
     }
     EventLog::Write("wall", {{"side", m_IsSetWallLockDirR ? "left" : "right"}, {"fit", m_FitPoint}});
+    Link().PlaySound(SoundId::Wall);
+    Link().VibrateSmall();
 }
 
 void GamePlayerCtrl::ProcExitWall() {

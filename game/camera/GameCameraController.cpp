@@ -148,6 +148,25 @@ void GameCameraController::SetChangeDist(float toDist, float time) {
     m_DistTween = &tw;
 }
 
+void GameCameraController::SetPunch(float amount, float time) {
+    if (m_IsChangeDist) return;
+    if (const eng::Tween* running = m_DistTween.Get(); running && !running->IsDone()) return;
+    const float base = m_Dist;
+    eng::Handle<GameCameraController> self(this);
+    auto setDist = [self](float v) {
+        if (GameCameraController* c = self.Get()) c->m_Dist = v;
+    };
+    eng::Tween& in = eng::Tween::Value(GetGameObject(), base, base - amount, time * 0.3f, eng::Ease::EaseOutQuad);
+    in.OnUpdateFloat(setDist).OnComplete([self, setDist, base, time] {
+        GameCameraController* c = self.Get();
+        if (!c) return;
+        eng::Tween& back = eng::Tween::Value(c->GetGameObject(), c->m_Dist, base, time * 0.7f, eng::Ease::EaseOutQuad);
+        back.OnUpdateFloat(setDist);
+        c->m_DistTween = &back;
+    });
+    m_DistTween = &in;
+}
+
 void GameCameraController::SetChangeRotX(bool isSt) {
     StopTween(m_RotXTween);
     eng::Handle<GameCameraController> self(this);

@@ -49,6 +49,10 @@ public:
     void ResetCameraMoveTarget();
     void StopCameraMoveTarget();
     void SetChangeDist(float toDist, float time = 0.2f);
+    // A short kick: the orbit closes in by amount and eases back, over time
+    // seconds, through the distance's tween handle; skipped while another
+    // tween moves the distance (a close-up or pull-back owns it).
+    void SetPunch(float amount = 0.6f, float time = 0.25f);
     void SetChangeRotX(bool isSt);
     // She dropped through the floor below the camera: back to the running
     // pitch at once (a tween would sweep the camera through the deck she fell

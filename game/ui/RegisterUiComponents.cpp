@@ -3,6 +3,7 @@
 #include "game/ui/CmnButtonPressedController.h"
 #include "game/ui/CmnCoinAddAnim.h"
 #include "game/ui/CmnDestroyTimer.h"
+#include "game/ui/CmnFloatText.h"
 #include "game/ui/CmnOneImageFadeInOut.h"
 #include "game/ui/CmnScaleAdd.h"
 #include "game/ui/CmnTextCountUpDown.h"
@@ -34,6 +35,7 @@ void RegisterUiComponents() {
     eng::RegisterComponent<CmnCoinAddAnim>();
     eng::RegisterComponent<CmnButtonPressedController>();
     eng::RegisterComponent<CmnThrowMove>();
+    eng::RegisterComponent<CmnFloatText>();
     eng::RegisterComponent<GradationController>();
     eng::RegisterComponent<TextVertexController>();
     eng::RegisterComponent<TestLoadingImage>();

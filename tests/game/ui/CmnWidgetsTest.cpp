@@ -19,6 +19,7 @@
 #include "game/ui/CmnButtonPressedController.h"
 #include "game/ui/CmnCoinAddAnim.h"
 #include "game/ui/CmnDestroyTimer.h"
+#include "game/ui/CmnFloatText.h"
 #include "game/ui/CmnOneImageFadeInOut.h"
 #include "game/ui/CmnScaleAdd.h"
 #include "game/ui/CmnTextCountUpDown.h"
@@ -379,6 +380,48 @@ TEST_F(WidgetTest, WidgetsRunFromADataFile) {
     EXPECT_FALSE(pop.Get());
     EXPECT_NE(eng::GameObject::Find("Later"), nullptr) << "shown (Find sees active objects only)";
     EXPECT_EQ(count->GetComponent<eng::Text>()->GetText(), "10 pt");
+}
+
+TEST_F(WidgetTest, AFloatingTextRisesFadesAndRemovesItself) {
+    CmnFloatText& ft = CmnFloatText::Create({1, 2, 3}, "+2", {0, 1, 0, 1});
+    const eng::Handle<eng::GameObject> obj(&ft.GetGameObject());
+    eng::Text* text = ft.GetText();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->GetText(), "+2");
+    Frames(1);   // 0.25 s of 0.9
+    const eng::Vec3 p = obj->GetTransform().GetPosition();
+    EXPECT_GT(p.y, 2.0f);
+    EXPECT_LT(p.y, 2.0f + CmnFloatText::Rise);
+    EXPECT_FLOAT_EQ(p.x, 1);
+    EXPECT_FLOAT_EQ(text->GetColor().a, 1) << "whole until its last 40 %";
+    Frames(2);   // 0.75 s
+    ASSERT_TRUE(obj.Get());
+    EXPECT_LT(text->GetColor().a, 0.5f);
+    EXPECT_GT(obj->GetTransform().GetPosition().y, p.y) << "still rising";
+    Frames(2);
+    EXPECT_FALSE(obj.Get()) << "gone after its life";
+}
+
+TEST_F(WidgetTest, ARidingFloatingTextFollowsItsTargetAndARenewalPopsItAgain) {
+    eng::GameObject& runner = eng::GameObject::Create("Runner");
+    CmnFloatText& ft = CmnFloatText::CreateOn(runner, {0, 2, 0}, "+2", {1, 1, 1, 1});
+    const eng::Handle<eng::GameObject> obj(&ft.GetGameObject());
+    Frames(1);
+    runner.GetTransform().SetPosition({4, 0, 10});
+    Frames(1);
+    EXPECT_FLOAT_EQ(obj->GetTransform().GetPosition().x, 4);
+    EXPECT_FLOAT_EQ(obj->GetTransform().GetPosition().z, 10);
+    Frames(1);   // 0.75 s: fading
+    ft.Renew("+2");
+    EXPECT_FLOAT_EQ(ft.GetAge(), 0);
+    Frames(2);   // 0.5 s since the renewal
+    ASSERT_TRUE(obj.Get()) << "a renewal starts its life over";
+    eng::GameObject::Destroy(&runner);
+    Frames(1);
+    ASSERT_TRUE(obj.Get());
+    EXPECT_FLOAT_EQ(obj->GetTransform().GetPosition().x, 4) << "its target gone, it stays where it was carried";
+    Frames(2);
+    EXPECT_FALSE(obj.Get());
 }
 
 } // namespace
