@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
-#include "engine/script/Routine.h"
+#include "engine/core/Routine.h"
 
 namespace game {
 

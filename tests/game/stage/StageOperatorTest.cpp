@@ -312,7 +312,7 @@ TEST_F(StageRun, TheOptionsPanelSavesVibrationOnlyWhenItChanged) {
 
 TEST_F(StageRun, TheSoundToggleShowsItsStateAndKeepsItInTheSettingsFileNotTheSaveFile) {
     LoadStage();
-    game::MenuTitleOverRay* title = game::MainGameTestStaticInfo::GetTitle();
+    game::MenuTitleOverRay* title = eng::ComponentCast<game::MenuTitleOverRay>(game::MainGameTestStaticInfo::GetTitle());
     ASSERT_TRUE(title);
     auto badge = [&](const char* path) {
         eng::GameObject* canvas = game::AppCommon::GetRootCanvas("MenuTitle_OverRay", "AppCanvas", false);
