@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdint>
 
 #include "engine/audio/AudioSystem.h"
@@ -32,9 +33,28 @@ double OggVorbisSeconds(const std::string& bytes) {
     return double(Le64(b + last + 6)) / double(rate);
 }
 
+// A WAV whose "data" chunk claims more bytes than the file holds plays only
+// what is there: said once, naming the file. Anything else is left alone.
+void WarnIfWavCut(const std::string& bytes, const std::string& file) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (bytes.size() < 12 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 4, "WAVE") != 0) return;
+    for (std::size_t at = 12; at + 8 <= bytes.size();) {
+        const std::uint64_t size = Le32(b + at + 4);
+        const std::uint64_t held = bytes.size() - (at + 8);
+        if (bytes.compare(at, 4, "data") == 0) {
+            if (size > held)
+                Log::Warn("audio clip ", file, ": its header claims ", size, " bytes of sound, the file holds ", held,
+                          "; only those play");
+            return;
+        }
+        at += 8 + std::size_t(std::min<std::uint64_t>(size + (size & 1), held));
+    }
+}
+
 } // namespace
 
 std::shared_ptr<AudioClip> AudioClip::Measured(const std::string& bytes, const std::string& file) {
+    WarnIfWavCut(bytes, file);
     // WAV: SDL parses it without a device.
     if (SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()))) {
         SDL_AudioSpec wav;
@@ -69,8 +89,12 @@ std::shared_ptr<AudioClip> AudioClip::Load(const std::string& file) {
         Log::Warn("audio clip ", file, " not loaded: the audio system is not running");
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromFile(file.c_str(), "rb");
-    return FromChunk(rw ? Mixer::Get()->LoadWAV_RW(rw, 1) : nullptr, file);
+    std::string bytes;
+    if (!ReadWholeFile(file, bytes)) {
+        Log::Warn("audio clip ", file, " could not be loaded: cannot read the file");
+        return nullptr;
+    }
+    return FromBytes(bytes, file);
 }
 
 std::shared_ptr<AudioClip> AudioClip::FromBytes(const std::string& bytes, const std::string& file) {
@@ -79,6 +103,7 @@ std::shared_ptr<AudioClip> AudioClip::FromBytes(const std::string& bytes, const 
         Log::Warn("audio clip ", file, " not loaded: the audio system is not running");
         return nullptr;
     }
+    WarnIfWavCut(bytes, file);
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     return FromChunk(rw ? Mixer::Get()->LoadWAV_RW(rw, 1) : nullptr, file);
 }

@@ -102,8 +102,9 @@ public:
     }
 
     // The setting declared last must be above zero (a mass, a size: every
-    // number of a vector). A data file's value at or below zero, or not
-    // finite, is reported with its place and the value read before it is kept.
+    // number of a vector). A data file's value at or below zero, not finite,
+    // or too large to store, is reported with its place and the value read
+    // before it is kept.
     TypeBuilder& Positive() {
         SettingDesc& d = m_Type.m_Settings.back();
         d.read = [inner = d.read, write = d.write, name = d.name](Component& c, const Json& j,
@@ -114,7 +115,10 @@ public:
             SettingReadContext quiet;
             inner(c, before, quiet);
             ctx.PushKey(name);
-            ctx.Problem("must be above 0, found " + j.Dump() + "; keeping " + before.Dump());
+            // Above 0 as written but not once stored: past what a float holds.
+            ctx.Problem((detail::AllPositive(j) ? "is too large (a float holds at most 3.4e+38), found "
+                                                : "must be above 0, found ") +
+                        j.Dump() + "; keeping " + before.Dump());
             ctx.PopKey();
         };
         return *this;

@@ -13,11 +13,13 @@ std::shared_ptr<const ExpData> GD_Exp::GetData(const std::string& id) {
 void GD_Exp::AddMasterDatas(const GDM_Exp& asset) {
     Setup();
     for (const auto& sheet : asset.sheets)
-        for (const auto& p : sheet.list) {
+        for (std::size_t row = 0; row < sheet.list.size(); ++row) {
+            const auto& p = sheet.list[row];
             auto r = std::make_shared<ExpData>();
             r->m_Id = p.Id;
             r->m_Name = p.Name;
-            r->m_NeedExp = p.NeedExp;
+            // A rank needs some experience: 0 or less would never fill the gauge.
+            r->m_NeedExp = AtLeast(p.NeedExp, 1, sheet.name, row, "NeedExp");
             m_Datas->push_back(r);
         }
 }

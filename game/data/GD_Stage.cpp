@@ -14,9 +14,12 @@ void GD_Stage::AddMasterDatas(const GDM_StageData& asset) {
         std::vector<std::map<int, SetId>> rows(sheet.list.size());
         for (std::size_t r = 0; r < sheet.list.size(); ++r) {
             const auto& row = sheet.list[r];
-            if (r == 0) record->m_Panel_LadderNum = row.ItemNum;
-            if (r == 1) record->m_Panel_FireExtinNum = row.ItemNum;
-            if (r == 2) record->m_Panel_PickazeNum = row.ItemNum;
+            if (r <= 2) {
+                const int items = AtLeast(row.ItemNum, 0, sheet.name, r, "ItemNum");
+                if (r == 0) record->m_Panel_LadderNum = items;
+                if (r == 1) record->m_Panel_FireExtinNum = items;
+                if (r == 2) record->m_Panel_PickazeNum = items;
+            }
             // The first row without a comment lies just below floor 0. In row 0
             // that gives -1, so the search goes on.
             if (row.Cmt_3.empty() && record->m_FloorNum < 0) record->m_FloorNum = int(r) - 1;

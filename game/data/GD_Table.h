@@ -84,7 +84,7 @@ public:
             return false;
         }
         Derived::Setup();
-        Derived::AddMasterDatas(*asset);
+        Convert(*asset);
         return true;
     }
 
@@ -118,11 +118,32 @@ public:
         co_await eng::WaitUntil([req = request.get()] { return req->IsDone(); });
         if (std::shared_ptr<AssetT> asset = request->template Get<AssetT>()) {
             Derived::Setup();
-            Derived::AddMasterDatas(*asset);
+            Convert(*asset);
         } else {
             eng::Log::Error(Derived::DataPath, ": table asset missing or unreadable; keeping ", GetDataLists().size(),
                             " records");
         }
+    }
+
+    // Converts the asset's records; a sheet without rows is named, and a
+    // table left with no records at all (a silent game for the audio table,
+    // no course for the patterns) is an error naming the file.
+    static void Convert(const AssetT& asset) {
+        for (const auto& sheet : asset.sheets)
+            if (sheet.list.empty()) eng::Log::Warn(Derived::DataPath, ", sheet '", sheet.name, "': no rows");
+        Derived::AddMasterDatas(asset);
+        if (GetDataLists().empty())
+            eng::Log::Error(Derived::DataPath, ": the table has no records (", asset.sheets.size(),
+                            asset.sheets.size() == 1 ? " sheet" : " sheets", ", none with rows it could use)");
+    }
+
+    // A number below its least value is named with its place and taken as
+    // that least value.
+    static int AtLeast(int value, int least, const std::string& sheet, std::size_t row, const char* column) {
+        if (value >= least) return value;
+        eng::Log::Warn(Derived::DataPath, ", sheet '", sheet, "', row ", row, ": ", column, " ", value,
+                       " is below ", least, "; ", least, " is used");
+        return least;
     }
 
     // Forgets every record, for tests: the game never unloads a table.

@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/platform/DataPath.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/RenderSystem.h"
@@ -56,11 +57,7 @@ std::string ScreenShot::FreePath(const std::string& path) {
 }
 
 void ScreenShot::Start() {
-    std::error_code ec;
-    fs::create_directories(m_Folder, ec);
-    if (ec || !fs::is_directory(m_Folder, ec))
-        eng::Log::Warn("ScreenShot: the folder ", fs::absolute(m_Folder, ec).string(),
-                       " cannot be made; screenshots will not be written");
+    if (m_Folder.empty()) m_Folder = eng::DataPath::Persistent() + "/" + ScreenShotPath;
     StartRoutine(ProcScreenShot());
 }
 
@@ -91,6 +88,13 @@ std::string ScreenShot::Capture(const std::string& path) {
     eng::RenderSystem* render = eng::RenderSystem::Current();
     if (!render || !render->HasGl()) {
         eng::Log::Warn("ScreenShot: ", path, " not written: this run draws nothing (no GL)");
+        return {};
+    }
+    std::error_code made;
+    fs::create_directories(m_Folder, made);
+    if (made || !fs::is_directory(m_Folder, made)) {
+        eng::Log::Warn("ScreenShot: ", path, " not written: the folder ", fs::absolute(m_Folder, made).string(),
+                       " cannot be made");
         return {};
     }
     // Written under a temporary name, then linked to a name nobody has: an

@@ -1,9 +1,10 @@
 #pragma once
 // The development screenshot tool: the space bar writes the frame on screen
-// to a numbered PNG in "Assets/ScreenShots" (under the working folder) and
-// then shows a confirmation box for one second. A file that exists is never
-// replaced: the name gets a suffix instead. A folder that cannot be made or
-// written, or a run without GL, is logged and shown in the box. A scene may
+// to a numbered PNG in "Assets/ScreenShots" under the persistent data folder
+// (made when the first one is written) and then shows a confirmation box for
+// one second. A file that exists is never replaced: the name gets a suffix
+// instead. A folder that cannot be made or written, or a run without GL, is
+// logged and shown in the box. A scene may
 // carry it; owned by its object; its routine runs once per frame.
 #include <ctime>
 #include <string>
@@ -48,7 +49,8 @@ public:
     bool IsDialogShown() const { return m_IsTakeAScreenShotDialog; }
     // The file the last screenshot went to; empty if it was not written.
     const std::string& GetLastFile() const { return m_LastFile; }
-    // The folder written to (tests point it elsewhere before Start).
+    // The folder written to: "<data folder>/Assets/ScreenShots" unless set
+    // (tests point it elsewhere before the first screenshot).
     void SetFolder(std::string folder) { m_Folder = std::move(folder); }
     const std::string& GetFolder() const { return m_Folder; }
     // Takes one screenshot as the space bar does (the key handler calls it).
@@ -62,7 +64,7 @@ private:
 
     int m_ScreenShotCount = 0;
     bool m_IsTakeAScreenShotDialog = false;
-    std::string m_Folder = ScreenShotPath;
+    std::string m_Folder;
     std::string m_LastFile;
     eng::Handle<eng::GameObject> m_Dialog;
     eng::Handle<eng::RectTransform> m_DialogBox;

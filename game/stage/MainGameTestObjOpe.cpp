@@ -341,7 +341,8 @@ eng::GameObject* MainGameTestObjOpe::CurrentFloor() const {
 void MainGameTestObjOpe::CreateSetObjs(float posZ, float posY, bool isFoodOnly) {
     const auto& list = isFoodOnly ? GD_FoodSetList::m_FoodOnlyDatas : GD_FoodSetList::m_FoodAndWallDatas;
     const std::size_t n = list ? list->size() : 0;
-    const int no = PickIndex(m_Random, n, isFoodOnly ? "food-only pattern" : "food-and-wall pattern");
+    const int no = PickIndex(m_Random, n, std::string(isFoodOnly ? "food-only pattern" : "food-and-wall pattern") +
+                                              " in " + GD_FoodSetList::DataPath);
     if (no < 0) return;
     if (const auto& pattern = (*list)[std::size_t(no)]) PlaceFoodPattern(*pattern, posZ, posY);
 }
@@ -394,7 +395,8 @@ void MainGameTestObjOpe::CreateEnemy(float posZ, int isPattern) {
     // Group g is patterns 5g..5g+4; only those the table holds can be drawn.
     const int first = 5 * isPattern;
     const int available = std::clamp(int(all.size()) - first, 0, 5);
-    const int pick = PickIndex(m_Random, std::size_t(available), "mob pattern in group " + std::to_string(isPattern));
+    const int pick = PickIndex(m_Random, std::size_t(available),
+                               "mob pattern in group " + std::to_string(isPattern) + " of " + GD_EnemySetList::DataPath);
     if (pick < 0 || !floor) return;
     if (const auto& pattern = all[std::size_t(first + pick)]) PlaceEnemyPattern(*pattern, posZ);
 }

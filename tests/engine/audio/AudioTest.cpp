@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -134,6 +135,21 @@ TEST_P(AudioTest, BadFilesWarnAndGiveNoClip) {
     s.Play();
     EXPECT_FALSE(s.IsPlaying());
     EXPECT_TRUE(log.Contains("no clip")) << log.Text();
+}
+
+TEST_P(AudioTest, AWavCutShortOfItsHeaderPlaysWhatItHoldsAndSaysSo) {
+    const std::string path = WriteWav("cut.wav", 0.5);
+    std::filesystem::resize_file(path, std::filesystem::file_size(path) - 4000);
+    LogCapture log;
+    auto clip = AudioClip::Load(path);
+    ASSERT_NE(clip, nullptr) << log.Text();
+    EXPECT_NEAR(clip->Length(), 0.5 - 4000.0 / (2 * 22050), 0.01);
+    EXPECT_EQ(log.Warnings(), 1) << log.Text();
+    EXPECT_TRUE(log.Contains("cut.wav: its header claims 22050 bytes of sound, the file holds 18050; only those play"))
+        << log.Text();
+    LogCapture whole;
+    EXPECT_NE(AudioClip::Load(WriteWav("whole.wav", 0.5)), nullptr);
+    EXPECT_EQ(whole.Warnings(), 0) << whole.Text();
 }
 
 TEST_P(AudioTest, PlayOnAwakeStartsAtStart) {

@@ -109,3 +109,34 @@ TEST_F(RowTables, AudioLookUpsByIdNameAndPosition) {
 }
 
 } // namespace
+
+namespace {
+
+// Content the tables take, but not without a word: each named with file, sheet and row.
+TEST_F(RowTables, OddContentIsNamedWithItsPlace) {
+    using fixture::SheetRows;
+    const SheetRows audioHeader{"Audio", {{Value("Id"), Value("Name"), Value("Prio"), Value("FilePath_JP"), Value("FilePath_EN")}}};
+    {
+        eng::LogCapture log;
+        ASSERT_TRUE(GD_Audio::SetAssetJson(fixture::ImportOk({audioHeader}, "AudioData")));
+        EXPECT_TRUE(log.Contains("_GameData/AudioData, sheet 'Audio': no rows")) << log.Text();
+        EXPECT_TRUE(log.Contains("_GameData/AudioData: the table has no records (1 sheet, none with rows it could use)"))
+            << log.Text();
+        EXPECT_EQ(log.Errors(), 1);
+    }
+    {
+        eng::LogCapture log;
+        ASSERT_TRUE(GD_Exp::SetAssetJson(fixture::ImportOk(
+            {{"Ranks", {{Value("Id"), Value("Name"), Value("NeedExp")}, {Value("E1"), Value("One"), N(100)},
+                        {Value("E2"), Value("Two"), N(-1)}, {Value("E3"), Value("Three"), N(0)}}}},
+            "ExperienceData")));
+        EXPECT_TRUE(log.Contains("_GameData/ExperienceData, sheet 'Ranks', row 1: NeedExp -1 is below 1; 1 is used"))
+            << log.Text();
+        EXPECT_TRUE(log.Contains("sheet 'Ranks', row 2: NeedExp 0 is below 1")) << log.Text();
+        EXPECT_EQ(log.Warnings(), 2);
+        EXPECT_EQ(GD_Exp::GetData(0)->m_NeedExp, 100);
+        EXPECT_EQ(GD_Exp::GetData(1)->m_NeedExp, 1);
+    }
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 // first three rows.
 #include <gtest/gtest.h>
 
+#include "engine/core/Log.h"
 #include "tests/fixtures/sheets/SheetFixture.h"
 #include "tests/game/data/TableReset.h"
 
@@ -111,6 +112,16 @@ TEST_F(StageTable, SheetsBecomeStagesInWorkbookOrder) {
     ASSERT_EQ(GD_Stage::GetDataLists().size(), 2u);
     EXPECT_EQ(GD_Stage::GetDataList(0)->m_Panel_LadderNum, 1);
     EXPECT_EQ(GD_Stage::GetDataList(1)->m_FloorNum, 1);
+}
+
+TEST_F(StageTable, ANegativeItemCountIsNamedAndTakenAsNone) {
+    eng::LogCapture log;
+    auto s = LoadOne({{-1, {}, "2F"}, {3, {}, "1F"}, {2, {}, ""}});
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->m_Panel_LadderNum, 0);
+    EXPECT_EQ(s->m_Panel_FireExtinNum, 3);
+    EXPECT_TRUE(log.Contains("_GameData/StageData, sheet 'S', row 0: ItemNum -1 is below 0; 0 is used")) << log.Text();
+    EXPECT_EQ(log.Warnings(), 1) << log.Text();
 }
 
 } // namespace

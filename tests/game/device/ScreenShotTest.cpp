@@ -18,6 +18,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/platform/DataPath.h"
 #include "game/device/ScreenShot.h"
 
 using namespace eng;
@@ -121,7 +122,7 @@ TEST(ScreenShot, SpaceWritesTheFrameOnScreenThenShowsTheBoxForASecond) {
     auto& shot = tool.AddComponent<ScreenShot>();
     shot.SetFolder(dir);
     w.Frames(2);
-    EXPECT_TRUE(fs::is_directory(dir)) << "made at start";
+    EXPECT_FALSE(fs::exists(dir)) << "made for the first screenshot, not at start";
 
     SpaceKey(true);
     w.Frames(1);
@@ -185,6 +186,20 @@ TEST(ScreenShot, ASecondRunInTheSameSecondKeepsTheFirstFile) {
     EXPECT_EQ(Pngs(dir).size(), 2u) << "both pictures kept, no temporary left";
     std::error_code ec;
     EXPECT_EQ(std::distance(fs::directory_iterator(dir, ec), fs::directory_iterator()), 2);
+}
+
+// Without a folder of its own it writes under the data folder, and makes
+// the folder only for a screenshot (never in the working folder).
+TEST(ScreenShot, TheFolderIsUnderTheDataFolderAndMadeOnlyWhenOneIsWritten) {
+    ShotWorld w(false);
+    const std::string data = TempDir("shots-data");
+    DataPath::SetPersistent(data);
+    const bool inWorkingFolder = fs::exists("Assets/ScreenShots");
+    auto& shot = GameObject::Create("ScreenShot").AddComponent<ScreenShot>();
+    w.Frames(3);
+    EXPECT_EQ(shot.GetFolder(), data + "/Assets/ScreenShots");
+    EXPECT_FALSE(fs::exists(shot.GetFolder()));
+    EXPECT_EQ(fs::exists("Assets/ScreenShots"), inWorkingFolder) << "nothing is made in the working folder";
 }
 
 TEST(ScreenShot, FailuresAreReportedInTheLogAndTheBox) {
