@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "game/actors/ActorStageLink.h"
 #include "game/actors/GamePinCtrl.h"
 #include "game/ui/CmnFloatText.h"
@@ -18,8 +19,10 @@ void GamePinAllCtrl::ShowPinFall(eng::Vec3 where) {
 eng::Routine GamePinAllCtrl::ShowPinFalls() {
     co_await eng::EndOfFrame();
     const eng::Vec3 at = m_FallingAt * (1.0f / float(m_FallingPins));
-    ActorStageLink::Get().CreateParticle(ParticleKind::Confetti, at + eng::Vec3{0, 0.5f, 0});
-    CmnFloatText::Create(at + eng::Vec3{0, 1.6f, 0}, "+" + std::to_string(m_FallingPins), {1.0f, 0.85f, 0.25f, 1}, 1.4f);
+    // The food's sparkle, larger: a bright burst that keeps the lane in view (confetti would fill it).
+    if (eng::GameObject* fx = ActorStageLink::Get().CreateParticle(ParticleKind::Glitter, at + eng::Vec3{0, 0.5f, 0}))
+        fx->GetTransform().SetLocalScale(fx->GetTransform().GetLocalScale() * 1.6f);
+    CmnFloatText::Create(at + eng::Vec3{0, 1.6f, 0}, "+" + std::to_string(m_FallingPins), {1.0f, 0.85f, 0.25f, 1}, 1.1f);
     m_FallingPins = 0;
     m_FallingAt = {};
 }

@@ -187,7 +187,8 @@ void MenuTitleOverRay::OnClick_Button_OptionBack() {
 
 void MenuTitleOverRay::OnClick_Button_Vibration() {
     AppCommon::SetIsEnableVibration(!AppCommon::IsEnableVibration());
-    if (AppCommon::IsEnableVibration() && eng::Device::HasVibrator()) AppCommon::SetVibrationLarge();
+    // The device layer gives it where it can vibrate (on the desktop its log line stands in).
+    if (AppCommon::IsEnableVibration()) AppCommon::SetVibrationLarge();
     ShowToggleStates();
 }
 

@@ -64,6 +64,21 @@ if faults:
     sys.exit(1)
 PY
 
+# VIBRATION switched off and on again gives the long buzz, and only then.
+cat > "$dir/vibration.txt" <<'TOUCHES'
+200 down 0.894 0.058
+202 up 0.894 0.058
+220 down 0.5 0.455
+222 up 0.5 0.455
+240 down 0.5 0.455
+242 up 0.5 0.455
+TOUCHES
+"$fitrun" --headless --no-render --seed 1 --frames 300 --data-dir "$dir/data-v" --input "$dir/vibration.txt" \
+  --events "$dir/vibration.jsonl" > "$dir/vibration.log" 2>&1
+buzz="$(grep '"event":"vibrate"' "$dir/vibration.jsonl" || true)"
+[ "$(grep -c '"ms":400' <<< "$buzz")" -eq 1 ] && grep -q '"frame":242' <<< "$buzz" ||
+  { echo "switching vibration on did not give one 400 ms buzz at its tap: $buzz"; exit 1; }
+
 # The options panel: SOUND and VIBRATION off, CLOSE (the touches land on the
 # buttons at 1080x2340); then a run of its own.
 cat > "$dir/mute.txt" <<'TOUCHES'
