@@ -21,6 +21,7 @@ void MainGame::Start() {
 
 void MainGame::Initialize() {
     if (!m_AppCanvas) return;
+    SetSceneShown(true);   // a second showing: the title hid them when it took the screen back
     m_MenuPhase = MenuPhase::Start;
 }
 

@@ -10,14 +10,13 @@ namespace game {
 
 void MainGameCtrl::SetUpScene(bool withLight) {
     const std::string scene = SceneNameOf();
-    if (eng::GameObject* cam = AppCommon::GetRootCanvas(scene, "Main Camera", false)) cam->SetActive(true);
-    if (withLight)
-        if (eng::GameObject* light = AppCommon::GetRootCanvas(scene, "Directional Light", false)) light->SetActive(true);
+    m_SceneCamera = AppCommon::GetRootCanvas(scene, "Main Camera", false);
+    if (withLight) m_SceneLight = AppCommon::GetRootCanvas(scene, "Directional Light", false);
+    m_Root = AppCommon::GetRootCanvas(scene, "Root", false);
+    SetSceneShown(true);
     m_TitleMainCamera = eng::Camera::Main();
     m_AppCanvas = AppCommon::GetRootCanvas(scene, ZeltSys::AppCanvasName, false);
-    m_Root = AppCommon::GetRootCanvas(scene, "Root", false);
     if (eng::GameObject* c = m_AppCanvas.Get()) c->SetActive(true);
-    if (eng::GameObject* r = m_Root.Get()) r->SetActive(true);
     if (eng::GameObject* sys = ZeltSys::GetGoZeltSys()) m_Audio = FindComponentOfType(*sys, "ZeltSimpleAudio");
 }
 
@@ -40,7 +39,13 @@ void MainGameCtrl::Forward(const char* message, const eng::MessageArg& arg) {
     if (eng::Component* ope = m_Operator.Get()) ope->GetGameObject().SendMessage(message, arg);
 }
 
+void MainGameCtrl::SetSceneShown(bool shown) {
+    for (const eng::Handle<eng::GameObject>& h : {m_SceneCamera, m_SceneLight, m_Root})
+        if (eng::GameObject* go = h.Get()) go->SetActive(shown);
+}
+
 void MainGameCtrl::ReturnToTitle() {
+    SetSceneShown(false);
     SetTitleShown(true);
     AppCommon::InitAppCanvas();
     if (eng::GameObject* ctrl = ZeltSys::GetGoZeltSysAppCtrl()) ctrl->SendMessage("Initialize");

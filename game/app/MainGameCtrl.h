@@ -44,17 +44,22 @@ protected:
     virtual const char* OperatorType() const = 0;
     // Activates the scene's named roots and finds the app canvas, the root and the audio manager.
     void SetUpScene(bool withLight);
+    // Shows or hides the scene's camera, light (when it has one shown) and 3D root: a scene
+    // handed back to the title must not go on drawing under it.
+    void SetSceneShown(bool shown);
     // Adds the operator by type name (logged when that type is not registered).
     void AddOperator();
     // Switches the title's camera and low canvas off or back on.
     void SetTitleShown(bool shown);
     // Forwards a button to the operator by message.
     void Forward(const char* message, const eng::MessageArg& arg = {});
-    // Hands the screen back to the title: its camera and low canvas, the
-    // persistent app canvas, the title controller's Initialize.
+    // Hands the screen back to the title: this scene's camera, light and root
+    // hidden; the title's camera and low canvas, the persistent app canvas,
+    // the title controller's Initialize.
     void ReturnToTitle();
 
     eng::Handle<eng::Component> m_Operator;
+    eng::Handle<eng::GameObject> m_SceneCamera, m_SceneLight;
 };
 
 } // namespace game

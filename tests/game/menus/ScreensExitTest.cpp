@@ -168,12 +168,21 @@ TEST_F(ScreensExitTest, ASecondTimedGameStartsAfresh) {
     OpenFromTitle(DbgStartPoint::Screen::MainGame);
     FramesUntil([] { return SlotOf(Slot::MainGame) && SlotOf(Slot::MainGame)->ActiveSelf(); }, 3000);
     ASSERT_NE(SlotOf(Slot::MainGame), nullptr);
+    // The timed game's own roots besides its canvas that are shown (camera, light, the lane with its runner).
+    auto sceneShown = [] {
+        int shown = 0;
+        if (eng::Scene* s = eng::SceneManager::GetSceneByName("MainGame"))
+            for (eng::GameObject* root : s->GetRootGameObjects())
+                if (root->GetName() != "AppCanvas" && root->ActiveSelf()) ++shown;
+        return shown;
+    };
     for (int showing = 1; showing <= 2; ++showing) {
         SCOPED_TRACE("showing " + std::to_string(showing));
         eng::GameObject* canvas = SlotOf(Slot::MainGame);
         GameOperator* ope = canvas->GetComponent<GameOperator>();
         ASSERT_NE(ope, nullptr);
         FramesUntil([&] { return ope->IsGame(); });
+        EXPECT_EQ(sceneShown(), 2) << "camera and lane shown (the timed game keeps its light off)";
         EXPECT_EQ(TextOf("Image_Time_BG"), "1 : 00") << "a full minute";
         ope->DebugSetEnd();
         Frames(1);
@@ -186,6 +195,7 @@ TEST_F(ScreensExitTest, ASecondTimedGameStartsAfresh) {
             EXPECT_NEAR(back, 60, 3);
         }
         EXPECT_TRUE(ZeltSys::GetGoZeltSysAppCanvas()->ActiveSelf()) << "the title is back";
+        EXPECT_EQ(sceneShown(), 0) << "the timed game's camera and lane do not go on drawing under the title";
         if (showing == 1) Click("Button_Start");
         Frames(2);
         if (showing == 1) {
