@@ -93,6 +93,10 @@ void MenuTitle::Initialize() {
     MenuScreen::SetActive(m_BackGroundCanvas, true);
     MenuScreen::SetActive(m_Root, true);
     m_IsOtherScreenShown = false;
+    // A screen handed back (after start-up): the result screen unloads the
+    // timed game's scene, which START needs; it is loaded again.
+    if (m_MenuPhase == MenuPhase::Start)
+        if (AppCommon* c = Common()) c->EnsureSceneLoaded(Slot::MainGame);
 }
 
 void MenuTitle::Update() {
@@ -118,10 +122,14 @@ bool MenuTitle::OpenDebugStartPoint() {
     eng::GameObject* canvas = wanted == Screen::None ? nullptr : SlotCanvas(slot);
     if (!canvas) return false;
     DbgStartPoint::Take();
-    m_IsMainGameTestTransition = true;   // the debug menu asked for this screen instead of the game
+    // Opened in place of the hand-over, which waits while the screen is shown
+    // (m_IsOtherScreenShown) and follows once it hands back (Initialize).
     switch (wanted) {
     case Screen::MainGame: OpenTimedGame(canvas); break;
-    case Screen::MenuSkin: StartRoutine(ChangeMenuSkin()); break;
+    case Screen::MenuSkin:
+        m_IsOtherScreenShown = true;
+        StartRoutine(ChangeMenuSkin());
+        break;
     case Screen::MenuResult:
         m_IsOtherScreenShown = true;
         MenuScreen::SetActive(m_AppCanvas, false);

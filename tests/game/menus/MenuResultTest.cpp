@@ -219,6 +219,32 @@ TEST_F(MenuResultTest, OpenedByAStageItCountsTheCoinsUpAndHandsBack) {
     }
 }
 
+TEST_F(MenuResultTest, AfterTheResultTheTitleHandsOverAndItsStartWorksAgain) {
+    StandIn("MainGame");
+    StandIn("MainGameTest");
+    DbgStartPoint::Request(DbgStartPoint::Screen::MenuResult);
+    eng::SceneManager::LoadScene("MenuTitle");
+    FramesUntil([] { return Result() && Result()->GetMenuPhase() >= MenuResult::MenuPhase::ExpAdd; }, 3000);
+    ASSERT_NE(Result(), nullptr);
+    auto probe = [](Slot no) {
+        eng::GameObject* c = SlotOf(no);
+        return c ? c->GetComponent<menustest::SlotProbe>() : nullptr;
+    };
+    ASSERT_NE(probe(Slot::MainGameTest), nullptr);
+    EXPECT_EQ(probe(Slot::MainGameTest)->m_Initialized, 0) << "no hand-over while the result shows";
+    FramesUntil([] { return SlotOf(Slot::MainGame) == nullptr; }, 60);
+    EXPECT_EQ(SlotOf(Slot::MainGame), nullptr) << "the result unloads the timed game";
+    PressNextWhenShown();
+    FinishReturn();
+    FramesUntil([&] { return probe(Slot::MainGameTest)->m_Initialized > 0 && probe(Slot::MainGame); }, 600);
+    EXPECT_EQ(probe(Slot::MainGameTest)->m_Initialized, 1) << "the hand-over to the game comes after the result";
+    ASSERT_NE(probe(Slot::MainGame), nullptr) << "the timed game's scene is loaded again";
+    eng::GameObject* ctrl = ZeltSys::GetGoZeltSysAppCtrl();
+    ASSERT_NE(ctrl, nullptr);
+    ctrl->GetComponent<MenuTitle>()->OnClick_Button_Start();
+    EXPECT_EQ(probe(Slot::MainGame)->m_Initialized, 1) << "START opens the timed game again";
+}
+
 TEST_F(MenuResultTest, EarlyPressesOfTheTitleButtonAreIgnored) {
     MenuResult& result = OpenResult();
     ASSERT_EQ(result.GetMenuPhase(), MenuResult::MenuPhase::ExpAdd);
