@@ -79,6 +79,11 @@ TEST_F(BootFlow, TheBootSceneReachesTheTitleUnderTheLoadingTransition) {
     }
     EXPECT_EQ(ZeltSys::m_SceneNameList, (std::vector<std::string>{"DbgMainMenu", "MenuTitle"}));
     EXPECT_EQ(m_Log.Errors(), 0) << m_Log.Text();
+    // The cover rising at frames 121-135 is drawn over the indicator (later in
+    // its canvas), so the screen whitens over "Loading" instead of jumping to white.
+    TransitionProc* p = TransitionSys::m_Proc.Get();
+    ASSERT_TRUE(p && p->m_Loading.Get());
+    EXPECT_GT(p->GetTransform().GetSiblingIndex(), p->m_Loading.Get()->GetTransform().GetSiblingIndex());
 }
 
 TEST_F(BootFlow, TheRootHasItsSixComponentsInOrderAndTheUiLayerItsNamedParts) {
