@@ -53,6 +53,11 @@ void MenuTitle::Start() { StartRoutine(StartUp()); }
 eng::Routine MenuTitle::StartUp() {
     if (eng::GameObject* low = MenuScreen::Find(Screen, "LowCanvas"))
         AppCommon::SetLowCanvas(MenuScreen::Get<eng::Canvas>(Screen, low));
+    // The panels are found (they must be active for that) and hidden before
+    // the preparation step's frame is drawn, so none of them shows for a frame.
+    for (int i = 0; i < GoNoMax; ++i) m_Gos[std::size_t(i)] = MenuScreen::Find(Screen, GoNames[i]);
+    for (GoNo no : {Debug, OptionBack, Option, ConnectionError, DialogCredit, Debug_StageNoSelect})
+        MenuScreen::SetActive(m_Gos[no], false);
     co_await PreZeltSys(MenuName, false);
     MenuScreen::SetDebugTitle(MenuName);
     // A screen that left with a fade-out (privacy policy, debug menu) leaves
@@ -69,13 +74,9 @@ eng::Routine MenuTitle::StartUp() {
     m_Root = MenuScreen::Find(Screen, "Root");
     GameParticleGenerator::Setup();
 
-    for (int i = 0; i < GoNoMax; ++i) m_Gos[std::size_t(i)] = MenuScreen::Find(Screen, GoNames[i]);
     m_Texts.clear();
     m_Texts.emplace_back(MenuScreen::Get<eng::Text>(Screen, eng::GameObject::ChildAt(Screen, m_Gos[Debug_StageNoSelect].Get(), "Text")));
-
-    for (GoNo no : {Debug, OptionBack, Option, ConnectionError, DialogCredit}) MenuScreen::SetActive(m_Gos[no], false);
     MenuScreen::SetActive(m_Gos[Image_VibrationOff], !AppCommon::m_IsEnableVibration);
-    MenuScreen::SetActive(m_Gos[Debug_StageNoSelect], false);
 
     Initialize();
     if (AppCommon* c = Common()) {

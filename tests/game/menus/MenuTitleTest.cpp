@@ -36,6 +36,18 @@ protected:
     static bool TitleShown() { return ZeltSys::GetGoZeltSysAppCanvas() && ZeltSys::GetGoZeltSysAppCanvas()->ActiveSelf(); }
 };
 
+TEST_F(MenuTitleTest, StartedDirectlyItShowsNoPanelInAnyFrame) {
+    for (const char* s : {"MainGame", "MainGameTest", "MenuResult"}) NoSlotScene(s);
+    eng::SceneManager::LoadScene("MenuTitle");
+    for (int frame = 1; frame <= 5; ++frame) {
+        Frames(1);   // each frame is drawn as it ends
+        for (const char* panel : {"Option", "Button_OptionBack", "ConnectionError", "Daialog_Credit", "Debug", "DebugStageSelect"})
+            EXPECT_FALSE(Shown(panel)) << panel << " shown at the end of frame " << frame;
+    }
+    ASSERT_NE(Title(), nullptr);
+    EXPECT_EQ(m_Log.Text().find("MenuTitle: "), std::string::npos) << "every object was still found\n" << m_Log.Text();
+}
+
 TEST_F(MenuTitleTest, HandsOverOnceInTheFrameTheMainGameArrives) {
     StandIn("MainGameTest");
     NoSlotScene("MainGame");
