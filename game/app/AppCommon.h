@@ -74,6 +74,11 @@ public:
     static constexpr std::int64_t VibrateAndroidLargeMilliSeconds = 400;
     static constexpr std::int64_t VibrateAndroidSmallMilliSeconds = 40;
 
+    // The web pages of the terms of use and the privacy policy: one setting
+    // for every screen that links them (title, title overlay, privacy screen).
+    static inline std::string URL_TermsOfUse = "https://fitrun.example.com/terms";
+    static inline std::string URL_PricacyPolicy = "https://fitrun.example.com/privacy";
+
     static inline int m_GameScore = 0;
     static inline int m_StageNo = 0;   // zero-based; not saved
     // What the last result screen paid out; read by the run report and the bot.

@@ -31,9 +31,7 @@ eng::GameObject* SlotCanvas(Slot no) {
 } // namespace
 
 void MenuTitle::Describe(eng::TypeBuilder<MenuTitle>& t) {
-    t.Setting("URL_TermsOfUse", &MenuTitle::URL_TermsOfUse)
-        .Setting("URL_PricacyPolicy", &MenuTitle::URL_PricacyPolicy)
-        .Message("Initialize", &MenuTitle::Initialize)
+    t.Message("Initialize", &MenuTitle::Initialize)
         .Message("OnClick_Button_Option", &MenuTitle::OnClick_Button_Option)
         .Message("OnClick_Button_OptionBack", &MenuTitle::OnClick_Button_OptionBack)
         .Message("OnClick_Button_Vibration", &MenuTitle::OnClick_Button_Vibration)
@@ -56,6 +54,7 @@ eng::Routine MenuTitle::StartUp() {
     // The panels are found (they must be active for that) and hidden before
     // the preparation step's frame is drawn, so none of them shows for a frame.
     for (int i = 0; i < GoNoMax; ++i) m_Gos[std::size_t(i)] = MenuScreen::Find(Screen, GoNames[i]);
+    m_ErrorDialog.Bind(m_Gos[ConnectionError].Get());
     for (GoNo no : {Debug, OptionBack, Option, ConnectionError, DialogCredit, Debug_StageNoSelect})
         MenuScreen::SetActive(m_Gos[no], false);
     co_await PreZeltSys(MenuName, false);
@@ -227,6 +226,11 @@ void MenuTitle::NoteFilledSlots() {
 }
 
 void MenuTitle::SetConnectionError() {
+    m_ErrorDialog.SayNoConnection();
+    ShowErrorDialog();
+}
+
+void MenuTitle::ShowErrorDialog() {
     MenuScreen::SetActive(m_Gos[OptionBack], true);
     MenuScreen::SetActive(m_Gos[ConnectionError], true);
 }
@@ -258,9 +262,13 @@ void MenuTitle::OnClick_Button_Vibration() {
     MenuScreen::SetActive(m_Gos[Image_VibrationOff], !AppCommon::m_IsEnableVibration);
 }
 
-void MenuTitle::OnClick_Button_TermsOfUse() { eng::Device::OpenUrl(URL_TermsOfUse); }
+void MenuTitle::OnClick_Button_TermsOfUse() {
+    if (!m_ErrorDialog.OpenWebPage(AppCommon::URL_TermsOfUse)) ShowErrorDialog();
+}
 
-void MenuTitle::OnClick_Button_PrivacyPolicy() { eng::Device::OpenUrl(URL_PricacyPolicy); }
+void MenuTitle::OnClick_Button_PrivacyPolicy() {
+    if (!m_ErrorDialog.OpenWebPage(AppCommon::URL_PricacyPolicy)) ShowErrorDialog();
+}
 
 void MenuTitle::OnClick_Button_Skins() {
     if (!AppCommon::IsInternetReachable()) {

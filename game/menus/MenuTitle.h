@@ -14,6 +14,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "game/app/ZeltSceneCtrl.h"
+#include "game/menus/ErrorDialog.h"
 
 namespace eng {
 class Text;
@@ -36,9 +37,6 @@ public:
     static inline const std::string MenuName = "タイトル画面";
 
     static void Describe(eng::TypeBuilder<MenuTitle>& t);
-
-    std::string URL_TermsOfUse;
-    std::string URL_PricacyPolicy;
 
     // Shows the title light, background canvas and 3D root and sets the debug
     // title; screens call it when they hand the display back.
@@ -71,6 +69,8 @@ private:
     eng::Routine TransitionDebug();
     eng::Routine ChangeMenuSkin();
     void SetConnectionError();
+    // The connection-error dialog with its back button (no connection, or a link that failed).
+    void ShowErrorDialog();
     // Opens the screen the debug menu asked for once its slot is filled; true when it did.
     bool OpenDebugStartPoint();
     void OpenTimedGame(eng::GameObject* canvas);
@@ -83,6 +83,7 @@ private:
     eng::Handle<ZeltSimpleAudio> m_Audio;
     std::vector<eng::Handle<eng::Text>> m_Texts;
     std::array<eng::Handle<eng::GameObject>, GoNoMax> m_Gos;
+    ErrorDialog m_ErrorDialog;
     eng::Handle<eng::GameObject> m_TitleLight;
     eng::Handle<eng::GameObject> m_AppCanvas;
     eng::Handle<eng::GameObject> m_BackGroundCanvas;

@@ -24,9 +24,7 @@
 namespace game {
 
 void MenuTitleOverRay::Describe(eng::TypeBuilder<MenuTitleOverRay>& t) {
-    t.Setting("URL_TermsOfUse", &MenuTitleOverRay::URL_TermsOfUse)
-        .Setting("URL_PricacyPolicy", &MenuTitleOverRay::URL_PricacyPolicy)
-        .Message("SetReturnScene", &MenuTitleOverRay::BindOperator)
+    t.Message("SetReturnScene", &MenuTitleOverRay::BindOperator)
         .Message("SetUpdateInfo", &MenuTitleOverRay::SetUpdateInfo)
         .Message("OnClick_Button_Option", &MenuTitleOverRay::OnClick_Button_Option)
         .Message("OnClick_Button_OptionBack", &MenuTitleOverRay::OnClick_Button_OptionBack)
@@ -77,6 +75,7 @@ void MenuTitleOverRay::Start() {
     m_Texts.emplace_back(stageNo ? stageNo->GetComponent<eng::Text>() : nullptr);
     if (!m_Texts[StageNo]) eng::Log::Error("title overlay: no text \"Text_StageNo\"");
 
+    m_ErrorDialog.Bind(m_Gos[std::size_t(ConnectionError)].Get());
     for (GoNo no : {Debug, OptionBack, Option, ConnectionError, DialogCredit}) Show(no, false);
     ShowToggleStates();
     Show(Debug_StageNoSelect, false);
@@ -199,10 +198,19 @@ void MenuTitleOverRay::OnClick_Button_Sound() {
     ShowToggleStates();
 }
 
-void MenuTitleOverRay::OnClick_Button_TermsOfUse() { eng::Device::OpenUrl(URL_TermsOfUse); }
-void MenuTitleOverRay::OnClick_Button_PrivacyPolicy() { eng::Device::OpenUrl(URL_PricacyPolicy); }
+void MenuTitleOverRay::OnClick_Button_TermsOfUse() {
+    if (!m_ErrorDialog.OpenWebPage(AppCommon::URL_TermsOfUse)) ShowErrorDialog();
+}
+void MenuTitleOverRay::OnClick_Button_PrivacyPolicy() {
+    if (!m_ErrorDialog.OpenWebPage(AppCommon::URL_PricacyPolicy)) ShowErrorDialog();
+}
 
 void MenuTitleOverRay::SetConnectionError() {
+    m_ErrorDialog.SayNoConnection();
+    ShowErrorDialog();
+}
+
+void MenuTitleOverRay::ShowErrorDialog() {
     Show(OptionBack, true);
     Show(ConnectionError, true);
 }

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "game/menus/ErrorDialog.h"
 
 namespace eng {
 class GameObject;
@@ -61,9 +62,6 @@ public:
     void Start() override;
     void Update() override;
 
-    std::string URL_TermsOfUse;
-    std::string URL_PricacyPolicy;
-
 private:
     void BindOperator(const eng::MessageArg& arg);
     eng::Routine ChangeMenuSkin();
@@ -71,6 +69,8 @@ private:
     // Each toggle's ON and OFF badges show its setting.
     void ShowToggleStates() const;
     void PulseTapToStart();
+    // The connection-error dialog with its back button (no connection, or a link that failed).
+    void ShowErrorDialog();
     bool IsShown(GoNo no) const;
     void Show(GoNo no, bool on) const;
     // A touch that begins on an interactive element of the overlay.
@@ -79,6 +79,7 @@ private:
     MenuPhase m_MenuPhase = None;
     std::vector<eng::Handle<eng::Text>> m_Texts;
     std::vector<eng::Handle<eng::GameObject>> m_Gos;
+    ErrorDialog m_ErrorDialog;
     eng::Handle<eng::GameObject> m_AppCanvas;
     eng::Handle<MainGameTestOpe> m_Ope;
     bool m_IsSkinShown = false;   // the skin screen is open over the overlay (no start touch)

@@ -15,9 +15,7 @@ constexpr const char* Screen = "PrivacyPolicy";
 }
 
 void PrivacyPolicy::Describe(eng::TypeBuilder<PrivacyPolicy>& t) {
-    t.Setting("URL_TermsOfUse", &PrivacyPolicy::URL_TermsOfUse)
-        .Setting("URL_PricacyPolicy", &PrivacyPolicy::URL_PricacyPolicy)
-        .Message("OnClick_Button_TermsOfUse", &PrivacyPolicy::OnClick_Button_TermsOfUse)
+    t.Message("OnClick_Button_TermsOfUse", &PrivacyPolicy::OnClick_Button_TermsOfUse)
         .Message("OnClick_Button_PrivacyPolicy", &PrivacyPolicy::OnClick_Button_PrivacyPolicy)
         .Message("OnClick_Button_AgreeAndAccept", &PrivacyPolicy::OnClick_Button_AgreeAndAccept)
         .Message("OnClick_Button_ConnectionErrorBack", &PrivacyPolicy::OnClick_Button_ConnectionErrorBack);
@@ -35,6 +33,7 @@ eng::Routine PrivacyPolicy::StartUp() {
     co_await GD_Text::Load();
     if (!GD_Text::IsLoaded()) MenuScreen::Report(Screen, "the text table is empty; the screen shows its own texts");
     else WriteTexts();
+    m_ErrorDialog.Bind(m_Gos[ConnectionError].Get());
     MenuScreen::SetActive(m_Gos[ConnectionErrorBack], false);
     MenuScreen::SetActive(m_Gos[ConnectionError], false);
     // m_SelectNo starts as None and is not reset here: an agreement given
@@ -80,15 +79,24 @@ void PrivacyPolicy::Update() {
     }
 }
 
-void PrivacyPolicy::OnClick_Button_TermsOfUse() { eng::Device::OpenUrl(URL_TermsOfUse); }
+void PrivacyPolicy::OnClick_Button_TermsOfUse() {
+    if (!m_ErrorDialog.OpenWebPage(AppCommon::URL_TermsOfUse)) ShowErrorView();
+}
 
-void PrivacyPolicy::OnClick_Button_PrivacyPolicy() { eng::Device::OpenUrl(URL_PricacyPolicy); }
+void PrivacyPolicy::OnClick_Button_PrivacyPolicy() {
+    if (!m_ErrorDialog.OpenWebPage(AppCommon::URL_PricacyPolicy)) ShowErrorView();
+}
+
+void PrivacyPolicy::ShowErrorView() {
+    MenuScreen::SetActive(m_Gos[ConnectionErrorBack], true);
+    MenuScreen::SetActive(m_Gos[ConnectionError], true);
+    for (GoNo no : {Title, Window, Button}) MenuScreen::SetActive(m_Gos[no], false);
+}
 
 void PrivacyPolicy::OnClick_Button_AgreeAndAccept() {
     if (!AppCommon::IsInternetReachable()) {
-        MenuScreen::SetActive(m_Gos[ConnectionErrorBack], true);
-        MenuScreen::SetActive(m_Gos[ConnectionError], true);
-        for (GoNo no : {Title, Window, Button}) MenuScreen::SetActive(m_Gos[no], false);
+        m_ErrorDialog.SayNoConnection();
+        ShowErrorView();
         return;
     }
     AppCommon::m_IsAgreeAndAccept = true;

@@ -12,6 +12,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "game/app/ZeltSceneCtrl.h"
+#include "game/menus/ErrorDialog.h"
 
 namespace game {
 
@@ -30,9 +31,6 @@ public:
 
     static void Describe(eng::TypeBuilder<PrivacyPolicy>& t);
 
-    std::string URL_TermsOfUse;
-    std::string URL_PricacyPolicy;
-
     void OnClick_Button_TermsOfUse();
     void OnClick_Button_PrivacyPolicy();
     void OnClick_Button_AgreeAndAccept();
@@ -46,6 +44,8 @@ public:
     void Update() override;
 
 private:
+    // The connection-error view in place of the policy (no connection, or a link that failed).
+    void ShowErrorView();
     eng::Routine StartUp();
     void WriteTexts();
 
@@ -54,6 +54,7 @@ private:
     eng::Handle<ZeltSimpleAudio> m_Audio;
     eng::Handle<eng::GameObject> m_AppCanvas;
     std::array<eng::Handle<eng::GameObject>, GoNoMax> m_Gos;
+    ErrorDialog m_ErrorDialog;
 };
 
 } // namespace game

@@ -464,8 +464,7 @@ def title_overlay():
         obj("AppCanvas", components=[
             {"type": "Canvas", "m_SortingOrder": 20},
             {"type": "CanvasScaler", "m_ReferenceResolution": [1080, 1920], "m_MatchWidthOrHeight": 0},
-            {"type": "MenuTitleOverRay", "URL_TermsOfUse": "https://fitrun.example/terms",
-             "URL_PricacyPolicy": "https://fitrun.example/privacy"},
+            {"type": "MenuTitleOverRay"},
         ], children=[
             ui("Logo", rect((0.5, 1), pivot=(0.5, 1), pos=(0, -260), size=(1000, 260)), [], [
                 ui("Text", rect((0, 0), (1, 1), size=(0, 0)), [text("FIT RUN", 170, "#FF5C8A"), *outline("#5B4F86", "#FFFFFF")])]),

@@ -57,7 +57,9 @@ public:
 };
 
 class MenusWorld : public ::testing::Test {
-protected:
+public:
+    eng::LogCapture& Log() { return m_Log; }
+
     void SetUp() override {
         eng::Log::SetQuiet(std::getenv("MENUS_TEST_LOG") == nullptr);
         eng::InitAssets();

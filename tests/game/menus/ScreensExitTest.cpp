@@ -10,6 +10,7 @@
 #include "game/app/EventLog.h"
 #include "game/save/GameSettings.h"
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include "tests/game/menus/MenusWorld.h"
 
@@ -162,6 +163,43 @@ TEST_F(ScreensExitTest, TheShopSellsForCoinsAndWearsWhatIsOwned) {
     GameSettings::ResetForTesting();
     EXPECT_EQ(GameSettings::Instance().m_OwnedSkins, 1 | (1 << 2));
     EXPECT_EQ(GameSettings::Instance().m_SkinNo, 0);
+}
+
+// The terms-of-use link of the screen in `scene`: the one setting's address
+// opens; a refused one is said in the screen's dialog, naming the page.
+void CheckTermsLink(menustest::MenusWorld& w, const char* scene, std::function<void()> showLinks) {
+    const std::string saved = AppCommon::URL_TermsOfUse;
+    eng::SceneManager::LoadScene(scene);
+    w.FramesUntil([] { return eng::GameObject::Find("AppControl") != nullptr; }, 900);
+    w.Frames(30);
+    showLinks();
+    w.FramesUntil([&w] { return w.Shown("Button_TermsOfUse") && !w.Shown("ConnectionError"); }, 900);
+    for (const char* url : {"https://fitrun.example.com/terms", "ftp://fitrun.example.com/terms"}) {
+        SCOPED_TRACE(std::string(scene) + " " + url);
+        const bool opens = std::string(url).rfind("https", 0) == 0;
+        AppCommon::URL_TermsOfUse = url;
+        ASSERT_TRUE(w.Shown("Button_TermsOfUse"));
+        EXPECT_FALSE(w.Shown("ConnectionError"));
+        w.Log().Clear();
+        w.Click("Button_TermsOfUse");
+        EXPECT_EQ(w.Log().Contains(std::string("open URL ") + url), opens) << w.Log().Text();
+        EXPECT_EQ(w.Shown("ConnectionError"), !opens) << "a failed link is said on screen";
+        if (opens) continue;
+        bool named = false;
+        for (eng::Text* t : eng::GameObject::Find("ConnectionError")->GetComponentsInChildren<eng::Text>(true))
+            named = named || t->GetText() == std::string("The page could not be opened:\n") + url;
+        EXPECT_TRUE(named) << "the dialog names the page";
+    }
+    AppCommon::URL_TermsOfUse = saved;
+}
+
+TEST_F(ScreensExitTest, TheTitlesLinksOpenTheOneAddressAndAFailedOneIsSaidOnScreen) {
+    for (const char* s : {"MainGame", "MainGameTest", "MenuResult"}) NoSlotScene(s);
+    CheckTermsLink(*this, "MenuTitle", [] { eng::GameObject::Find("AppControl")->GetComponent<MenuTitle>()->OnClick_Button_Option(); });
+}
+
+TEST_F(ScreensExitTest, ThePrivacyScreensLinksOpenTheOneAddressAndAFailedOneIsSaidOnScreen) {
+    CheckTermsLink(*this, "PrivacyPolicy", [] {});
 }
 
 TEST_F(ScreensExitTest, ASecondTimedGameStartsAfresh) {

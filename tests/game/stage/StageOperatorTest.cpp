@@ -282,6 +282,28 @@ TEST_F(StageRun, TheOverlaysSkinButtonOpensTheShopAndSheWearsWhatWasBought) {
     EXPECT_EQ(bodyMesh(), game::RunnerSkins::MeshPath(1, 0));
 }
 
+TEST_F(StageRun, TheOverlaysLinksOpenTheOneAddressAndAFailedOneIsSaidOnScreen) {
+    LoadStage();
+    game::MenuTitleOverRay* title = eng::ComponentCast<game::MenuTitleOverRay>(game::MainGameTestStaticInfo::GetTitle());
+    ASSERT_TRUE(title);
+    const std::string saved = AppCommon::URL_PricacyPolicy;
+    eng::Transform* dialog = title->GetGameObject().GetTransform().Find("ConnectionError");
+    ASSERT_TRUE(dialog);
+    eng::LogCapture log;
+    title->OnClick_Button_Option();
+    title->OnClick_Button_PrivacyPolicy();
+    EXPECT_TRUE(log.Contains("open URL https://fitrun.example.com/privacy")) << "the title's and privacy screen's address";
+    EXPECT_FALSE(dialog->GetGameObject().ActiveSelf());
+    AppCommon::URL_PricacyPolicy = "mailto:privacy";
+    title->OnClick_Button_PrivacyPolicy();
+    EXPECT_TRUE(dialog->GetGameObject().ActiveSelf()) << "a failed link is said on screen";
+    eng::Text* body = dialog->GetGameObject().GetComponentInChildren<eng::Text>(true);
+    ASSERT_TRUE(body);
+    EXPECT_EQ(body->GetText(), "The page could not be opened:\nmailto:privacy");
+    title->OnClick_Button_OptionBack();
+    AppCommon::URL_PricacyPolicy = saved;
+}
+
 TEST_F(StageRun, TheOptionsPanelSavesVibrationOnlyWhenItChanged) {
     LoadStage();
     game::MenuTitleOverRay* title = eng::ComponentCast<game::MenuTitleOverRay>(game::MainGameTestStaticInfo::GetTitle());
