@@ -98,7 +98,12 @@ bool Platform::OpenVideo(const PlatformOptions& o, bool offscreen) {
     g_GlAlive = true;
     m_Mode = offscreen ? PlatformMode::Offscreen : PlatformMode::Window;
     UpdateWindowMetrics();
-    Log::Info("platform: ", offscreen ? "offscreen" : "window", " ", o.width, "x", o.height, ", ",
+    // What opened: a window scaled to fit the display says its own size beside the frame's.
+    std::string size = std::to_string(o.width) + "x" + std::to_string(o.height);
+    if (!offscreen && (m_WindowPixelsW != o.width || m_WindowPixelsH != o.height))
+        size = std::to_string(m_WindowPixelsW) + "x" + std::to_string(m_WindowPixelsH) + " (the frame " + size +
+               ", scaled to fit the display)";
+    Log::Info("platform: ", offscreen ? "offscreen" : "window", " ", size, ", ",
               reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ",
               reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;

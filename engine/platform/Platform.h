@@ -32,6 +32,10 @@ public:
     // Frame size in pixels (the --size drawable size, also in --no-render).
     int FrameWidth() const { return m_FrameWidth; }
     int FrameHeight() const { return m_FrameHeight; }
+    // The window's drawable size in pixels (the frame's size offscreen or without GL): a
+    // window larger than the display is opened scaled down, the frame keeping its size.
+    int WindowPixelsWidth() const { return m_WindowPixelsW; }
+    int WindowPixelsHeight() const { return m_WindowPixelsH; }
     // Makes the GL context current (after another library changed it).
     void MakeCurrent();
     // Shows a finished frame: blits the framebuffer `fbo` (FrameWidth x

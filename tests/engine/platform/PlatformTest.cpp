@@ -81,6 +81,24 @@ TEST(Device, DesktopNotificationIsShownWhenDue) {
     EXPECT_EQ(Notifications::PendingCount(), 0);
 }
 
+TEST(Platform, AWindowScaledToFitTheDisplaySaysTheSizeItOpenedAt) {
+    PlatformOptions o;
+    o.headless = false;   // a window (SDL's offscreen video driver under the tests)
+    o.width = 1080;
+    o.height = 2340;
+    LogCapture log;
+    auto p = Platform::Create(o);
+    if (p->Mode() != PlatformMode::Window) GTEST_SKIP() << "no window on this machine";
+    EXPECT_EQ(p->FrameWidth(), 1080) << "the frame keeps its size";
+    const std::string opened = std::to_string(p->WindowPixelsWidth()) + "x" + std::to_string(p->WindowPixelsHeight());
+    if (opened == "1080x2340") {
+        EXPECT_TRUE(log.Contains("platform: window 1080x2340,")) << log.Text();
+    } else {
+        EXPECT_TRUE(log.Contains("platform: window " + opened + " (the frame 1080x2340, scaled to fit the display)"))
+            << log.Text();
+    }
+}
+
 TEST(Platform, ModesFromOptions) {
     {
         PlatformOptions o;
