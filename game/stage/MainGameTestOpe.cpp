@@ -421,6 +421,8 @@ void MainGameTestOpe::SetEnd() {
         // so the next stage plays as it would have without the screen.
         m_TimeScaleBeforeResult = eng::Time::GetTimeScale();
         eng::Time::SetTimeScale(0);
+        // The title's music under the result screen, on into the title that follows it.
+        game::stageshell::PlayMusic(game::SoundId::TitleMusic);
         for (GoNo no : {GoNo::PinText, GoNo::ClearGradeText, GoNo::StageProgress}) SetGoActive(no, false);
         return;
     }

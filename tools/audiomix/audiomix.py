@@ -3,9 +3,11 @@
 a headless run (which has no sound device) and to check the mix.
 
     tools/audiomix/audiomix.py EVENTS.jsonl OUT.wav [--table AudioData.json] [--assets DIR]
-                               [--from SECONDS] [--to SECONDS]
+                               [--fps F] [--from SECONDS] [--to SECONDS]
 
-Each `sound` event starts its clip at the event's game time; the clip of an id
+Each `sound` event starts its clip at its frame's real time (frame / --fps, the
+run's fixed frame rate, default 60: sound plays on real time, also while the
+game's clock stands still behind the result screen); the clip of an id
 is the one the audio table names (the importer's output, by default
 build/release/generated-assets/_GameData/AudioData.json, else the debug
 build's), read from assets/<FilePath_JP>.wav. Music loops until the next music
@@ -74,6 +76,7 @@ def main():
     ap.add_argument("out")
     ap.add_argument("--table")
     ap.add_argument("--assets", default=os.path.join(ROOT, "assets"))
+    ap.add_argument("--fps", type=float, default=60.0)
     ap.add_argument("--from", dest="start", type=float, default=0.0)
     ap.add_argument("--to", dest="end", type=float)
     args = ap.parse_args()
@@ -93,10 +96,12 @@ def main():
     events = []
     for n, line in enumerate(open(args.events, encoding="utf-8"), 1):
         try:
-            events.append(json.loads(line))
-        except ValueError as e:
-            print("%s:%d: %s" % (args.events, n, e), file=sys.stderr)
+            e = json.loads(line)
+        except ValueError as err:
+            print("%s:%d: %s" % (args.events, n, err), file=sys.stderr)
             return 2
+        e["time"] = e["frame"] / args.fps   # real time, not the game's clock
+        events.append(e)
     sounds = [e for e in events if e["event"] == "sound" and e["time"] >= args.start
               and (args.end is None or e["time"] <= args.end)]
     if not sounds:

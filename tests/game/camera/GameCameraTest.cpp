@@ -104,6 +104,23 @@ TEST_F(CameraWorld, DistanceAndPitchTweens) {
     EXPECT_FLOAT_EQ(cam.GetRotX(), 80);
 }
 
+TEST_F(CameraWorld, APunchClosesInAndComesBackButNeverDisturbsAnotherDistanceTween) {
+    GameCameraController& cam = MakeCamera();
+    Step();
+    cam.SetPunch(0.6f, 0.25f);
+    Step(4);   // about 0.07 s: at its deepest
+    EXPECT_LT(cam.GetDist(), 12 - 0.4f);
+    Step(20);
+    EXPECT_NEAR(cam.GetDist(), 12, 1e-3f) << "back where it was";
+
+    // During a pull-back the punch is skipped: the pull-back ends where it was going.
+    cam.SetChangeDist(16, 0.5f);
+    Step(3);
+    cam.SetPunch(0.6f, 0.25f);
+    Step(40);
+    EXPECT_NEAR(cam.GetDist(), 16, 1e-3f);
+}
+
 TEST_F(CameraWorld, TheVictoryCloseUpWinsOverTheGoalPullBackAndItsStop) {
     GameCameraController& cam = MakeCamera();
     Step();
