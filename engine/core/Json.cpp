@@ -290,9 +290,51 @@ bool IsValidUtf8(std::string_view s) {
 
 namespace {
 
+// The number of direct children of every array and object of a JSON text,
+// in the order they open (a lenient count: a malformed text only gets wrong
+// sizes, which the parser then refuses anyway).
+std::vector<std::uint32_t> CountChildren(std::string_view t) {
+    std::vector<std::uint32_t> counts;
+    struct Open {
+        std::size_t at;
+        bool any;   // a child has begun since the last comma
+    };
+    std::vector<Open> open;
+    auto child = [&] {
+        if (!open.empty() && !open.back().any) {
+            open.back().any = true;
+            ++counts[open.back().at];
+        }
+    };
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        const char c = t[i];
+        switch (c) {
+        case ' ': case '\t': case '\n': case '\r': case ':': break;
+        case '"':
+            child();
+            for (++i; i < t.size() && t[i] != '"'; ++i)
+                if (t[i] == '\\') ++i;
+            break;
+        case '[': case '{':
+            child();
+            open.push_back({counts.size(), false});
+            counts.push_back(0);
+            break;
+        case ']': case '}':
+            if (!open.empty()) open.pop_back();
+            break;
+        case ',':
+            if (!open.empty()) open.back().any = false;
+            break;
+        default: child(); break;
+        }
+    }
+    return counts;
+}
+
 class Parser {
 public:
-    explicit Parser(std::string_view t) : m_Text(t) {}
+    explicit Parser(std::string_view t) : m_Text(t), m_Counts(CountChildren(t)) {}
 
     bool Run(Json& out, JsonError* err) {
         SkipWs();
@@ -352,39 +394,38 @@ private:
             return Fail(std::string("unexpected character '") + c + "'");
         }
     }
-    // Arrays and objects collect their items in a scratch list kept per
-    // nesting level and reused, then take an exactly sized copy: a document
-    // holds no growth slack.
+    // Arrays and objects are allocated once, at the size the counting pass
+    // found, and filled in place: a document holds no growth slack, and the
+    // parse never holds a second copy of a long array.
+    std::size_t NextCount() {
+        return m_NextCount < m_Counts.size() ? m_Counts[m_NextCount++] : 0;
+    }
     bool ArrayValue(Json& out, int depth) {
         ++m_Pos;
         out = Json::MakeArray();
+        Json::Array& items = out.Items();
+        items.reserve(NextCount());
         SkipWs();
         if (m_Pos < m_Text.size() && m_Text[m_Pos] == ']') { ++m_Pos; return true; }
-        Scratch& scratch = ScratchAt(depth);
-        const std::size_t first = scratch.items.size();
         for (;;) {
             SkipWs();
-            scratch.items.emplace_back();
-            if (!Value(scratch.items.back(), depth + 1)) return false;
+            items.emplace_back();
+            if (!Value(items.back(), depth + 1)) return false;
             SkipWs();
             if (m_Pos >= m_Text.size()) return Fail("unterminated array");
             if (m_Text[m_Pos] == ',') { ++m_Pos; continue; }
             if (m_Text[m_Pos] == ']') { ++m_Pos; break; }
             return Fail("expected ',' or ']'");
         }
-        Json::Array& items = out.Items();
-        items.reserve(scratch.items.size() - first);
-        for (std::size_t i = first; i < scratch.items.size(); ++i) items.push_back(std::move(scratch.items[i]));
-        scratch.items.resize(first);
         return true;
     }
     bool ObjectValue(Json& out, int depth) {
         ++m_Pos;
         out = Json::MakeObject();
+        Json::Object& members = out.Members();
+        members.reserve(NextCount());
         SkipWs();
         if (m_Pos < m_Text.size() && m_Text[m_Pos] == '}') { ++m_Pos; return true; }
-        Scratch& scratch = ScratchAt(depth);
-        const std::size_t first = scratch.members.size();
         KeyIndex index;
         for (;;) {
             SkipWs();
@@ -398,11 +439,11 @@ private:
             Json v;
             if (!Value(v, depth + 1)) return false;
             // A repeated key keeps the last value, at the first position.
-            if (Json* seen = index.Find(scratch.members, first, key)) {
+            if (Json* seen = index.Find(members, 0, key)) {
                 *seen = std::move(v);
             } else {
-                scratch.members.emplace_back(std::move(key), std::move(v));
-                index.Added(scratch.members, first);
+                members.emplace_back(std::move(key), std::move(v));
+                index.Added(members, 0);
             }
             SkipWs();
             if (m_Pos >= m_Text.size()) return Fail("unterminated object");
@@ -410,26 +451,10 @@ private:
             if (m_Text[m_Pos] == '}') { ++m_Pos; break; }
             return Fail("expected ',' or '}'");
         }
-        Json::Object& members = out.Members();
-        members.reserve(scratch.members.size() - first);
-        for (std::size_t i = first; i < scratch.members.size(); ++i) members.push_back(std::move(scratch.members[i]));
-        scratch.members.resize(first);
         return true;
     }
 
-    struct Scratch {
-        std::vector<Json> items;
-        std::vector<Json::Member> members;
-    };
-    // Nested values may add levels, so the level is looked up again after each
-    // value (the list of levels moves as it grows; each level's lists do not).
-    Scratch& ScratchAt(int depth) {
-        while (m_Scratch.size() <= std::size_t(depth)) m_Scratch.push_back(std::make_unique<Scratch>());
-        return *m_Scratch[std::size_t(depth)];
-    }
-
-    // The keys of the object being parsed (members [first, end) of a scratch
-    // list): a linear look at the first few, then an open-addressing table of
+    // The keys of the object being parsed (members [first, end) of its list): a linear look at the first few, then an open-addressing table of
     // member positions, so duplicate checks cost constant time per member.
     class KeyIndex {
     public:
@@ -583,10 +608,11 @@ private:
     }
 
     std::string_view m_Text;
+    std::vector<std::uint32_t> m_Counts;   // children of each container, in opening order
+    std::size_t m_NextCount = 0;
     std::size_t m_Pos = 0;
     bool m_Failed = false;
     JsonError m_Error;
-    std::vector<std::unique_ptr<Scratch>> m_Scratch;
 };
 
 } // namespace
