@@ -7,12 +7,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Material.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/actors/ActorStageLink.h"
 
@@ -59,6 +61,7 @@ void GameEnemyCtrl::FindParts() {
                 if (Transform* img = parent->Find("Image")) m_FitPointBack = img->GetGameObject().GetComponent<Image>();
     }
     if (Transform* b = tr.Find("BodyParts")) m_BodyParts = &b->GetGameObject();
+    if (const auto* capsule = GetGameObject().GetComponent<CapsuleCollider>()) m_BodyHeight = capsule->GetHeight();
     if (Transform* m = tr.Find("BodyParts/_M_Sportsman"))
         m_BodyMeshRenderer = m->GetGameObject().GetComponent<SkinnedMeshRenderer>();
     if (!m_Animator) m_Animator = GetGameObject().GetComponentInChildren<Animator>(true);
@@ -143,6 +146,16 @@ void GameEnemyCtrl::SetJump() {
     DisableFitUI();
     link.AddTimerToActive(GetGameObject(), 1.5f, GetGameObject(), false);
 }
+
+float GaugeHeight(const GameObject& gauge) {
+    const Canvas* canvas = gauge.GetComponentInChildren<Canvas>(true);
+    const RectTransform* rect = canvas ? canvas->GetGameObject().GetComponent<RectTransform>() : nullptr;
+    return rect ? rect->GetSizeDelta().y * rect->GetTransform().GetLossyScale().y : 0.0f;
+}
+
+float GaugeY(float baseY, float bodyHeight, float scale) { return baseY + bodyHeight * (std::max(1.0f, scale) - 1); }
+
+float GameEnemyCtrl::GetGaugeHeight() const { return m_Gauge ? GaugeHeight(*m_Gauge) : 0.0f; }
 
 void GameEnemyCtrl::SetDuelGauge(bool on, float worldY) {
     m_IsDuelGauge = on;
@@ -267,7 +280,7 @@ void GameEnemyCtrl::LateUpdate() {
     if (m_Gauge && m_BodyParts) {
         Transform& g = m_Gauge->GetTransform();
         Vec3 p = g.GetLocalPosition();
-        p.y = m_IsDuelGauge ? m_DuelGaugeY : m_GaugeBaseY * std::max(1.0f, m_BodyParts->GetTransform().GetLocalScale().y);
+        p.y = m_IsDuelGauge ? m_DuelGaugeY : GaugeY(m_GaugeBaseY, m_BodyHeight, m_BodyParts->GetTransform().GetLocalScale().y);
         g.SetLocalPosition(p);
     }
     if (m_ActionProc == Run) {

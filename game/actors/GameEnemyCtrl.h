@@ -19,6 +19,14 @@ class Text;
 
 namespace game {
 
+// How tall a fit gauge (a world-space canvas, or an object holding one) stands
+// in the world: its rect's height times its scale; 0 without a canvas.
+float GaugeHeight(const eng::GameObject& gauge);
+// The height of a fit gauge set baseY over the feet of a body `bodyHeight`
+// tall at rest, once the body has grown by `scale`: it keeps its distance
+// over the head.
+float GaugeY(float baseY, float bodyHeight, float scale);
+
 class GameEnemyCtrl : public eng::Component {
     ENG_COMPONENT(GameEnemyCtrl)
 public:
@@ -45,6 +53,8 @@ public:
     // In a duel its gauge stands at worldY, just over hers (which is nearer
     // the camera), and is not hidden by the bodies; off puts it back.
     void SetDuelGauge(bool on, float worldY = 0);
+    // How tall its gauge stands in the world (0 without one).
+    float GetGaugeHeight() const;
     void ProcChangeFitScale(float fitP, bool isSet);
     void ChangeMaterial(float fitP);
     void ChangeAnim(AnimationTransitionId animId);
@@ -92,7 +102,8 @@ private:
     float m_DuelGaugeY = 0;
     // The gauge's object and its height over an unscaled body.
     eng::Handle<eng::GameObject> m_Gauge;
-    float m_GaugeBaseY = 2.8f;
+    float m_GaugeBaseY = 2.05f;
+    float m_BodyHeight = 1.8f;   // its collider's, at rest
     void ShowFit(int fit);
     // Its run is stepped with the physics (so every frame rate meets it at the
     // same places) and drawn ahead by the part of the next step already elapsed.

@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/actors/ActorStageLink.h"
+#include "game/actors/GameEnemyCtrl.h"
 #include "game/actors/GameEnemyRunCtrl.h"
 #include "game/actors/GamePlayerTriggerCtrl.h"
 #include "game/app/EventLog.h"
@@ -82,7 +83,10 @@ void GamePlayerCtrl::Start() {
         m_StartConstraints = int(m_Rigid->GetConstraints());
         m_StartUseGravity = m_Rigid->GetUseGravity();
     }
-    if (m_Collider) m_StartCapsuleRadius = m_Collider->GetRadius();
+    if (m_Collider) {
+        m_StartCapsuleRadius = m_Collider->GetRadius();
+        m_BodyHeight = m_Collider->GetHeight();
+    }
 
     m_NowMaxSpeed = m_DefaultSpeed = DefaultMaxMoveSpeed;
     m_FitPoint = StartFitPoint;
@@ -310,7 +314,7 @@ void GamePlayerCtrl::LateUpdate() {
     if (m_Gauge && m_BodyParts) {
         Transform& g = m_Gauge->GetTransform();
         Vec3 p = g.GetLocalPosition();
-        p.y = m_GaugeBaseY * std::max(1.0f, m_BodyParts->GetTransform().GetLocalScale().y);
+        p.y = GaugeY(m_GaugeBaseY, m_BodyHeight, m_BodyParts->GetTransform().GetLocalScale().y);
         g.SetLocalPosition(p);
     }
     ShowDuelGauges();

@@ -274,9 +274,9 @@ private:
     // Where the roll stood when the hole was last tested (the swept hole test).
     eng::Vec3 m_PrevRollPos{};
     bool m_HasPrevRollPos = false;
-    // The gauge's object and its height over an unscaled body.
+    // The gauge's object and its height over an unscaled body (her collider's height).
     eng::Handle<eng::GameObject> m_Gauge;
-    float m_GaugeBaseY = 2.0f;
+    float m_GaugeBaseY = 2.05f, m_BodyHeight = 1.6f;
     // Her x at the last two physics steps (the side she reached a wall from).
     float m_StepPrevX = 0, m_StepCurX = 0;
     bool m_HasStepX = false;

@@ -216,8 +216,10 @@ void GamePlayerCtrl::ShowDuelGauges() {
     GameEnemyCtrl* now = m_ActionProc == Push ? m_PushEnemyCtrl.Get() : nullptr;
     GameEnemyCtrl* was = m_GaugeDuelMob.Get();
     if (was && was != now) was->SetDuelGauge(false);
-    // A plate is 0.44 high: the opponent's stands just over hers.
-    if (now && m_Gauge) now->SetDuelGauge(true, m_Gauge->GetTransform().GetPosition().y + 0.45f);
+    // The opponent's gauge stands just over hers, the two apart by a twentieth.
+    if (now && m_Gauge)
+        now->SetDuelGauge(true, m_Gauge->GetTransform().GetPosition().y +
+                                    (GaugeHeight(*m_Gauge) + now->GetGaugeHeight()) * 0.5f + 0.05f);
     if (m_Gauge && (now || was))
         if (Canvas* c = m_Gauge->GetComponentInChildren<Canvas>(true)) c->SetDepthTest(now == nullptr);
     m_GaugeDuelMob = now;

@@ -31,9 +31,35 @@ Json List(std::initializer_list<Json> items) {
     return a;
 }
 
-// The fit gauge: a world-space canvas facing the camera with a rounded plate and the number.
-Json GaugeCanvas(float width, float height) {
+// A full-size child of a gauge canvas, inset by `inset` pixels each side, with one component.
+Json GaugeLayer(const char* name, float inset, Json component) {
+    return Obj({{"name", Json(name)},
+                {"components", List({Obj({{"type", Json("RectTransform")},
+                                          {"m_AnchorMin", List({Json(0), Json(0)})},
+                                          {"m_AnchorMax", List({Json(1), Json(1)})},
+                                          {"m_SizeDelta", List({Json(-2 * inset), Json(-2 * inset)})}}),
+                                     std::move(component)})}});
+}
+
+Json GaugeImage(const char* sprite, const char* colour) {
+    return Obj({{"type", Json("Image")},
+                {"m_Sprite", Json(std::string("UI/Builtin/") + sprite)},
+                {"m_Type", Json(std::string(sprite) == "RoundedRect" ? 1 : 0)},
+                {"m_Color", Json(colour)},
+                {"m_RaycastTarget", Json(false)}});
+}
+
+// The fit gauge: a world-space canvas facing the camera with the plate
+// ("Image", coloured by the fit band) and the number. A mob's is a rounded
+// plate; the runner's a bigger disc in a white ring, so that hers reads as hers
+// among theirs at a glance. It lies on the backdrop's layer: the stage's far
+// camera draws that after the course and, unlike the near one, after the
+// buildings too, which would otherwise paint over a number standing before
+// them (a canvas writes no depth); the course and the bodies still hide it.
+Json GaugeCanvas(bool runner) {
+    const float width = runner ? 84 : 64, height = runner ? 84 : 44;
     Json canvas = Obj({{"name", Json("Canvas")},
+                       {"layer", Json("Backdrop")},
                        {"scale", Vec(0.01f, 0.01f, 0.01f)},
                        {"components", List({Obj({{"type", Json("Canvas")},
                                                  {"m_RenderMode", Json(2)},
@@ -41,29 +67,19 @@ Json GaugeCanvas(float width, float height) {
                                                  {"m_DynamicPixelsPerUnit", Json(2.0f)}}),
                                             Obj({{"type", Json("RectTransform")},
                                                  {"m_SizeDelta", List({Json(width), Json(height)})}})})}});
-    Json plate = Obj({{"name", Json("Image")},
-                      {"components", List({Obj({{"type", Json("RectTransform")},
-                                                {"m_AnchorMin", List({Json(0), Json(0)})},
-                                                {"m_AnchorMax", List({Json(1), Json(1)})},
-                                                {"m_SizeDelta", List({Json(0), Json(0)})}}),
-                                           Obj({{"type", Json("Image")},
-                                                {"m_Sprite", Json("UI/Builtin/RoundedRect")},
-                                                {"m_Type", Json(1)},
-                                                {"m_Color", Json("#3CC8FF")},
-                                                {"m_RaycastTarget", Json(false)}})})}});
-    Json text = Obj({{"name", Json("Text")},
-                     {"components", List({Obj({{"type", Json("RectTransform")},
-                                               {"m_AnchorMin", List({Json(0), Json(0)})},
-                                               {"m_AnchorMax", List({Json(1), Json(1)})},
-                                               {"m_SizeDelta", List({Json(0), Json(0)})}}),
-                                          Obj({{"type", Json("Text")},
-                                               {"m_Text", Json("20")},
-                                               {"m_FontSize", Json(int(height * 0.8f))},
-                                               {"m_Alignment", Json(4)},
-                                               {"m_HorizontalOverflow", Json(1)},
-                                               {"m_Color", Json("#FFFFFF")},
-                                               {"m_RaycastTarget", Json(false)}})})}});
-    canvas.Set("children", List({plate, text}));
+    Json text = GaugeLayer("Text", 0,
+                           Obj({{"type", Json("Text")},
+                                {"m_Text", Json("20")},
+                                {"m_FontSize", Json(runner ? 44 : int(height * 0.8f))},
+                                {"m_Alignment", Json(4)},
+                                {"m_HorizontalOverflow", Json(1)},
+                                {"m_Color", Json("#FFFFFF")},
+                                {"m_RaycastTarget", Json(false)}}));
+    if (runner)
+        canvas.Set("children", List({GaugeLayer("Ring", 0, GaugeImage("Circle", "#FFFFFF")),
+                                     GaugeLayer("Image", 7, GaugeImage("Circle", "#3CC8FF")), text}));
+    else
+        canvas.Set("children", List({GaugeLayer("Image", 0, GaugeImage("RoundedRect", "#3CC8FF")), text}));
     return canvas;
 }
 
@@ -147,7 +163,8 @@ Json MakeTemplate(CharacterKind kind) {
     Json children = Json::MakeArray();
     children.Push(bodyParts);
     if (woman) {
-        Json gauge = Obj({{"name", Json("Slider_HPGauge")}, {"position", Vec(0, 2.0f, 0)}, {"children", List({GaugeCanvas(64, 44)})}});
+        // Just over her head (1.6 tall): the disc is 0.84 across.
+        Json gauge = Obj({{"name", Json("Slider_HPGauge")}, {"position", Vec(0, 2.05f, 0)}, {"children", List({GaugeCanvas(true)})}});
         children.Push(gauge);
         // Its own kinematic body keeps the trigger's contacts off the root's handlers.
         children.Push(Obj({{"name", Json("PushCheck")},
@@ -159,10 +176,10 @@ Json MakeTemplate(CharacterKind kind) {
                                                      {"m_Size", Vec(0.6f, 1.6f, 0.6f)},
                                                      {"m_Center", Vec(0, 0.8f, 0.4f)}})})}}));
     } else {
-        // Higher than the runner's (2.0) by more than a plate: in a duel the mob stands just ahead of
-        // her, and at the same height its number would sit on top of hers.
-        Json canvas = GaugeCanvas(64, 44);
-        canvas.Set("position", Vec(0, 2.8f, 0));
+        // Just over its head (1.8 tall; the plate is 0.44 high): higher, the camera's downward look
+        // would put the number on the heads of the row behind. In a duel the runner lifts it over hers.
+        Json canvas = GaugeCanvas(false);
+        canvas.Set("position", Vec(0, 2.05f, 0));
         children.Push(canvas);
     }
     return Obj({{"name", Json(woman ? "Human_Woman_Pre_003" : "Human_Man_Pre_001")},

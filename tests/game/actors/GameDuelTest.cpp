@@ -322,8 +322,9 @@ TEST_F(ActorTest, DuelGaugesStandTogetherOnlyWhileTheDuelLasts) {
     Frame();
     EXPECT_FALSE(mine->GetDepthTest());
     EXPECT_FALSE(its->GetDepthTest());
-    // Just over hers, which her fat body (fit 40) has lifted.
-    EXPECT_NEAR(its->GetTransform().GetPosition().y, mine->GetTransform().GetPosition().y + 0.45f, 1e-3f);
+    // Just over hers, which her fat body (fit 40) has lifted: her disc is 0.84 across, its plate 0.44
+    // high, and they stand a twentieth apart.
+    EXPECT_NEAR(its->GetTransform().GetPosition().y, mine->GetTransform().GetPosition().y + 0.69f, 1e-3f);
     HoldDrag(her, 2.0f / 6.75f * 0.99f, 0.8);
     ASSERT_EQ(events.Lines("duel_end").size(), 1u);
     EXPECT_NE(her.GetActionProc(), GamePlayerCtrl::Push);

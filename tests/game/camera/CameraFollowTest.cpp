@@ -11,6 +11,8 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/SightLine.h"
+#include "engine/ui/Canvas.h"
+#include "game/actors/GameEnemyCtrl.h"
 #include "game/camera/CameraStageLink.h"
 #include "game/camera/GameCameraController.h"
 #include "game/camera/GameCameraMoveCtrl.h"
@@ -243,4 +245,88 @@ TEST_F(CameraFollowTest, ThroughTheDropNoSlabHidesHerOrCutsTheView) {
             m_CamLink.m_NextStageMoves = 0;
             Clear(her);
         }
+}
+
+// The fit numbers as the running view shows them, on a tall and a 16:9 phone:
+// every mob's number that is not hidden behind a nearer body, in every row
+// from behind her to far ahead, sits on its own head on screen (no other head
+// is nearer its plate's foot), and hers is bigger than every plate ahead of her.
+TEST_F(CameraFollowTest, EveryFitNumberSitsOnItsOwnHead) {
+    struct Screen {
+        int w, h;
+    };
+    for (Screen size : {Screen{1080, 2340}, Screen{1080, 1920}}) {
+        SCOPED_TRACE(testing::Message() << size.w << "x" << size.h);
+        eng::Screen::Set(size.w, size.h);
+        m_Made.emplace_back(&Floor(-20, 80));
+        GameCameraController& cam = MakeCamera();
+        const Camera& lens = *cam.GetGameObject().GetComponent<Camera>();
+        GamePlayerCtrl& her = Runner({0, 0, 0}, 20, false);
+        cam.SetCameraMove(&her.GetGameObject());
+        // Rows 2 apart, as the builder sets them, from two rows behind her to 40 ahead, thin to fat.
+        std::vector<GameEnemyCtrl*> mobs;
+        const int fits[] = {5, 20, 35, 45, 60};
+        for (int row = -2; row <= 20; ++row)
+            for (int lane = -2; lane <= 2; ++lane) {
+                GameEnemyCtrl& m = Mob({float(lane), 0, 2.0f * float(row) + (row < 0 ? -1.0f : 4.0f)}, fits[(row + lane + 4) % 5]);
+                m_Made.emplace_back(&m.GetGameObject());
+                mobs.push_back(&m);
+            }
+        RunFor(0.3);   // the bodies settle into their sizes
+        auto screenOf = [&](Vec3 p) {
+            const Vec3 s = lens.WorldToScreenPoint(p);
+            return Vec2{s.x, s.y};
+        };
+        auto head = [](const GameEnemyCtrl& m) {
+            return m.GetTransform().GetPosition() + Vec3{0, 1.8f * m.m_BodyParts->GetTransform().GetLocalScale().y, 0};
+        };
+        auto plateFoot = [](const GameObject& gauge) {
+            return gauge.GetComponentInChildren<Canvas>(true)->GetTransform().GetPosition() - Vec3{0, GaugeHeight(gauge) / 2, 0};
+        };
+        // A plate whose foot a body nearer the camera hides is not seen there (the plates are depth-tested).
+        const Vec3 eye = cam.GetTransform().GetPosition();
+        auto hidden = [&](Vec3 p, const GameEnemyCtrl* own) {
+            for (const GameEnemyCtrl* o : mobs) {
+                const Vec3 at = o->GetTransform().GetPosition();
+                if (o == own || at.z >= p.z || at.z <= eye.z) continue;
+                const Vec3 on = eye + (p - eye) * ((at.z - eye.z) / (p.z - eye.z));
+                const Vec3 scale = o->m_BodyParts->GetTransform().GetLocalScale();
+                if (std::abs(on.x - at.x) < 0.3f * scale.x && on.y < head(*o).y) return true;
+            }
+            return false;
+        };
+        int seen = 0;
+        for (const GameEnemyCtrl* m : mobs) {
+            const Canvas* canvas = m->GetGameObject().GetComponentInChildren<Canvas>(true);
+            ASSERT_NE(canvas, nullptr);
+            if (hidden(plateFoot(canvas->GetGameObject()), m)) continue;
+            ++seen;
+            const Vec2 foot = screenOf(plateFoot(canvas->GetGameObject()));
+            // Its own head is the nearest, or within two pixels of the nearest (a head its plate covers).
+            const GameEnemyCtrl* nearest = nullptr;
+            float best = 1e9f;
+            for (const GameEnemyCtrl* o : mobs) {
+                const Vec2 d = screenOf(head(*o)) - foot;
+                if (d.Length() < best) best = d.Length(), nearest = o;
+            }
+            const float own = (screenOf(head(*m)) - foot).Length();
+            EXPECT_LE(own, best + 2) << "the number of the mob at " << m->GetTransform().GetPosition().x << ", "
+                                     << m->GetTransform().GetPosition().z << " is " << own << " px from its head, "
+                                     << best << " from the head of the one at " << nearest->GetTransform().GetPosition().x
+                                     << ", " << nearest->GetTransform().GetPosition().z;
+        }
+        EXPECT_GT(seen, int(mobs.size()) / 2);
+        // Hers: bigger on screen than any plate ahead of her.
+        GameObject& gauge = her.GetGameObject().GetTransform().Find("Slider_HPGauge")->GetGameObject();
+        auto shown = [&](const GameObject& g) {
+            const Vec3 c = g.GetComponentInChildren<Canvas>(true)->GetTransform().GetPosition();
+            return (screenOf(c + Vec3{0, GaugeHeight(g) / 2, 0}) - screenOf(c - Vec3{0, GaugeHeight(g) / 2, 0})).Length();
+        };
+        const float mine = shown(gauge);
+        for (const GameEnemyCtrl* m : mobs)
+            if (m->GetTransform().GetPosition().z > 0)
+                EXPECT_GT(mine, shown(m->GetGameObject().GetComponentInChildren<Canvas>(true)->GetGameObject()) * 1.3f);
+        Clear(her);
+        m_Made.clear();
+    }
 }
