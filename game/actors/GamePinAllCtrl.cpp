@@ -7,6 +7,11 @@
 #include "game/actors/GamePinCtrl.h"
 #include "game/ui/CmnFloatText.h"
 
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+
 namespace game {
 
 void GamePinAllCtrl::AddPinCtrl(GamePinCtrl& ctrl) { m_PinCtrlList.emplace_back(&ctrl); }
@@ -30,6 +35,19 @@ eng::Routine GamePinAllCtrl::ShowPinFalls() {
 void GamePinAllCtrl::SetPinLock() {
     for (const eng::Handle<GamePinCtrl>& h : m_PinCtrlList)
         if (GamePinCtrl* p = h.Get()) p->SetIsLock(true);
+}
+
+int GamePinAllCtrl::CountDownPins(float laneTopY) const {
+    int down = 0;
+    for (const eng::Handle<GamePinCtrl>& h : m_PinCtrlList) {
+        const GamePinCtrl* p = h.Get();
+        if (!p) continue;
+        const eng::Transform& t = p->GetTransform();
+        const eng::Vec3 up = t.GetRotation() * eng::Vec3::Up();
+        const eng::Vec3 at = t.GetPosition();
+        if (up.y < 0.7071f || at.y < laneTopY - 0.3f || std::abs(at.x) > 2.5f) ++down;
+    }
+    return down;
 }
 
 } // namespace game

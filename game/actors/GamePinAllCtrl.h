@@ -24,6 +24,9 @@ public:
     int GetBreakPinNum() const { return m_BreakPinNum; }
     // Closes counting on every listed pin.
     void SetPinLock();
+    // The pins a player sees down: tipped over past 45 degrees, or gone off
+    // the lane (below its top or beyond its sides). laneTopY: the lane's world y.
+    int CountDownPins(float laneTopY) const;
     bool WantsUpdates() const override { return false; }
 
     std::vector<eng::Handle<GamePinCtrl>> m_PinCtrlList;

@@ -622,6 +622,14 @@ int MainGameTestObjOpe::GetBreakPinNum() const {
     return all ? all->GetBreakPinNum() : 0;
 }
 
+int MainGameTestObjOpe::CountDownPins() const {
+    const GamePinAllCtrl* all = m_PinParentCtrl.Get();
+    eng::GameObject* lane = all ? eng::GameObject::ChildAt(Builder, m_Goal.Get(), "Floor1") : nullptr;
+    if (!lane) return 0;
+    const eng::Transform& t = lane->GetTransform();
+    return all->CountDownPins(t.GetPosition().y + 0.5f * t.GetLossyScale().y);
+}
+
 void MainGameTestObjOpe::SetPinLock() {
     if (GamePinAllCtrl* all = m_PinParentCtrl.Get()) all->SetPinLock();
 }

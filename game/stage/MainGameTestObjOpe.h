@@ -90,6 +90,8 @@ public:
     eng::GameObject* GetNextStage(int no) const;
     int GetBreakPinNum() const;
     void SetPinLock();
+    // The pins a player sees down in the goal lane (see GamePinAllCtrl::CountDownPins).
+    int CountDownPins() const;
     eng::GameObject* GetGoal() const { return m_Goal.Get(); }
     const std::vector<std::shared_ptr<eng::Material>>& GetEnemyMaterial() const { return m_EnemyMatList; }
     const std::vector<std::shared_ptr<eng::Sprite>>& GetFaceIconResources() const { return m_FaceIconList; }

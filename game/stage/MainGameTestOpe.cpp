@@ -547,7 +547,10 @@ eng::Routine MainGameTestOpe::ProcEnd() {
 // ---------------------------------------------------------------- outcome presentation
 
 void MainGameTestOpe::SetPinCountUp(bool isSkip) {
-    if (MainGameTestObjOpe* builder = m_ObjOperator.Get()) builder->SetPinLock();
+    if (MainGameTestObjOpe* builder = m_ObjOperator.Get()) {
+        builder->SetPinLock();
+        m_PinsDownAtLock = builder->CountDownPins();
+    }
     SetGoActive(GoNo::PinText, true);
     SetGoActive(GoNo::StageProgress, false);
     StartRoutine(ProcPinCountUp(isSkip));
@@ -575,7 +578,7 @@ eng::Routine MainGameTestOpe::ProcPinCountUp(bool isSkip) {
         if (t >= 1.0f) break;
         co_await eng::NextFrame();
     }
-    game::EventLog::Write("pins", {{"count", n}, {"grade", GradeNames[PinGradeIndex(n)]}});
+    game::EventLog::Write("pins", {{"count", n}, {"grade", GradeNames[PinGradeIndex(n)]}, {"down", m_PinsDownAtLock}});
     if (GetBreakPinNum() == 100) {
         if (eng::GameObject* pinText = GoAt(GoNo::PinText)) {
             const eng::Vec3 s = pinText->GetTransform().GetLocalScale();

@@ -204,6 +204,8 @@ private:
     int m_StageSerial = 0;
     // Why the stage was lost, for the failed overlay's reason line ("" when not told).
     std::string m_FailReason;
+    // The pins down in the lane when counting closed (the pins event's "down").
+    int m_PinsDownAtLock = 0;
     // How often the rebuild routines began (to tell whether a transition ran them).
     int m_ProcNextStageStarts = 0;
     int m_ProcAllResetStarts = 0;

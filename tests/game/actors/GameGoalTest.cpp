@@ -205,6 +205,54 @@ TEST_F(GoalTest, KnockedPinsAreCountedOnceAndTintedAlone) {
 // Resets in place while she rolls (after a drop) and while she runs the goal:
 // she is back at her start, runs and steers like a fresh runner, and what
 // the drop switched off is on again.
+// A pin a player sees down counts and a standing one does not: knocked over
+// on the lane, tipped past 45 degrees or off its side it leaves the lane's
+// volume; standing, slid aside or tipped a little it stays in; and the
+// holder's count of pins down agrees.
+TEST_F(GoalTest, PinsCountWhenTheyAreDownOnTheLaneAndNotWhileStanding) {
+    SetUpGoal();
+    struct Case {
+        const char* what;
+        float val;           // the pin's size factor
+        float tiltDegrees;   // about z, from upright
+        float dx;            // slid sideways
+        bool counts;
+    };
+    const Case cases[] = {
+        {"a small pin lying on the lane", 1.0f, 90, 0, true},
+        {"a red pin lying on the lane", 2.0f, 90, 0, true},
+        {"a small pin tipped to 60 degrees", 1.0f, 60, 0, true},
+        {"a small pin off the lane's side", 1.0f, 0, 3.2f, true},
+        {"a small pin standing", 1.0f, 0, 0, false},
+        {"a red pin standing", 2.0f, 0, 0, false},
+        {"a small pin slid aside, standing", 1.0f, 0, 0.6f, false},
+        {"a small pin tipped to 20 degrees", 1.0f, 20, 0, false},
+    };
+    std::vector<GamePinCtrl*> pins;
+    float x = -1.8f;
+    for (const Case& c : cases) {
+        pins.push_back(&Pin(x, 14, c.val, PinColorId::Col_Blue));
+        x += 0.5f;
+    }
+    RunFor(0.1);
+    const float laneTop = m_Goal->GetTransform().GetPosition().y;
+    EXPECT_EQ(m_Pins->GetBreakPinNum(), 0) << "every pin stands in the lane's volume at the start";
+    EXPECT_EQ(m_Pins->CountDownPins(laneTop), 0);
+    int expected = 0;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        Transform& t = pins[i]->GetTransform();
+        // Held where it is put (lying, a pin rests on its side on the lane).
+        const float lift = cases[i].tiltDegrees >= 90 ? 0.25f * cases[i].val * 0.5f : 0.0f;
+        t.SetPosition(t.GetPosition() + Vec3{cases[i].dx, lift, 0});
+        t.SetRotation(Quat::AxisAngle(Vec3{0, 0, 1}, cases[i].tiltDegrees));
+        expected += cases[i].counts;
+    }
+    RunFor(0.1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(pins[i]->IsBreak(), cases[i].counts) << cases[i].what;
+    EXPECT_EQ(m_Pins->GetBreakPinNum(), expected);
+    EXPECT_EQ(m_Pins->CountDownPins(laneTop), expected);
+}
+
 TEST_F(GoalTest, ResetMidSlopeAndMidGoal) {
     struct Case {
         const char* name;
