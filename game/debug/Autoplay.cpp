@@ -29,6 +29,8 @@ constexpr float FoodFit = 2.0f;       // what one food item is worth
 constexpr float DuelMargin = 1.0f;    // a duel is taken on only when she leads by this much
 constexpr float LaneDz = 1.5f;        // run length she needs to move over by one lane
 constexpr int LaneCount = 5;
+// The room beside a hole's catch radius that she needs to roll past it.
+constexpr float ThreadMargin = 0.1f;
 
 void CollectHoles(const eng::Transform& t, std::vector<Autoplay::Course::Item>& out, int fit) {
     const eng::GameObject& go = t.GetGameObject();
@@ -225,12 +227,16 @@ std::optional<Autoplay::Course> Autoplay::ReadCourse() {
         const eng::GameObject* g = h.Get();
         if (!g || !g->ActiveInHierarchy()) continue;
         const eng::Vec3 p = g->GetTransform().GetPosition();
-        if (p.z < c.z - 1 || p.z > c.z + SightDistance) continue;
         const std::string& n = g->GetName();
+        // On the ramp the slope's root lies behind her; its holes are judged by their own place.
+        if (c.rolling && n == "Slope") {
+            CollectHoles(g->GetTransform(), c.holes, c.fit);
+            continue;
+        }
+        if (p.z < c.z - 1 || p.z > c.z + SightDistance) continue;
         if (n == "Slope" && p.z > c.z) c.endZ = std::min(c.endZ, p.z);
         if (n.rfind("Food_", 0) == 0) c.food.push_back({p.x, p.z, 0});
         else if (n.rfind("Wall", 0) == 0) c.walls.push_back({p.x, p.z, g->GetTransform().GetLossyScale().z});
-        else if (c.rolling) CollectHoles(g->GetTransform(), c.holes, c.fit);
     }
     for (const auto& h : builder->GetEnemyList()) {
         const GameEnemyCtrl* m = h.Get();
@@ -246,24 +252,47 @@ float Autoplay::GreedyTargetX(const Course& c) {
     ENG_PROFILE_SCOPE("Autoplay.Plan");
     if (c.inGoal) return c.goalX;
     if (c.rolling) {
-        // A hole she fits through (the tightest, which is the hardest one to
-        // take); with none, the point farthest from every hole, to roll off the end.
-        const Course::Item* best = nullptr;
-        for (const Course::Item& h : c.holes)
-            if (h.size > 0 && h.z > c.z - 0.5f && (!best || h.size < best->size || (h.size == best->size && h.z < best->z)))
-                best = &h;
-        if (best) return std::clamp(best->x, -2.0f, 2.0f);
-        float bestX = c.x, bestGap = -1;
-        for (float x = -2; x <= 2.001f; x += 0.25f) {
-            float gap = 10;
-            for (const Course::Item& h : c.holes)
-                if (h.z > c.z - 0.5f) gap = std::min(gap, std::abs(h.x - x));
-            if (gap > bestGap + 1e-4f || (std::abs(gap - bestGap) < 1e-4f && std::abs(x - c.x) < std::abs(bestX - c.x))) {
-                bestGap = gap;
-                bestX = x;
-            }
+        // She rolls as far as she can, for the glass and its grade: the rows
+        // of holes ahead she can thread she passes where they all leave a
+        // gap (the nearest such place to her), set before she meets the
+        // first; the first row that leaves none with them will take her, so
+        // she makes for its hole nearest her. Every row threaded, she rolls
+        // off the end: PERFECT.
+        std::vector<std::vector<const Course::Item*>> rows;
+        for (const Course::Item& h : c.holes) {
+            if (h.z < c.z - 0.3f) continue;
+            auto at = std::find_if(rows.begin(), rows.end(), [&h](const auto& r) { return std::abs(r[0]->z - h.z) < 0.5f; });
+            if (at == rows.end()) rows.push_back({&h});
+            else at->push_back(&h);
         }
-        return bestX;
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a[0]->z < b[0]->z; });
+        // The best place to pass the first n rows: enough room beside every
+        // catch radius is as good as more, then the nearest to her.
+        auto passing = [&](std::size_t n, float& bestX) {
+            float best = -10;
+            bestX = c.x;
+            for (float x = -2; x <= 2.001f; x += 0.05f) {
+                float clear = ThreadMargin;
+                for (std::size_t r = 0; r < n; ++r)
+                    for (const Course::Item* h : rows[r]) clear = std::min(clear, std::abs(h->x - x) - std::max(h->size, 0.0f));
+                if (clear > best + 1e-4f || (std::abs(clear - best) < 1e-4f && std::abs(x - c.x) < std::abs(bestX - c.x))) {
+                    best = clear;
+                    bestX = x;
+                }
+            }
+            return best >= ThreadMargin - 1e-3f;
+        };
+        std::size_t threaded = 0;
+        float x = c.x;
+        while (threaded < rows.size() && passing(threaded + 1, x)) ++threaded;
+        if (threaded > 0 || rows.empty()) {
+            passing(threaded, x);
+            return x;
+        }
+        const Course::Item* hole = nullptr;
+        for (const Course::Item* h : rows[0])
+            if (h->size > 0 && (!hole || std::abs(h->x - c.x) < std::abs(hole->x - c.x))) hole = h;
+        return hole ? std::clamp(hole->x, -2.0f, 2.0f) : c.x;
     }
     // Plan over the rows ahead (every distinct z where something stands),
     // lane by lane: food adds, a weaker mob costs its fit, a stronger one or

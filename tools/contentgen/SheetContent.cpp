@@ -53,18 +53,24 @@ Workbook FoodWorkbook() {
     // Food-only patterns first: the first worksheet with a wall files it and
     // every later worksheet as food-and-wall.
     const std::vector<std::pair<std::string, std::vector<std::string>>> foodOnly = {
-        {"F0_CentreLine", {".f.f.", "..f..", ".f.f.", "..f..", ".f.f.", "..f..", ".f.f.", "..f..", ".f.f.", "..f.."}},
+        // From lean to rich (5 to 22 items, and a feast of 20 in two lanes
+        // that she eats whole riding between them), so that what a stage feeds her,
+        // and so her fit at the goal, differs from stage to stage.
+        {"F0_CentreLine", {"..f..", ".....", "..f..", ".....", "..f..", ".....", "..f..", ".....", "..f..", "....."}},
         {"F1_TwinRails", {".f.f.", ".f.f.", ".f.f.", ".f.f.", ".f...", "...f.", ".f.f.", ".f.f.", ".f.f.", ".f.f."}},
-        {"F2_Zigzag", {".f.f.", "f...f", ".f.f.", "..f..", ".f.f.", "f...f", ".f.f.", "..f..", ".f.f.", "f...f"}},
+        {"F2_Zigzag", {".f...", "f....", ".f...", "..f..", "...f.", "....f", "...f.", "..f..", ".f...", "f...."}},
         {"F3_Checker", {"..f..", ".f.f.", "..f..", ".f.f.", "..f..", ".f.f.", "..f..", ".f.f.", "..f..", ".f.f."}},
         {"F4_EdgeLines", {"f...f", "f...f", "f...f", "f.f.f", "f...f", "f...f", "f...f", "f.f.f", "f...f", "f...f"}},
-        {"F5_Scatter", {"..f..", "f...f", ".f.f.", ".f.f.", "...ff", "ff...", "..f.f", "...f.", ".f.f.", "..f.."}},
+        {"F5_Feast", {".ff..", ".ff..", ".ff..", ".ff..", ".ff..", ".ff..", ".ff..", ".ff..", ".ff..", ".ff.."}},
     };
     // Walls: one lane, consecutive rows; no food in a wall's lane in front of it.
     const std::vector<std::pair<std::string, std::vector<std::string>>> withWalls = {
         {"W0_CentreSplit", {"..w..", "..w..", "..w..", "..w..", "..w..", "..w..", "..w..", ".....", ".....", "....."}},
-        {"W1_LeftAlley", {".w...", ".w...", ".w...", ".w...", ".w...", ".w...", ".w...", ".w...", ".w...", "....."}},
-        {"W2_RightAlley", {"...w.", "...w.", "...w.", "...w.", "...w.", "...w.", "...w.", "...w.", "...w.", "....."}},
+        // Two feasts: beside the wall a double line of food (riding between two
+        // lanes she eats both), 40 fit for a runner who takes it all: with
+        // it she meets the slope fat enough for the big holes only, or for none.
+        {"W1_LeftAlley", {".wff.", ".wff.", ".wff.", ".wff.", ".wff.", ".wff.", ".wff.", ".wff.", ".wff.", "..ff."}},
+        {"W2_RightAlley", {".ffw.", ".ffw.", ".ffw.", ".ffw.", ".ffw.", ".ffw.", ".ffw.", ".ffw.", ".ffw.", ".ff.."}},
         {"W3_ShortGate", {".....", ".....", ".....", ".....", "..w..", "..w..", "..w..", "..w..", "..w..", "....."}},
         {"W4_Corridor", {".....", ".....", ".w...", ".w...", ".w...", ".w...", ".w...", ".w...", ".....", "....."}},
         {"W5_LateRail", {".....", ".....", "...w.", "...w.", "...w.", "...w.", "...w.", "...w.", "...w.", "....."}},
@@ -113,31 +119,35 @@ Workbook EnemyWorkbook() {
 
 Workbook GoalWorkbook() {
     Workbook wb{"GoalSetData.xlsx", {}};
-    // 100 pins: a back court with the large pins and red kings (rows 0-11),
-    // an empty row, a checkerboard field (13-20) and a rack with the head pin
-    // nearest the runner (21-24).
+    // 100 pins: a rack of ten nearest her (rows 21-24, the head pin first),
+    // spaced so that a runner with little fit spends it there; then a dense
+    // block of 70 small pins (rows 13-20), whose falling pins knock their
+    // neighbours, so a strike fells much of it and a heavier runner, wider
+    // and harder, more; an empty row; and a back court of 20 large pins
+    // (rows 5-11, the red kings in the middle), reached only by a runner
+    // with fit left after the block.
     const std::vector<std::string> rows = {
-        "黄M . 橙M . 赤L . 橙M . 黄M",
-        ". 緑S . 黄M . 黄M . 緑S .",
-        "青S . 赤L . 橙M . 赤L . 青S",
-        ". 黄M . 青白S . 青白S . 黄M .",
-        "紫S . 黄M . 赤L . 黄M . 紫S",
-        ". 青S . 橙M . 橙M . 青S .",
-        "緑S . 青白S . 黄M . 青白S . 緑S",
-        ". 紫S . 青S . 青S . 紫S .",
-        "青S . 緑S . 橙M . 緑S . 青S",
-        ". 青白S . 紫S . 紫S . 青白S .",
-        "紫S . 青S . 黄M . 青S . 紫S",
-        ". 緑S . 青白S . 青白S . 緑S .",
         ". . . . . . . . .",
-        ". 緑S . 緑S . 緑S . 緑S .",
-        "青S . 青S . 青S . 青S . 青S",
-        ". 紫S . 紫S . 紫S . 紫S .",
-        "緑S . 緑S . 緑S . 緑S . 緑S",
-        ". 青S . 青S . 青S . 青S .",
-        "紫S . 紫S . 紫S . 紫S . 紫S",
-        ". 緑S . 緑S . 緑S . 緑S .",
-        "青S . 青S . 青S . 青S . 青S",
+        ". . . . . . . . .",
+        ". . . . . . . . .",
+        ". . . . . . . . .",
+        ". . . . . . . . .",
+        ". . 黄M 橙M 赤L 橙M 黄M . .",
+        ". . . . . . . . .",
+        ". . 橙M 黄M 赤L 黄M 橙M . .",
+        ". . . . . . . . .",
+        ". . 黄M 橙M 赤L 橙M 黄M . .",
+        ". . . . . . . . .",
+        ". . 橙M 黄M 赤L 黄M 橙M . .",
+        ". . . . . . . . .",
+        ". 青白S 緑S 紫S 青S 青白S 緑S 紫S .",
+        "青白S 緑S 紫S 青S 青白S 緑S 紫S 青S 青白S",
+        "緑S 紫S 青S 青白S 緑S 紫S 青S 青白S 緑S",
+        "紫S 青S 青白S 緑S 紫S 青S 青白S 緑S 紫S",
+        "青S 青白S 緑S 紫S 青S 青白S 緑S 紫S 青S",
+        "青白S 緑S 紫S 青S 青白S 緑S 紫S 青S 青白S",
+        "緑S 紫S 青S 青白S 緑S 紫S 青S 青白S 緑S",
+        "紫S 青S 青白S 緑S 紫S 青S 青白S 緑S 紫S",
         ". 青白S . 青白S . 青白S . 青白S .",
         ". . 青白S . 青白S . 青白S . .",
         ". . . 青白S . 青白S . . .",

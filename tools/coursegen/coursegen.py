@@ -35,7 +35,8 @@ SLOPES = {
     3: {"name": "Zigzag", "panes": [3.5, 11.5, 18.75, 26, 32.75, 34.75],
         "rows": [(7.5, "XL", [-2, -1]), (15, "XL", [1, 2]), (22.5, "XL", [-2, -1]), (29.5, "XL", LANES)]},
     4: {"name": "Sieve", "panes": [2.5, 9, 16, 23, 30, 33.5],
-        "rows": [(5.5, "S", LANES), (12.5, "M", LANES), (19.5, "L", LANES), (26.5, "XL", LANES)]},
+        # No XL row: from fit 20 she can thread every row, and the roll-off is hers to take.
+        "rows": [(5.5, "S", LANES), (12.5, "M", LANES), (19.5, "L", LANES), (26.5, "L", LANES)]},
     5: {"name": "Big Drop", "panes": [3, 5, 14.5, 17, 29, 33],
         "rows": [(10, "XL", LANES), (24, "XL", LANES)]},
 }
@@ -185,7 +186,12 @@ def goal():
             components=[box_collider((1, 1, 1), trigger=True)]),
         obj("Floor1", position=(0, -0.5, 17), scale=(5, 1, 34),
             components=[box_collider((1, 1, 1), friction=0), mesh("box size=1,1,1", "Prefab/Goal/Mat_Lane_001")]),
-        obj("Stage", tag="Stage", position=(0, 1.25, 21), scale=(5, 3.5, 26),
+        # The lane's pin volume starts 0.6 above the lane: every standing pin
+        # (0.8 to 1.6 tall) reaches into it, and a pin leaves it when it is
+        # knocked over (lying, the largest is 0.5 high), tipped past about 45
+        # degrees, or off the lane's sides or end; so the pins counted are
+        # the pins a player sees down.
+        obj("Stage", tag="Stage", position=(0, 2.3, 21), scale=(5, 3.4, 26),
             components=[box_collider((1, 1, 1), trigger=True)]),
         obj("SetRoot"),
         obj("GoalEnd", tag="Goal", position=(0, 1.5, 35), scale=(7, 3, 1),

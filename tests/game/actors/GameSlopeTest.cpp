@@ -89,8 +89,8 @@ TEST_F(SlopeTest, WhereEachGirthDropsOnEachSlope) {
         {2, 0, 35, FT::NICE}, {2, 0, 45, FT::MARVELOUS}, {2, -2, 25, FT::GREAT}, {2, -2, 45, FT::GREAT},
         // Zigzag: XL pairs on alternating sides, then a full XL row.
         {3, 0, 12, FT::EXCELLENT}, {3, 0, 45, FT::EXCELLENT}, {3, -2, 25, FT::NICE}, {3, -2, 55, FT::PERFECT},
-        // Sieve: full rows S, M, L, XL.
-        {4, 0, 5, FT::NICE}, {4, 0, 25, FT::GREAT}, {4, 0, 35, FT::MARVELOUS}, {4, 0, 45, FT::EXCELLENT},
+        // Sieve: full rows S, M, L, L (no row takes fit 40 or more).
+        {4, 0, 5, FT::NICE}, {4, 0, 25, FT::GREAT}, {4, 0, 35, FT::MARVELOUS}, {4, 0, 45, FT::PERFECT},
         // Big Drop: two XL rows.
         {5, 0, 12, FT::GREAT}, {5, 1, 45, FT::GREAT}, {5, 0, 55, FT::PERFECT},
     };

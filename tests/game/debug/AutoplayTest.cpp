@@ -67,12 +67,21 @@ TEST(Autoplay, GreedyChoosesWhereToRun) {
     Course wallInLane = run(0, 20);
     wallInLane.walls = {{0, 16, 10}};
     wallInLane.food = {{0, 30, 0}};
-    Course holeSheFits = run(0, 30);
-    holeSheFits.rolling = true;
-    holeSheFits.holes = {{-1.5f, 20, 0.3f}, {1.2f, 22, 0.15f}, {0.5f, 24, -0.2f}};
-    Course noHoleFits = run(0.5f, 60);
-    noHoleFits.rolling = true;
-    noHoleFits.holes = {{-1, 20, -0.3f}, {0, 20, -0.3f}, {1, 20, -0.3f}};
+    // Rows of holes down the ramp, one in each lane, with a catch radius.
+    auto holeRow = [](Course& c, float z, float reach) {
+        for (float x : {-2.0f, -1.0f, 0.0f, 1.0f, 2.0f}) c.holes.push_back({x, z, reach});
+    };
+    Course rowTakesHer = run(0.3f, 30);
+    rowTakesHer.rolling = true;
+    holeRow(rowTakesHer, 20, 0.6f);
+    Course threadThenTaken = run(0.1f, 30);
+    threadThenTaken.rolling = true;
+    holeRow(threadThenTaken, 20, 0.2f);
+    holeRow(threadThenTaken, 26, 0.7f);
+    Course threadEveryRow = run(0.5f, 45);
+    threadEveryRow.rolling = true;
+    holeRow(threadEveryRow, 20, 0.2f);
+    holeRow(threadEveryRow, 26, 0.3f);
     Course foodOutOfSight = run(0, 20);
     foodOutOfSight.food = {{1, 10 + Autoplay::SightDistance + 2, 0}, {1, 10 + Autoplay::SightDistance + 3, 0}};
     Course goalAhead = run(-2, 40);
@@ -94,13 +103,15 @@ TEST(Autoplay, GreedyChoosesWhereToRun) {
         {"a mob behind her does not count", mobBehindHer, 0},
         {"a wall standing in her lane: she steps aside", wallInLane, -1},
         {"food farther ahead than a player sees is not planned for", foodOutOfSight, 0},
-        {"rolling: the tightest hole she fits", holeSheFits, 1.2f},
-        {"rolling, no hole she fits: as far from the holes as she can, to roll off", noHoleFits, 2},
+        {"rolling: a row without a gap takes her, through its hole nearest her", rowTakesHer, 0},
+        {"rolling: the row she can thread she passes at its nearest gap, for the row behind it", threadThenTaken, 0.3f},
+        {"rolling: every row threaded (between the holes), to roll off the end", threadEveryRow, 0.5f},
         {"the goal ahead and nothing before it: out of the edge lane, towards the pins", goalAhead, 0},
         {"food before the goal still comes first", foodBeforeGoal, -2},
         {"in the goal lane: to the pins, whatever stands there", goal, -0.25f},
     };
-    for (const Case& c : cases) EXPECT_FLOAT_EQ(Autoplay::GreedyTargetX(c.course), c.expected) << c.what;
+    // (On the ramp she steers to a grid of places 0.05 apart.)
+    for (const Case& c : cases) EXPECT_NEAR(Autoplay::GreedyTargetX(c.course), c.expected, 0.026f) << c.what;
 }
 
 TEST(Autoplay, SummaryLine) {
