@@ -64,6 +64,15 @@ const char* CharacterTemplate = R"({
   ]
 })";
 
+TEST(SceneManagerBuilders, ClearedBuildersNoLongerAnswerLoads) {
+    // Builders are process-wide: a test that starts over clears them, so one
+    // case's stand-in scene cannot answer the next case's load.
+    SceneManager::RegisterBuilder("StandInOnly", [](Scene&) { GameObject::Create("StandIn"); });
+    EXPECT_TRUE(SceneManager::Exists("StandInOnly"));
+    SceneManager::ClearBuilders();
+    EXPECT_FALSE(SceneManager::Exists("StandInOnly")) << "no file of that name either";
+}
+
 TEST_F(DataFixture, InstantiatedTemplatesRemapInternalReferencesAndKeepExternalOnes) {
     Write("Prefab/Hero.json", CharacterTemplate);
     std::shared_ptr<Template> t = LoadTemplate("Prefab/Hero");
