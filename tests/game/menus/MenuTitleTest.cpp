@@ -48,6 +48,24 @@ TEST_F(MenuTitleTest, StartedDirectlyItShowsNoPanelInAnyFrame) {
     EXPECT_EQ(m_Log.Text().find("MenuTitle: "), std::string::npos) << "every object was still found\n" << m_Log.Text();
 }
 
+TEST_F(MenuTitleTest, SkinsLoadsTheSkinScreenWhenFirstAskedAndComesBack) {
+    for (const char* s : {"MainGame", "MainGameTest", "MenuResult"}) NoSlotScene(s);
+    MenuTitle& title = StartTitle();
+    Frames(5);
+    EXPECT_EQ(SlotOf(Slot::MenuSkin), nullptr) << "not loaded before it is asked for";
+    title.OnClick_Button_Skins();
+    FramesUntil([] { return SlotOf(Slot::MenuSkin) && SlotOf(Slot::MenuSkin)->ActiveSelf(); }, 900);
+    ASSERT_NE(SlotOf(Slot::MenuSkin), nullptr) << "the press loaded the skin screen";
+    EXPECT_TRUE(SlotOf(Slot::MenuSkin)->ActiveSelf()) << "and showed it";
+    Frames(2);
+    Click("Button_Return");
+    EXPECT_FALSE(SlotOf(Slot::MenuSkin)->ActiveSelf());
+    EXPECT_TRUE(TitleShown()) << "back at the title";
+    title.OnClick_Button_Skins();   // a second press reuses the loaded screen
+    Frames(2);
+    EXPECT_TRUE(SlotOf(Slot::MenuSkin)->ActiveSelf());
+}
+
 TEST_F(MenuTitleTest, HandsOverOnceInTheFrameTheMainGameArrives) {
     StandIn("MainGameTest");
     NoSlotScene("MainGame");
