@@ -5,6 +5,7 @@
 
 #include "StageWorld.h"
 #include "engine/assets/Resources.h"
+#include "engine/ui/UiBuiltinSprites.h"
 #include "game/app/RunFault.h"
 
 using namespace stagetest;
@@ -33,10 +34,12 @@ protected:
         std::ofstream(file) << GetParam().text;
         eng::Resources::AddRootFirst(m_Dir.string());
         eng::Resources::ClearCache();
+        eng::RegisterBuiltinSprites();   // assets made in code go with the cache
     }
     void TearDown() override {
         eng::Resources::SetRoots(m_Saved);
         eng::Resources::ClearCache();
+        eng::RegisterBuiltinSprites();
         std::filesystem::remove_all(m_Dir);
         game::RunFault::Reset();
         StageWorld::TearDown();
