@@ -22,6 +22,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/Screen.h"
 #include "game/app/AppCommon.h"
+#include "engine/assets/Resources.h"
 #include "program/EngineSetup.h"
 #include "program/GameApp.h"
 #include "game/app/TransitionSys.h"
@@ -39,6 +40,9 @@ protected:
         const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
         test::FreshProcess(std::filesystem::path(std::getenv("TMPDIR")) / name);
         eng::Random::Seed(7);
+        // Loads end at the same frame however busy the machine is, as in the
+        // game's headless runs (a background read not done at its step is waited for).
+        eng::Resources::SetSteadyLoads(true);
         game::RegisterEngineModules();
         game::RegisterGameComponents();
         eng::PlatformOptions popt;
@@ -50,6 +54,7 @@ protected:
     void TearDown() override {
         game::MainGameTestStaticInfo::ClearForTest();
         m_Systems.reset();
+        eng::Resources::SetSteadyLoads(false);
     }
 
     void Step(int frames = 1) {
