@@ -79,6 +79,7 @@ std::string RunReport::ToJson(const RunTotals& t) const {
             e.Set("stage", eng::Json(std::int64_t(s.stage)));
             e.Set("outcome", eng::Json(s.outcome));
             e.Set("seconds", s.seconds ? eng::Json(Round3(*s.seconds)) : eng::Json());
+            e.Set("wall_seconds", s.wallSeconds ? eng::Json(*s.wallSeconds) : eng::Json());
             e.Set("fit_at_goal", s.fitAtGoal ? eng::Json(std::int64_t(*s.fitAtGoal)) : eng::Json());
             e.Set("pins", s.pins ? eng::Json(std::int64_t(*s.pins)) : eng::Json());
             e.Set("grade", s.grade.empty() ? eng::Json() : eng::Json(s.grade));

@@ -91,6 +91,44 @@ BENCHMARK(BM_GreedyStagesNoRender)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
 
+// One run of 500 greedy stages (seed 1): the real-time factor of stages
+// 1-20 and of stages 400-500, each from the stages' own game and wall
+// seconds (start touch to ending), so a cost that grows with the stages
+// played shows as the late rate falling behind the early one.
+void BM_GreedyStagesLongRun(benchmark::State& state) {
+    const std::string report = TempDir() + "/fitrun-bench-long-" + std::to_string(getpid()) + ".json";
+    std::vector<std::string> args = {FITRUN_BINARY, "--headless", "--no-render", "--autoplay", "greedy", "--stages",
+                                     "500", "--seed", "1", "--report", report, "--data-dir",
+                                     TempDir() + "/fitrun-bench-data", "--log", "/dev/null"};
+    double early = 0, late = 0;
+    long peakKb = 0;
+    for (auto _ : state) {
+        std::string why, text;
+        eng::Json j;
+        if (!RunPinned(args, peakKb, why) || !eng::ReadWholeFile(report, text) || !eng::ParseJson(text, j)) {
+            state.SkipWithError(why.empty() ? ("no readable run report at " + report).c_str() : why.c_str());
+            return;
+        }
+        const auto& stages = j["game"]["stages"].Items();
+        auto rate = [&](std::size_t from, std::size_t to) {   // 1-based, inclusive
+            double game = 0, wall = 0;
+            for (std::size_t i = from - 1; i < to && i < stages.size(); ++i) {
+                game += stages[i]["seconds"].AsDouble();
+                wall += stages[i]["wall_seconds"].AsDouble();
+            }
+            return wall > 0 ? game / wall : 0.0;
+        };
+        early = rate(1, 20);
+        late = rate(400, 500);
+    }
+    std::remove(report.c_str());
+    state.counters["realtime_x_stages_1_20"] = early;
+    state.counters["realtime_x_stages_400_500"] = late;
+    state.counters["late_over_early"] = early > 0 ? late / early : 0;
+    state.counters["peak_rss_mb"] = double(peakKb) / 1024.0;
+}
+BENCHMARK(BM_GreedyStagesLongRun)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
 // One greedy stage of seed 1 drawn at 1080x2340 with --msaa state.range(0)
 // (every 20th frame drawn, so that software GL gets through it in about half
 // a minute; the simulation is the same): the report's render section.

@@ -1,5 +1,7 @@
 #include "engine/anim/Animator.h"
 
+#include "engine/render/Renderer.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -133,6 +135,8 @@ bool Animator::ConditionsHold(const AnimTransition& t) const {
 
 void Animator::Bind() {
     m_Bound = true;
+    m_Renderers.clear();
+    for (Renderer* r : GetGameObject().GetComponentsInChildren<Renderer>(true)) m_Renderers.emplace_back(r);
     m_Targets.clear();
     m_StateBindings.assign(m_Controller ? m_Controller->m_States.size() : 0, {});
     if (!m_Controller) return;
@@ -172,6 +176,7 @@ void Animator::EnterState(int state, float normalizedTime, float blend) {
         t.snapRotation = t.rotation;
         t.snapScale = t.scale;
     }
+    m_SnapStale = !m_PoseCurrent;
     m_State = state;
     m_Time = normalizedTime * StateLength(state);
     m_BlendTime = 0;
@@ -203,6 +208,29 @@ void Animator::Evaluate(float dt) {
         }
     }
 
+    // The first evaluation always poses, so an unseen rig holds a pose of its clip, not its bind pose.
+    m_PoseCurrent = !m_EverPosed || PoseWanted();
+    m_EverPosed = true;
+    if (m_PoseCurrent) {
+        WritePose();
+    } else if (m_BlendDuration > 0 && Clamp01(m_BlendTime / m_BlendDuration) >= 1.0f) {
+        m_BlendDuration = 0;   // the blend ends as it would have drawn
+    }
+}
+
+bool Animator::PoseWanted() const {
+    if (m_AlwaysAnimate || !Renderer::VisibilityIsCurrent() || GetTransform().HasWatcherBelow()) return true;
+    bool any = false;
+    for (const Handle<Renderer>& h : m_Renderers) {
+        const Renderer* r = h.Get();
+        if (!r) continue;
+        if (r->IsVisible()) return true;
+        any = true;
+    }
+    return !any;   // nothing to judge by: posed
+}
+
+void Animator::WritePose() {
     // Channels the state does not animate rest at the pose found when binding.
     for (Target& t : m_Targets) {
         t.position = t.defaultPosition;
@@ -225,7 +253,8 @@ void Animator::Evaluate(float dt) {
     if (m_BlendDuration > 0) {
         float w = Clamp01(m_BlendTime / m_BlendDuration);
         if (w >= 1.0f) m_BlendDuration = 0;
-        else
+        // A snapshot of a pose never written (the animator unseen then) is not blended from.
+        else if (!m_SnapStale)
             for (Target& t : m_Targets) {
                 t.position = Lerp(t.snapPosition, t.position, w);
                 t.rotation = Slerp(t.snapRotation, t.rotation, w);

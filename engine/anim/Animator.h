@@ -18,6 +18,8 @@
 
 namespace eng {
 
+class Renderer;
+
 // What a state query returns; name empty when the animator has no state.
 struct AnimatorStateInfo {
     std::string name;
@@ -54,8 +56,14 @@ public:
     void Play(std::string_view state, float normalizedTime = 0);
 
     // Advances by dt seconds, fires at most one transition and writes the pose.
-    // The AnimationSystem calls it; tests may call it directly.
+    // The pose is left as it was while nothing would see it: every renderer
+    // under this object went undrawn in the last frame, nothing under it is
+    // watched (physics) and m_AlwaysAnimate is off. Its state, times and
+    // transitions advance all the same. The AnimationSystem calls it; tests
+    // may call it directly.
     void Evaluate(float dt);
+    // Poses are written every frame, seen or not.
+    bool m_AlwaysAnimate = false;
     // Finds the animated transforms again (after the hierarchy under this object changed).
     void Rebind() { m_Bound = false; }
 
@@ -78,6 +86,8 @@ private:
     void ResetParameters();
     void Bind();
     void EnterState(int state, float normalizedTime, float blend);
+    bool PoseWanted() const;
+    void WritePose();
     bool ConditionsHold(const AnimTransition& t) const;
     int ParameterIndex(std::string_view name, AnimParamType type) const;
     float StateSpeed(const AnimState& s) const;
@@ -92,6 +102,10 @@ private:
     float m_BlendTime = 0;         // seconds into the blend from the snapshot
     float m_BlendDuration = 0;     // 0: no blend
     bool m_Bound = false;
+    bool m_PoseCurrent = false;    // the last Evaluate wrote the pose
+    bool m_EverPosed = false;
+    bool m_SnapStale = false;      // the blend's snapshot is of a pose not written
+    std::vector<Handle<Renderer>> m_Renderers;   // under this object, found when binding
     std::vector<Target> m_Targets;
     std::vector<Transform::Pose> m_Poses;   // scratch of Evaluate
     std::vector<std::vector<Binding>> m_StateBindings;   // per state: its clip's curves to targets

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 namespace eng {
@@ -23,6 +22,13 @@ std::string LimitText(std::uintmax_t n) {
     return std::to_string(n) + "-byte";
 }
 
+// The rest of the stream appended to bytes, a block at a time (a character
+// at a time through istreambuf_iterator cost more than the parsing).
+void ReadRest(std::ifstream& in, std::string& bytes) {
+    char block[1 << 16];
+    while (in.read(block, sizeof block) || in.gcount() > 0) bytes.append(block, std::size_t(in.gcount()));
+}
+
 } // namespace
 
 bool ReadWholeFile(const std::string& path, std::string& out) {
@@ -30,7 +36,9 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     if (!fs::is_regular_file(path, ec)) return false;
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string bytes;
+    if (const std::uintmax_t size = fs::file_size(path, ec); !ec) bytes.reserve(std::size_t(size));
+    ReadRest(in, bytes);
     if (in.bad()) return false;
     out = std::move(bytes);
     return true;
@@ -71,7 +79,7 @@ bool ReadWholeFile(const std::string& path, std::string& out, const FileSizeLimi
     if (!in) return fail(std::string("cannot be opened: ") + std::strerror(errno));
     std::string bytes;
     bytes.reserve(std::size_t(size));
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    ReadRest(in, bytes);
     if (in.bad()) return fail("cannot be read");
     // The file may have grown since it was measured.
     if (limit.maxBytes && bytes.size() > limit.maxBytes)

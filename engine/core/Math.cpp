@@ -10,6 +10,17 @@ Quat Quat::AxisAngle(Vec3 axis, float deg) {
 }
 
 Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
+    // Many callers ask for the same angles in a row (every spinning object
+    // turns by the same step each frame): the last answer is kept.
+    struct Last {
+        float x = 0, y = 0, z = 0;
+        Quat q = Quat::Identity();
+    };
+    static thread_local Last last;
+    if (xDeg == last.x && yDeg == last.y && zDeg == last.z &&
+        std::signbit(xDeg) == std::signbit(last.x) && std::signbit(yDeg) == std::signbit(last.y) &&
+        std::signbit(zDeg) == std::signbit(last.z))
+        return last.q;
     // q = qy * qx * qz: z applied first, then x, then y. Each is AxisAngle
     // about a unit axis (which normalizes to itself), written out.
     auto half = [](float deg, float& s, float& c) {
@@ -24,7 +35,8 @@ Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
     const Quat qx{1.0f * sx, 0.0f * sx, 0.0f * sx, cx};
     const Quat qy{0.0f * sy, 1.0f * sy, 0.0f * sy, cy};
     const Quat qz{0.0f * sz, 0.0f * sz, 1.0f * sz, cz};
-    return qy * qx * qz;
+    last = {xDeg, yDeg, zDeg, qy * qx * qz};
+    return last.q;
 }
 
 Vec3 Quat::EulerAngles() const {

@@ -15,6 +15,14 @@ struct ObjectId {
     bool IsNull() const { return gen == 0; }
 };
 
+class Object;
+namespace detail {
+struct ObjectSlot {
+    Object* obj = nullptr;
+    std::uint32_t gen = 0;
+};
+} // namespace detail
+
 class Object {
 public:
     Object();
@@ -23,12 +31,19 @@ public:
     Object& operator=(const Object&) = delete;
 
     ObjectId GetId() const { return m_Id; }
-    // Looks up a live object; nullptr once it has been freed.
-    static Object* Lookup(ObjectId id);
+    // Looks up a live object; nullptr once it has been freed. Inline: every
+    // handle's Get() comes here, thousands of times a frame.
+    static Object* Lookup(ObjectId id) {
+        if (id.gen == 0 || id.slot >= s_ObjectSlots.size()) return nullptr;
+        const detail::ObjectSlot& s = s_ObjectSlots[id.slot];
+        return s.gen == id.gen ? s.obj : nullptr;
+    }
     // Number of live objects (for reports).
     static std::size_t LiveCount();
 
 private:
+    // Slot 0 is never used, so {0, 0} is null (made with the first object).
+    static inline std::vector<detail::ObjectSlot> s_ObjectSlots;
     ObjectId m_Id;
 };
 

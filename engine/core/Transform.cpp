@@ -37,7 +37,7 @@ std::uint64_t Transform::GetChangeStamp() const {
 void Transform::MarkDirty() {
     m_ChangeStamp = ++g_Stamp;
     ReportToWatcher();
-    m_WorldDirty = true;
+    m_WorldDirty = m_InverseDirty = m_RotationDirty = true;
     DirtyBelow();
 }
 
@@ -47,7 +47,7 @@ void Transform::DirtyBelow() {
         // Dirty already, and so is all under it: only watchers below would need telling.
         if (t.m_WorldDirty && !t.m_WatchedBelow) continue;
         t.ReportToWatcher();
-        t.m_WorldDirty = true;
+        t.m_WorldDirty = t.m_InverseDirty = t.m_RotationDirty = true;
         t.DirtyBelow();
     }
 }
@@ -56,7 +56,7 @@ void Transform::DirtyBelowFully() {
     for (const auto& c : m_Owner->m_Children) {
         Transform& t = c->m_Transform;
         t.ReportToWatcher();
-        t.m_WorldDirty = true;
+        t.m_WorldDirty = t.m_InverseDirty = t.m_RotationDirty = true;
         t.DirtyBelowFully();
     }
 }
@@ -111,6 +111,14 @@ const Mat4& Transform::GetLocalToWorld() const {
     return m_LocalToWorld;
 }
 
+const Mat4& Transform::GetWorldToLocal() const {
+    if (m_WorldDirty || m_InverseDirty) {
+        m_WorldToLocal = GetLocalToWorld().Inverse();
+        m_InverseDirty = false;
+    }
+    return m_WorldToLocal;
+}
+
 Vec3 Transform::GetPosition() const {
     if (!m_Owner->m_Parent) return m_LocalPosition;
     const Mat4& m = GetLocalToWorld();
@@ -124,9 +132,15 @@ void Transform::SetPosition(Vec3 p) {
 }
 
 Quat Transform::GetRotation() const {
-    Quat q = m_LocalRotation;
-    for (GameObject* p = m_Owner->m_Parent; p; p = p->m_Parent) q = p->m_Transform.m_LocalRotation * q;
-    return q;
+    // Kept while the placement is unchanged (a transform skipped by a change
+    // above is world-dirty already); the same products in the same order as ever.
+    if (m_RotationDirty || m_WorldDirty) {
+        Quat q = m_LocalRotation;
+        for (GameObject* p = m_Owner->m_Parent; p; p = p->m_Parent) q = p->m_Transform.m_LocalRotation * q;
+        m_WorldRotation = q;
+        m_RotationDirty = false;
+    }
+    return m_WorldRotation;
 }
 
 void Transform::SetRotation(Quat q) {

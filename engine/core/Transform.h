@@ -76,7 +76,8 @@ public:
     void RotateAround(Vec3 worldPoint, Vec3 worldAxis, float deg);
 
     const Mat4& GetLocalToWorld() const;
-    Mat4 GetWorldToLocal() const { return GetLocalToWorld().Inverse(); }
+    // The inverse of GetLocalToWorld, kept until the placement changes.
+    const Mat4& GetWorldToLocal() const;
     Vec3 TransformPoint(Vec3 p) const { return GetLocalToWorld().MultiplyPoint3x4(p); }
     Vec3 InverseTransformPoint(Vec3 p) const { return GetWorldToLocal().MultiplyPoint3x4(p); }
     Vec3 TransformDirection(Vec3 d) const { return GetRotation() * d; }
@@ -110,6 +111,9 @@ public:
     void SetWatcher(TransformWatcher* watcher, std::int32_t watchId);
     void RearmWatch() { m_WatchReported = false; }
     TransformWatcher* GetWatcher() const { return m_Watcher; }
+    // This transform or one under it has (or once had) a watcher: something
+    // reads placements here (physics).
+    bool HasWatcherBelow() const { return m_WatchedBelow; }
     std::int32_t GetWatchId() const { return m_WatchId; }
 
 private:
@@ -136,6 +140,10 @@ private:
     Vec3 m_LocalScale{1, 1, 1};
     mutable Mat4 m_LocalToWorld{};
     mutable bool m_WorldDirty = true;
+    mutable Mat4 m_WorldToLocal{};
+    mutable bool m_InverseDirty = true;   // set whenever m_WorldDirty is
+    mutable Quat m_WorldRotation{};
+    mutable bool m_RotationDirty = true;  // set whenever m_WorldDirty is
     std::uint64_t m_ChangeStamp = 1;
     TransformWatcher* m_Watcher = nullptr;
     std::int32_t m_WatchId = -1;

@@ -603,7 +603,8 @@ GpuMesh* RenderSystem::Impl::Upload(const Mesh& m, std::int64_t frame) {
 void RenderSystem::Impl::Prepare(std::int64_t frame, int w, int h) {
     BeginFrame();
     // A copy: a will-render listener may enable or disable renderers.
-    renderers = Renderer::All();
+    if (listenedOnly) renderers = Renderer::Listened();
+    else renderers = Renderer::All();
     // Culling only for listeners, there is nothing to ask the drawables
     // (canvases, particles, debug lines): none of them has listeners.
     std::vector<CameraDrawable*> drawables;

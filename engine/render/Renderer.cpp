@@ -1,5 +1,7 @@
 #include "engine/render/Renderer.h"
 
+#include "engine/core/Time.h"
+
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
@@ -13,7 +15,12 @@ std::vector<Renderer*>& Registry() {
     static std::vector<Renderer*> r;
     return r;
 }
+std::vector<Renderer*>& ListenedRegistry() {
+    static std::vector<Renderer*> r;
+    return r;
+}
 std::int64_t g_LastRenderFrame = 0;
+std::int64_t g_LastRenderWorldFrame = -1;   // Time::FrameCount() of that frame
 
 void AabbTransform(const Mat4& m, Vec3 lo, Vec3 hi, Vec3& outLo, Vec3& outHi) {
     // Arvo's method: the box of a transformed box, from the matrix's columns.
@@ -33,7 +40,27 @@ void Renderer::Describe(TypeBuilder<Renderer>& t) {
 }
 
 const std::vector<Renderer*>& Renderer::All() { return Registry(); }
-void Renderer::SetLastRenderFrame(std::int64_t f) { g_LastRenderFrame = f; }
+
+std::vector<Renderer*> Renderer::Listened() {
+    std::vector<Renderer*> out = ListenedRegistry();
+    std::sort(out.begin(), out.end(), [](const Renderer* a, const Renderer* b) { return a->m_RegistryIndex < b->m_RegistryIndex; });
+    return out;
+}
+
+// In the listened registry exactly while registered with a listener.
+void Renderer::UpdateListened() {
+    const bool want = m_RegistryIndex != std::size_t(-1) && !m_Listeners.empty();
+    if (want == m_InListened) return;
+    m_InListened = want;
+    auto& l = ListenedRegistry();
+    if (want) l.push_back(this);
+    else l.erase(std::find(l.begin(), l.end(), this));
+}
+void Renderer::SetLastRenderFrame(std::int64_t f) {
+    g_LastRenderFrame = f;
+    g_LastRenderWorldFrame = Time::FrameCount();
+}
+bool Renderer::VisibilityIsCurrent() { return g_LastRenderFrame != 0 && g_LastRenderWorldFrame == Time::FrameCount() - 1; }
 bool Renderer::IsVisible() const { return m_VisibleFrame != 0 && m_VisibleFrame == g_LastRenderFrame; }
 
 Renderer::~Renderer() { OnDisable(); }
@@ -41,6 +68,7 @@ Renderer::~Renderer() { OnDisable(); }
 void Renderer::OnEnable() {
     m_RegistryIndex = Registry().size();
     Registry().push_back(this);
+    UpdateListened();
 }
 
 void Renderer::OnDisable() {
@@ -51,6 +79,7 @@ void Renderer::OnDisable() {
         r.pop_back();
     }
     m_RegistryIndex = std::size_t(-1);
+    UpdateListened();
 }
 
 const std::shared_ptr<Material>& Renderer::GetSharedMaterial() const {
@@ -102,10 +131,12 @@ void Renderer::WorldBoundsOf(const Mesh* mesh, Vec3& lo, Vec3& hi) const {
 
 void Renderer::AddWillRenderListener(WillRenderListener* l) {
     if (l && std::find(m_Listeners.begin(), m_Listeners.end(), l) == m_Listeners.end()) m_Listeners.push_back(l);
+    UpdateListened();
 }
 
 void Renderer::RemoveWillRenderListener(WillRenderListener* l) {
     m_Listeners.erase(std::remove(m_Listeners.begin(), m_Listeners.end(), l), m_Listeners.end());
+    UpdateListened();
 }
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {

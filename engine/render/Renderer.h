@@ -60,6 +60,10 @@ public:
     virtual const SkinnedMeshRenderer* AsSkinned() const { return nullptr; }
     // Drawn by any camera in the last rendered frame.
     bool IsVisible() const;
+    // The last rendered frame was the world's previous frame, so IsVisible
+    // tells what was on screen a frame ago (not so when frames are skipped:
+    // headless screenshots, --draw-every).
+    static bool VisibilityIsCurrent();
 
     void AddWillRenderListener(WillRenderListener* l);
     void RemoveWillRenderListener(WillRenderListener* l);
@@ -71,6 +75,8 @@ public:
 
     // Registered renderers (enabled, on active objects), in no fixed order.
     static const std::vector<Renderer*>& All();
+    // Those of All() with will-render listeners, in All()'s order.
+    static std::vector<Renderer*> Listened();
 
     std::vector<std::shared_ptr<Material>> m_Materials;
 
@@ -83,6 +89,8 @@ private:
     std::vector<WillRenderListener*> m_Listeners;
     std::int64_t m_VisibleFrame = 0;
     std::size_t m_RegistryIndex = std::size_t(-1);
+    bool m_InListened = false;   // in the registry of renderers with listeners
+    void UpdateListened();
     // The last bounds WorldBounds worked out, kept while the transform's
     // change stamp, the mesh and its local bounds stay the same.
     struct BoundsCache {

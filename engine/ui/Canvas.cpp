@@ -89,8 +89,9 @@ bool Canvas::IsRootCanvas() const {
 }
 
 void Canvas::UpdateAll() { UpdateAllFor({float(Screen::Width()), float(Screen::Height())}); }
+void Canvas::UpdateHitTested() { UpdateAllFor({float(Screen::Width()), float(Screen::Height())}, true); }
 
-void Canvas::UpdateAllFor(Vec2 screen) {
+void Canvas::UpdateAllFor(Vec2 screen, bool hitTestedOnly) {
     std::vector<Canvas*> canvases = S().enabled;
     // Layout runs no hooks, so which canvases are roots holds for both passes.
     std::vector<char> root(canvases.size());
@@ -98,6 +99,7 @@ void Canvas::UpdateAllFor(Vec2 screen) {
         if ((root[i] = canvases[i]->IsRootCanvas())) canvases[i]->LayoutRoot(screen);
     for (std::size_t i = 0; i < canvases.size(); ++i) {
         Canvas* c = canvases[i];
+        if (hitTestedOnly && c->IsWorldSpace()) continue;   // not hit-tested; its list waits for its draw
         c->m_DrawList.clear();
         if (!c->DrawsItself()) continue;
         if (!root[i]) {
@@ -146,10 +148,10 @@ void Canvas::Collect(GameObject& obj, bool isSelf) {
     for (const auto& child : obj.Children()) Collect(*child, false);
 }
 
-std::vector<Canvas*> Canvas::DrawUnitsTopFirst() {
+std::vector<Canvas*> Canvas::DrawUnitsTopFirst(bool screenSpaceOnly) {
     std::vector<Canvas*> out;
     for (Canvas* c : S().enabled)
-        if (c->DrawsItself()) out.push_back(c);
+        if (!(screenSpaceOnly && c->IsWorldSpace()) && c->DrawsItself()) out.push_back(c);
     std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
         if (a->m_SortingOrder != b->m_SortingOrder) return a->m_SortingOrder > b->m_SortingOrder;
         return a->m_EnableOrder > b->m_EnableOrder;

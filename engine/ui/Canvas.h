@@ -58,8 +58,12 @@ public:
 
     // Lays out every enabled canvas for the Screen's size and collects the draw lists.
     static void UpdateAll();
+    // The layout, and the draw lists of the canvases a touch can hit (screen
+    // space) only, for the input phase; world-space canvases' lists are made
+    // when they are drawn.
+    static void UpdateHitTested();
     // Enabled canvases that draw themselves, top-most first (highest sorting order; ties: the later enabled).
-    static std::vector<Canvas*> DrawUnitsTopFirst();
+    static std::vector<Canvas*> DrawUnitsTopFirst(bool screenSpaceOnly = false);
 
     // Builds the batches this canvas would submit (tests look at them).
     // Without vertices only the batches' textures and counts are made.
@@ -83,7 +87,7 @@ public:
     bool WantsUpdates() const override { return false; }
 
 private:
-    static void UpdateAllFor(Vec2 screen);
+    static void UpdateAllFor(Vec2 screen, bool hitTestedOnly = false);
     void LayoutRoot(Vec2 screen);
     void Collect(GameObject& obj, bool isSelf);
     void Submit(DrawContext& ctx, const Mat4& model, bool overlay);

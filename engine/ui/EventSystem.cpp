@@ -42,8 +42,7 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vec2 point, bool updateLayout) {
     if (updateLayout) Canvas::UpdateAll();
     std::vector<Graphic*> hits;
     Vec3 world{point.x, point.y, 0};
-    for (Canvas* c : Canvas::DrawUnitsTopFirst()) {
-        if (c->IsWorldSpace()) continue;
+    for (Canvas* c : Canvas::DrawUnitsTopFirst(true)) {
         const auto& list = c->GetDrawList();
         for (auto it = list.rbegin(); it != list.rend(); ++it)
             if ((*it)->HitTest(world)) hits.push_back(*it);
@@ -54,8 +53,7 @@ std::vector<Graphic*> EventSystem::RaycastAll(Vec2 point, bool updateLayout) {
 Graphic* EventSystem::Raycast(Vec2 point, bool updateLayout) {
     if (updateLayout) Canvas::UpdateAll();
     Vec3 world{point.x, point.y, 0};
-    for (Canvas* c : Canvas::DrawUnitsTopFirst()) {
-        if (c->IsWorldSpace()) continue;
+    for (Canvas* c : Canvas::DrawUnitsTopFirst(true)) {
         const auto& list = c->GetDrawList();
         for (auto it = list.rbegin(); it != list.rend(); ++it)
             if ((*it)->HitTest(world)) return *it;
@@ -65,7 +63,7 @@ Graphic* EventSystem::Raycast(Vec2 point, bool updateLayout) {
 
 void EventSystem::ProcessPointers(const std::vector<PointerInput>& pointers) {
     if (pointers.empty() && m_Pointers.empty()) return;   // nothing to raycast or release
-    Canvas::UpdateAll();
+    Canvas::UpdateHitTested();
     std::set<int> seen;
     for (const PointerInput& in : pointers) {
         seen.insert(in.id);

@@ -36,6 +36,7 @@ void AutoplayStages::Observe() {
         m_SawTitle = false;
         m_Open = true;
         m_StartTime = eng::Time::Now();
+        m_StartWall = std::chrono::steady_clock::now();
         GameStageResult r;
         r.stage = stageshell::GetStageNo();
         m_Stages.push_back(r);
@@ -51,6 +52,8 @@ void AutoplayStages::Observe() {
             m_Open = false;
             last.outcome = ope->IsGameClear() ? "clear" : "fail";
             last.seconds = eng::Time::Now() - m_StartTime;
+            last.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - m_StartWall).count();
+            ++m_Ended;
         }
     }
     // The knocked pins are counted while the clear overlay shows; they only grow.
@@ -72,8 +75,7 @@ void AutoplayStages::Observe() {
 }
 
 int AutoplayStages::EndedCount(bool waitForResults) const {
-    int ended = int(std::count_if(m_Stages.begin(), m_Stages.end(),
-                                  [](const GameStageResult& s) { return s.outcome != "unfinished"; }));
+    int ended = m_Ended;
     if (waitForResults && !m_Stages.empty() && m_Stages.back().outcome == "clear" && !m_LastSettled) --ended;
     return ended;
 }

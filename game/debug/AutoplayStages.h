@@ -4,6 +4,7 @@
 // touch to the ending, her fit point on entering the goal, the knocked pins
 // and their grade, and what its result screen paid. Owned by the run loop (one per run); call Observe once
 // after every frame. Main thread only.
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,9 @@ private:
     double m_StartTime = 0;
     bool m_LastSettled = false;   // the last record's result is paid (or none came)
     int m_ResultsSeen = 0;        // result payouts already given to a record
+    std::chrono::steady_clock::time_point m_StartWall;
     std::vector<GameStageResult> m_Stages;
+    int m_Ended = 0;   // records with an outcome
 };
 
 } // namespace game

@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/core/Time.h"
+#include "engine/render/Renderer.h"
 
 using namespace eng;
 
@@ -391,4 +393,53 @@ TEST_F(AnimatorFixture, ACopyAnimatesItsOwnBones) {
     Step(1);
     EXPECT_NEAR(Bone().y, 3, 1e-4f) << "the original's bone is driven by the original only";
     EXPECT_NEAR(copyBone->GetLocalPosition().y, 0, 1e-4f) << "the copy's bone must follow the copy's state";
+}
+
+namespace {
+struct WatcherProbe : TransformWatcher {
+    void TransformChanged(std::int32_t) override {}
+};
+} // namespace
+
+// The pose is written only where something would see it; the state machine runs on regardless.
+TEST_F(AnimatorFixture, AnUnseenRigKeepsItsPoseButItsStateRuns) {
+    struct Row {
+        const char* name;
+        bool drawnLastFrame, renderedLastFrame, alwaysAnimate, watched;
+        bool posed;
+    };
+    const Row rows[] = {
+        {"drawn in the last frame", true, true, false, false, true},
+        {"not drawn in the last frame", false, true, false, false, false},
+        {"no frame rendered last frame: visibility unknown", false, false, false, false, true},
+        {"m_AlwaysAnimate", false, true, true, false, true},
+        {"physics watches a bone", false, true, false, true, true},
+    };
+    std::int64_t renderFrame = 0;
+    for (const Row& r : rows) {
+        GameObject& rig = GameObject::Create("Seen");
+        GameObject& bone = GameObject::Create("Bone", &rig.GetTransform());
+        Renderer& body = GameObject::Create("Body", &rig.GetTransform()).AddComponent<MeshRenderer>();
+        WatcherProbe watcher;
+        if (r.watched) bone.GetTransform().SetWatcher(&watcher, 0);
+        Animator& a = rig.AddComponent<Animator>();
+        a.SetController(LoadController(ControllerJson));
+        a.m_AlwaysAnimate = r.alwaysAnimate;
+        a.Evaluate(Dt);   // the first evaluation poses in any case
+        a.SetBool("isRun", true);
+        for (int i = 0; i < 16; ++i) {
+            if (r.renderedLastFrame) {
+                Renderer::SetLastRenderFrame(++renderFrame);
+                if (r.drawnLastFrame) body.MarkDrawn(renderFrame);
+            }
+            m_World.Frame(Dt);   // the next frame
+            a.Evaluate(Dt);
+        }
+        EXPECT_EQ(a.GetCurrentStateInfo().name, "Run") << r.name << ": transitions fire unseen too";
+        EXPECT_GT(a.GetCurrentStateInfo().normalizedTime, 0.2f) << r.name;
+        EXPECT_EQ(bone.GetTransform().GetLocalPosition().x > 0.1f, r.posed) << r.name;
+        if (r.watched) bone.GetTransform().SetWatcher(nullptr, -1);
+        GameObject::Destroy(&rig);
+        m_World.Frame(Dt);
+    }
 }

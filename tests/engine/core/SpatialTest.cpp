@@ -187,3 +187,40 @@ TEST(TransformChanges, ReachEverythingUnderAMovedParent) {
         ExpectNear(leaf.GetTransform().GetPosition(), {2, 1, 1}, r.name);
     }
 }
+
+// World rotations and world-to-local matrices are kept between changes; each
+// row reads them in a state a cache could hold on to wrongly, then moves
+// something above and reads again.
+TEST(TransformCaches, FollowEveryChangeAbove) {
+    struct Row {
+        const char* name;
+        bool readWhileDirty;   // read the rotation before the world matrix was ever worked out
+        bool moveRoot;         // the change is the root's (else the middle's own)
+    };
+    const Row rows[] = {
+        {"clean chain, the root turns", false, true},
+        {"rotation read while the world matrix was dirty, the root turns", true, true},
+        {"clean chain, the middle turns", false, false},
+    };
+    for (const Row& r : rows) {
+        World world;
+        GameObject& root = GameObject::Create("root");
+        GameObject& mid = GameObject::Create("mid", &root.GetTransform());
+        GameObject& leaf = GameObject::Create("leaf", &mid.GetTransform());
+        mid.GetTransform().SetLocalPosition({0, 1, 0});
+        leaf.GetTransform().SetLocalPosition({0, 0, 1});
+        Transform& t = leaf.GetTransform();
+        if (r.readWhileDirty) (void)t.GetRotation();
+        else (void)t.GetWorldToLocal(), (void)t.GetRotation();
+        (r.moveRoot ? root : mid).GetTransform().SetRotation(Quat::Euler(0, 90, 0));
+        const Quat expected = root.GetTransform().GetLocalRotation() * mid.GetTransform().GetLocalRotation() *
+                              t.GetLocalRotation();
+        EXPECT_NEAR(Dot(t.GetRotation() * Vec3{1, 0, 0}, expected * Vec3{1, 0, 0}), 1, 1e-5f) << r.name;
+        ExpectNear(t.InverseTransformPoint(t.GetPosition()), {0, 0, 0}, r.name);
+        ExpectNear(t.InverseTransformPoint(t.TransformPoint({0, 0, 2})), {0, 0, 2}, r.name);
+        // SetPositionAndRotation under a parent that just turned lands where asked.
+        t.SetPositionAndRotation({3, 4, 5}, Quat::Identity());
+        ExpectNear(t.GetPosition(), {3, 4, 5}, r.name);
+        EXPECT_NEAR(Dot(t.GetRotation() * Vec3{0, 0, 1}, {0, 0, 1}), 1, 1e-5f) << r.name;
+    }
+}

@@ -174,6 +174,29 @@ TEST(RenderLogic, VisibilityLastsOnlyForTheFrameItWasDrawn) {
     EXPECT_FALSE(mr.IsVisible());
 }
 
+// Culling only for listeners walks the listened renderers alone, and must
+// call them in the order the whole registry has them (the order the
+// listeners heard in before).
+TEST(RenderLogic, ListenedRenderersKeepTheRegistrysOrder) {
+    World world;
+    Probe probe;
+    std::vector<MeshRenderer*> rs;
+    for (int i = 0; i < 6; ++i) rs.push_back(&GameObject::Create("R").AddComponent<MeshRenderer>());
+    for (int i : {1, 3, 4, 5}) rs[std::size_t(i)]->AddWillRenderListener(&probe);
+    rs[0]->SetEnabled(false);   // the last one moves into its place
+    rs[4]->RemoveWillRenderListener(&probe);
+    rs[0]->SetEnabled(true);
+    rs[0]->AddWillRenderListener(&probe);
+    std::vector<Renderer*> expected;
+    for (Renderer* r : Renderer::All())
+        if (!r->WillRenderListeners().empty()) expected.push_back(r);
+    EXPECT_EQ(Renderer::Listened(), expected);
+    EXPECT_EQ(expected.size(), 4u);
+    rs[3]->GetGameObject().SetActive(false);
+    expected.erase(std::find(expected.begin(), expected.end(), rs[3]));
+    EXPECT_EQ(Renderer::Listened(), expected) << "a disabled renderer leaves";
+}
+
 TEST(RenderLogic, SoftwareRasterisersDrawWindowsWithoutMultisamplingByDefault) {
     struct Row {
         bool window;
