@@ -167,6 +167,7 @@ void AppCommon::ResetStatics() {
     m_IsEnableVibration = m_IsEnableSound = true;
     m_InterstitialCount = m_PlayerRank = m_PlayerExp = m_GamePlayCount = m_HaveCoin = m_ReviewCount = 0;
     m_GameScore = m_StageNo = 0;
+    m_StagesBuilt = 0;
     m_OwnedSkins = 1;
     m_SkinNo = 0;
     m_LastResult = {};

@@ -81,6 +81,10 @@ public:
 
     static inline int m_GameScore = 0;
     static inline int m_StageNo = 0;   // zero-based; not saved
+    // Stages built in this run, the one being played included; not saved.
+    // The builder's random stream is keyed by it (a run's N-th stage is the
+    // same course whatever came before it).
+    static inline std::int64_t m_StagesBuilt = 0;
     // What the last result screen paid out; read by the run report and the bot.
     static inline ResultPayout m_LastResult;
     static inline bool m_IsMultiTexLoadEnd = false;

@@ -414,6 +414,7 @@ bool StageMap::Write(const Picture& picture, const std::string& file, std::strin
 int StageMap::Run(eng::World& world, const std::string& file, int stage, std::uint64_t seed) {
     eng::Screen::Set(1080, 2340);
     AppCommon::m_StageNo = std::max(0, stage - 1);
+    AppCommon::m_StagesBuilt = AppCommon::m_StageNo;
     eng::SceneManager::LoadScene("MainGameTest");
     auto built = [] {
         MainGameTestOpe* ope = MainGameTestStaticInfo::GetOperator();

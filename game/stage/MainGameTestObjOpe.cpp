@@ -172,10 +172,11 @@ void MainGameTestObjOpe::ChangeMaterialColours() {
 
 void MainGameTestObjOpe::ProcResourceLoad() {
     ENG_PROFILE_SCOPE("Builder.Build");
-    // Stage N of a seed is the same course however the stages before it went
-    // and whatever the effects and actors drew meanwhile: the builder draws
-    // from its own stream of (seed, stage number), and --stage-map draws the same.
-    m_Random.Seed(eng::Random::GetSeed(), std::uint64_t(game::stageshell::GetStageCount()));
+    // A run's N-th stage of a seed is the same course however the stages
+    // before it went and whatever the effects and actors drew meanwhile: the
+    // builder draws from its own stream of (seed, N), and --stage-map draws
+    // the same. A failed stage is followed by a fresh course, not the same one.
+    m_Random.Seed(eng::Random::GetSeed(), std::uint64_t(game::stageshell::TakeStageOrdinal()));
     auto playerTemplate = LoadWithParts(PlayerPath, PlayerParts, true);
     if (eng::GameObject* player = playerTemplate ? playerTemplate->Instantiate(m_SetRoot ? &m_SetRoot->GetTransform() : nullptr) : nullptr) {
         player->SetName("Player");

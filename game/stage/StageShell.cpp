@@ -10,7 +10,7 @@
 namespace game::stageshell {
 
 int GetStageNo() { return AppCommon::GetStageNo(); }
-std::int64_t GetStageCount() { return std::int64_t(AppCommon::m_StageNo) + 1; }
+std::int64_t TakeStageOrdinal() { return ++AppCommon::m_StagesBuilt; }
 void AddStageNo() { AppCommon::AddStageNo(); }
 eng::Color MaskColor() { return AppCommon::MasKColor; }
 bool IsPlayTutorial() { return AppCommon::IsPlayTutorial(); }

@@ -18,8 +18,10 @@ namespace game::stageshell {
 
 // The stage number shown to the player: 1-based, at most 99.
 int GetStageNo();
-// The stage counter itself: 1-based, uncapped (stage 150 is not stage 99).
-std::int64_t GetStageCount();
+// Counts one more stage built in this run and returns it: 1 for the run's
+// first stage, uncapped. A failed stage is followed by a fresh course, so
+// this runs ahead of the stage number shown after a failure.
+std::int64_t TakeStageOrdinal();
 void AddStageNo();
 // The dimming colour of overlays (black at 0.4).
 eng::Color MaskColor();

@@ -134,26 +134,33 @@ TEST_F(StageMapRun, APlacedThingShowsInItsColourWhereTheBuilderPutIt) {
     EXPECT_NE(r.out.find("100 pins"), std::string::npos) << r.out;
 }
 
-// The layout lines of an event log by the stage they were built for, each
-// from its "event" member on (the frame and time differ between runs).
-std::vector<std::pair<int, std::string>> LayoutsByStage(const std::string& events) {
-    std::vector<std::pair<int, std::string>> out;
+// The layout lines of an event log in the order the stages were built (the
+// first the run's stage 1), each with the number the stage showed, from its
+// "event" member on (the frame and time differ between runs).
+struct BuiltStage {
+    int ordinal;
+    int shown;
+    std::string layout;
+};
+std::vector<BuiltStage> LayoutsByStage(const std::string& events) {
+    std::vector<BuiltStage> out;
     std::ifstream in(events);
     std::string line, layout;
     while (std::getline(in, line)) {
         if (line.find("\"event\":\"layout\"") != std::string::npos) layout = line.substr(line.find("\"event\""));
         else if (line.find("\"event\":\"stage_built\"") != std::string::npos) {
             eng::Json e;
-            if (eng::ParseJson(line, e)) out.emplace_back(int(e["stage"].AsDouble()), layout);
+            if (eng::ParseJson(line, e)) out.push_back({int(out.size()) + 1, int(e["stage"].AsDouble()), layout});
         }
     }
     return out;
 }
 
 TEST_F(StageMapRun, TheMapOfAStageIsTheStageAPlayedRunMeets) {
-    // A stage is a function of the seed and its number: the played stage's
-    // layout is the map's, whatever was played before it, at any frame rate,
-    // with any policy (the random bot fails stage 1 and meets it again).
+    // A stage is a function of the seed and its place in the run: the run's
+    // N-th stage is the map's, whatever was played before it, at any frame
+    // rate, with any policy. The random bot fails stage 1, and the stage after
+    // the failure (still numbered 1) is a fresh course: the map's second.
     const std::string seed = "1";
     std::map<int, std::string> mapped;
     for (int stage : {1, 2, 7}) {
@@ -163,8 +170,8 @@ TEST_F(StageMapRun, TheMapOfAStageIsTheStageAPlayedRunMeets) {
         ASSERT_EQ(r.status, 0) << r.out;
         const auto layouts = LayoutsByStage(events);
         ASSERT_EQ(layouts.size(), 1u) << "one stage built, one layout line";
-        ASSERT_EQ(layouts[0].first, stage);
-        mapped[stage] = layouts[0].second;
+        ASSERT_EQ(layouts[0].shown, stage);
+        mapped[stage] = layouts[0].layout;
     }
     EXPECT_NE(mapped[1], mapped[2]);
     struct Play {
@@ -178,14 +185,16 @@ TEST_F(StageMapRun, TheMapOfAStageIsTheStageAPlayedRunMeets) {
                                 " --stages " + std::to_string(p.stages) + " --events " + events + m_Data);
         ASSERT_EQ(r.status, 0) << r.out;
         int compared = 0;
-        for (const auto& [stage, layout] : LayoutsByStage(events)) {
-            if (!mapped.count(stage)) continue;
-            EXPECT_EQ(layout, mapped[stage]) << p.policy << " at " << p.fps << " fps, stage " << stage;
+        bool afterAFailure = false;
+        for (const BuiltStage& built : LayoutsByStage(events)) {
+            afterAFailure = afterAFailure || built.shown < built.ordinal;
+            if (!mapped.count(built.ordinal)) continue;
+            EXPECT_EQ(built.layout, mapped[built.ordinal])
+                << p.policy << " at " << p.fps << " fps, the run's stage " << built.ordinal << " (shown as " << built.shown << ")";
             ++compared;
         }
-        EXPECT_GE(compared, std::string(p.policy) == "greedy" ? 3 : 2)
-            << p.policy << " did not reach the stages compared (the greedy bot must clear stages 1 to 6 of seed " << seed
-            << ")";
+        EXPECT_GE(compared, std::string(p.policy) == "greedy" ? 3 : 2) << p.policy << " did not build the stages compared";
+        if (std::string(p.policy) == "random") EXPECT_TRUE(afterAFailure) << "the random bot never failed a stage";
     }
 }
 
