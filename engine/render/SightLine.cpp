@@ -60,6 +60,24 @@ bool Blocks(const Renderer& r, const Mesh& mesh, const SightBlockers& q) {
     return mats.empty() || std::any_of(mats.begin(), mats.end(), [](const auto& m) { return !m || !m->IsBlended(); });
 }
 
+// Whether the renderer could be minSpan long along two of its box's axes:
+// each axis's world scale is at most its own |scale| times, for every
+// ancestor, that ancestor's largest |scale| (a rotation keeps lengths), with
+// room for rounding. False rules it out as a blocker without working out its
+// world matrix or bounds (every moving prop's, each frame).
+bool MaySpan(const Transform& t, const Mesh& mesh, float minSpan) {
+    float chain = 1.001f;
+    for (const Transform* p = t.GetParent(); p; p = p->GetParent()) {
+        const Vec3 s = p->GetLocalScale();
+        chain *= std::max({std::abs(s.x), std::abs(s.y), std::abs(s.z)});
+    }
+    const Vec3 own = t.GetLocalScale();
+    int spans = 0;
+    for (int i = 0; i < 3; ++i)
+        if ((mesh.boundsMax[i] - mesh.boundsMin[i]) * std::abs(own[i]) * chain >= minSpan) ++spans;
+    return spans >= 2;
+}
+
 } // namespace
 
 float ClearSightFraction(Vec3 subject, Vec3 eye, const SightBlockers& q) {
@@ -72,7 +90,7 @@ float ClearSightFraction(Vec3 subject, Vec3 eye, const SightBlockers& q) {
         // Skinned ones first: their bounds cost a pose.
         if (r->AsSkinned() || !((unsigned(q.layerMask) >> unsigned(r->GetGameObject().GetLayer() & 31)) & 1u)) continue;
         const Mesh* mesh = r->DrawnMesh();
-        if (!mesh) continue;
+        if (!mesh || (q.minSpan > 0 && !MaySpan(r->GetTransform(), *mesh, q.minSpan))) continue;
         Vec3 rlo, rhi;
         r->WorldBoundsOf(mesh, rlo, rhi);
         if (rhi.x < lo.x || rlo.x > hi.x || rhi.y < lo.y || rlo.y > hi.y || rhi.z < lo.z || rlo.z > hi.z) continue;

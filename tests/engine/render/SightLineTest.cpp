@@ -87,6 +87,16 @@ TEST(SightLine, OnlyOpaqueSlabsOnTheGivenLayersBetweenSubjectAndEyeBlock) {
         {"the subject's own part", [&] { deck.GetTransform().SetParent(&her.GetTransform(), true); }, 1},
         {"a deck the subject stands in", [&] { deck.GetTransform().SetPosition({0, 0.2f, 0}); }, 1},
         {"a prop, long only one way", [&] { deck.GetTransform().SetLocalScale({6, 1, 1}); }, 1},
+        {"a deck sized by its parent",
+         [&] {
+             extra = &GameObject::Create("Sizer");
+             extra->GetTransform().SetPosition({0, 4, 0});
+             extra->GetTransform().SetLocalScale({6, 1, 6});
+             deck.GetTransform().SetParent(&extra->GetTransform(), false);
+             deck.GetTransform().SetLocalPosition({});
+             deck.GetTransform().SetLocalScale({1, 1, 1});
+         },
+         0.3f},
         {"a nearer slab the line crosses", [&] { add("Low", {0, 2, 0}, {3, 0.4f, 3}, true); }, 0.13f},
         {"a slab the line only passes close by, halfway", [&] { add("Beside", {1.8f, 2.5f, 0}, {3, 3, 3}, false); }, 1},
         {"a slab the eye end would touch", [&] { add("AtTheEye", {1.8f, 10, 0}, {3, 3, 3}, false); }, 0.8f},
