@@ -1,12 +1,14 @@
 #include "engine/core/Math.h"
 
+#include "engine/core/Trig.h"
+
 namespace eng {
 
 Quat Quat::AxisAngle(Vec3 axis, float deg) {
     Vec3 a = axis.Normalized();
     float h = deg * Deg2Rad * 0.5f;
-    float s = std::sin(h);
-    return {a.x * s, a.y * s, a.z * s, std::cos(h)};
+    float s = eng::Sin(h);
+    return {a.x * s, a.y * s, a.z * s, eng::Cos(h)};
 }
 
 Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
@@ -25,8 +27,8 @@ Quat Quat::Euler(float xDeg, float yDeg, float zDeg) {
     // about a unit axis (which normalizes to itself), written out.
     auto half = [](float deg, float& s, float& c) {
         const float h = deg * Deg2Rad * 0.5f;
-        s = std::sin(h);
-        c = std::cos(h);
+        s = eng::Sin(h);
+        c = eng::Cos(h);
     };
     float sx, cx, sy, cy, sz, cz;
     half(xDeg, sx, cx);
@@ -48,13 +50,13 @@ Vec3 Quat::EulerAngles() const {
     sx = Clamp(sx, -1.0f, 1.0f);
     float x, y, z;
     if (std::fabs(sx) < 0.99999f) {
-        x = std::asin(sx);
-        y = std::atan2(m(0, 2), m(2, 2));
-        z = std::atan2(m(1, 0), m(1, 1));
+        x = eng::Asin(sx);
+        y = eng::Atan2(m(0, 2), m(2, 2));
+        z = eng::Atan2(m(1, 0), m(1, 1));
     } else {
         // Gimbal lock: fold z into y.
         x = sx > 0 ? Pi / 2 : -Pi / 2;
-        y = std::atan2(-m(2, 0), m(0, 0));
+        y = eng::Atan2(-m(2, 0), m(0, 0));
         z = 0;
     }
     auto wrap360 = [](float d) {
@@ -102,9 +104,9 @@ Quat Slerp(Quat a, Quat b, float t) {
         Quat q{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
         return q.Normalized();
     }
-    float th = std::acos(Clamp(d, -1.0f, 1.0f));
-    float s = std::sin(th);
-    float wa = std::sin((1 - t) * th) / s, wb = std::sin(t * th) / s;
+    float th = eng::Acos(Clamp(d, -1.0f, 1.0f));
+    float s = eng::Sin(th);
+    float wa = eng::Sin((1 - t) * th) / s, wb = eng::Sin(t * th) / s;
     return {a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb};
 }
 
@@ -121,13 +123,13 @@ Vec3 Slerp(Vec3 a, Vec3 b, float t) {
         // Opposite: any axis perpendicular to a will do; take the one nearest to world up.
         axis = Cross(ua, std::fabs(ua.y) < 0.9f ? Vec3::Up() : Vec3::Right());
     }
-    const float angle = std::acos(d) * t * Rad2Deg;
+    const float angle = eng::Acos(d) * t * Rad2Deg;
     return (Quat::AxisAngle(axis.Normalized(), angle) * ua) * len;
 }
 
 float Angle(Quat a, Quat b) {
     float d = std::fabs(Dot(a.Normalized(), b.Normalized()));
-    return 2.0f * std::acos(Clamp(d, 0.0f, 1.0f)) * Rad2Deg;
+    return 2.0f * eng::Acos(Clamp(d, 0.0f, 1.0f)) * Rad2Deg;
 }
 
 Mat4 Mat4::Translate(Vec3 t) {
@@ -162,7 +164,7 @@ Mat4 Mat4::TRS(Vec3 t, Quat q, Vec3 s) {
 
 Mat4 Mat4::Perspective(float fovYDeg, float aspect, float n, float f) {
     Mat4 r;
-    float t = 1.0f / std::tan(fovYDeg * Deg2Rad * 0.5f);
+    float t = 1.0f / eng::Tan(fovYDeg * Deg2Rad * 0.5f);
     for (float& v : r.m) v = 0;
     r(0, 0) = t / aspect;
     r(1, 1) = t;

@@ -1,6 +1,8 @@
 // Collider wireframes for the debug drawing (--debug-physics).
 #include "engine/physics/PhysicsWorldImpl.h"
 
+#include "engine/core/Trig.h"
+
 namespace eng {
 
 namespace {
@@ -16,10 +18,10 @@ struct LineSink {
                 float fromDeg = 0, float toDeg = 360) {
         const int segments = 16;
         const float a0 = fromDeg * Deg2Rad, a1 = toDeg * Deg2Rad;
-        btVector3 prev = c + (u * std::cos(a0) + v * std::sin(a0)) * r;
+        btVector3 prev = c + (u * eng::Cos(a0) + v * eng::Sin(a0)) * r;
         for (int i = 1; i <= segments; ++i) {
             const float a = a0 + (a1 - a0) * float(i) / float(segments);
-            const btVector3 p = c + (u * std::cos(a) + v * std::sin(a)) * r;
+            const btVector3 p = c + (u * eng::Cos(a) + v * eng::Sin(a)) * r;
             Line(t, prev, p);
             prev = p;
         }

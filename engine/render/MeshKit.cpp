@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/Trig.h"
 
 namespace eng {
 namespace {
@@ -66,7 +67,7 @@ std::shared_ptr<Mesh> Revolve(const std::vector<Row>& rows, int segments, Color 
         cur.clear();
         for (int j = 0; j <= segments; ++j) {
             float a = float(j) / float(segments) * 2.0f * Pi;
-            float c = std::cos(a), s = std::sin(a);
+            float c = eng::Cos(a), s = eng::Sin(a);
             cur.push_back(b.Vertex({r.p.x * c, r.p.y, r.p.x * s}, {r.n.x * c, r.n.y, r.n.x * s},
                                    {float(j) / float(segments), r.v}));
         }
@@ -121,8 +122,8 @@ std::shared_ptr<Mesh> MeshKit::RoundedBox(Vec3 size, float radius, int segments,
     auto coords = [&](float half) {
         std::vector<float> c;
         float inner = half - r;
-        for (int i = 0; i <= segments; ++i) c.push_back(-half + r * (1.0f - std::cos(float(i) / segments * Pi * 0.5f)));
-        for (int i = 0; i <= segments; ++i) c.push_back(inner + r * std::sin(float(i) / segments * Pi * 0.5f));
+        for (int i = 0; i <= segments; ++i) c.push_back(-half + r * (1.0f - eng::Cos(float(i) / segments * Pi * 0.5f)));
+        for (int i = 0; i <= segments; ++i) c.push_back(inner + r * eng::Sin(float(i) / segments * Pi * 0.5f));
         if (inner < 1e-6f) c.erase(c.begin() + segments + 1);   // the two ends meet
         return c;
     };
@@ -164,7 +165,7 @@ std::shared_ptr<Mesh> MeshKit::Sphere(float radius, int segments, int rings, Col
     std::vector<Row> rows;
     for (int i = 0; i <= rings; ++i) {
         float a = -Pi * 0.5f + Pi * float(i) / float(rings);
-        Vec2 n{std::cos(a), std::sin(a)};
+        Vec2 n{eng::Cos(a), eng::Sin(a)};
         rows.push_back({n * radius, n, i > 0, float(i) / float(rings)});
     }
     return Revolve(rows, segments, color);
@@ -183,12 +184,12 @@ std::shared_ptr<Mesh> MeshKit::Capsule(float radius, float height, int segments,
     };
     for (int i = 0; i <= rings; ++i) {
         float a = -Pi * 0.5f + Pi * 0.5f * float(i) / float(rings);
-        Vec2 n{std::cos(a), std::sin(a)};
+        Vec2 n{eng::Cos(a), eng::Sin(a)};
         add(Vec2{0, -half} + n * radius, n);
     }
     for (int i = 0; i <= rings; ++i) {
         float a = Pi * 0.5f * float(i) / float(rings);
-        Vec2 n{std::cos(a), std::sin(a)};
+        Vec2 n{eng::Cos(a), eng::Sin(a)};
         add(Vec2{0, half} + n * radius, n);
     }
     return Revolve(rows, segments, color);
@@ -221,7 +222,7 @@ std::shared_ptr<Mesh> MeshKit::Torus(float radius, float tube, int segments, int
     std::vector<Row> rows;
     for (int i = 0; i <= sides; ++i) {
         float a = 2 * Pi * float(i) / float(sides);
-        Vec2 n{std::cos(a), std::sin(a)};
+        Vec2 n{eng::Cos(a), eng::Sin(a)};
         rows.push_back({Vec2{radius, 0} + n * tube, n, i > 0, float(i) / float(sides)});
     }
     return Revolve(rows, segments, color);
@@ -262,12 +263,12 @@ std::shared_ptr<Mesh> MeshKit::Tube(float radius, float height, int bones, float
     const int arc = 6, body = std::max(4, bones * 6);
     for (int i = 0; i <= arc; ++i) {
         float a = -Pi * 0.5f + Pi * 0.5f * float(i) / arc;
-        profile.push_back({radius * std::cos(a), radius + radius * std::sin(a)});
+        profile.push_back({radius * eng::Cos(a), radius + radius * eng::Sin(a)});
     }
     for (int i = 1; i < body; ++i) profile.push_back({radius, radius + (height - 2 * radius) * float(i) / float(body)});
     for (int i = 0; i <= arc; ++i) {
         float a = Pi * 0.5f * float(i) / arc;
-        profile.push_back({radius * std::cos(a), height - radius + radius * std::sin(a)});
+        profile.push_back({radius * eng::Cos(a), height - radius + radius * eng::Sin(a)});
     }
     auto m = Lathe(profile, segments, color);
     float step = height / float(bones);

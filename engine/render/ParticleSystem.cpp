@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trig.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/SoftTextures.h"
@@ -149,7 +150,7 @@ void ParticleSystem::EmitOne() {
         // A uniformly random direction.
         float z = m_Random.Range(-1.0f, 1.0f), a = m_Random.Range(0.0f, 2 * Pi);
         float r = std::sqrt(std::max(0.0f, 1 - z * z));
-        return Vec3{r * std::cos(a), r * std::sin(a), z};
+        return Vec3{r * eng::Cos(a), r * eng::Sin(a), z};
     };
     Vec3 pos, dir{0, 0, 1};
     switch (m_Shape) {
@@ -165,8 +166,8 @@ void ParticleSystem::EmitOne() {
     case ParticleShape::Cone: {
         float rho = std::sqrt(m_Random.Value()), phi = m_Random.Range(0.0f, 2 * Pi);
         float tilt = Clamp(m_ShapeAngle, 0.0f, 89.0f) * Deg2Rad * rho;
-        pos = Vec3{std::cos(phi), std::sin(phi), 0} * (m_ShapeRadius * rho);
-        dir = Vec3{std::sin(tilt) * std::cos(phi), std::sin(tilt) * std::sin(phi), std::cos(tilt)};
+        pos = Vec3{eng::Cos(phi), eng::Sin(phi), 0} * (m_ShapeRadius * rho);
+        dir = Vec3{eng::Sin(tilt) * eng::Cos(phi), eng::Sin(tilt) * eng::Sin(phi), eng::Cos(tilt)};
         break;
     }
     case ParticleShape::Box:
@@ -314,7 +315,7 @@ void ParticleSystem::Draw(DrawContext& ctx) {
         Color c = p.color * tint;
         if (!m_ColorOverLifetime.empty()) c = c * Gradient(m_ColorOverLifetime, life);
         float s = p.size * scale * (m_SizeOverLifetime.empty() ? 1.0f : Curve(m_SizeOverLifetime, life)) * 0.5f;
-        float a = p.rotation * Deg2Rad, cs = std::cos(a), sn = std::sin(a);
+        float a = p.rotation * Deg2Rad, cs = eng::Cos(a), sn = eng::Sin(a);
         Vec3 r = (right * cs + up * sn) * s, u = (up * cs - right * sn) * s;
         Vec3 q[4] = {it.pos - r - u, it.pos + r - u, it.pos + r + u, it.pos - r + u};
         Vec2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Trig.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Sprite.h"
 
@@ -198,7 +199,7 @@ void Image::AddRadialFill(std::vector<DrawVertex>& out, const UiRect& r, Vec2 uv
     float sweep = 360.0f * m_FillAmount;
 
     auto boundary = [&](float deg) {
-        float dx = std::cos(deg * Deg2Rad), dy = std::sin(deg * Deg2Rad);
+        float dx = eng::Cos(deg * Deg2Rad), dy = eng::Sin(deg * Deg2Rad);
         float t = 1e30f;
         if (std::fabs(dx) > 1e-6f) t = std::min(t, hw / std::fabs(dx));
         if (std::fabs(dy) > 1e-6f) t = std::min(t, hh / std::fabs(dy));
@@ -208,7 +209,7 @@ void Image::AddRadialFill(std::vector<DrawVertex>& out, const UiRect& r, Vec2 uv
     pts.push_back({0.0f, boundary(start)});
     const Vec2 corners[4] = {{r.XMax(), r.YMax()}, {r.XMin(), r.YMax()}, {r.XMin(), r.YMin()}, {r.XMax(), r.YMin()}};
     for (Vec2 k : corners) {
-        float a = std::atan2(k.y - c.y, k.x - c.x) * Rad2Deg;
+        float a = eng::Atan2(k.y - c.y, k.x - c.x) * Rad2Deg;
         float travel = std::fmod((a - start) * dir + 720.0f, 360.0f);
         if (travel > 1e-4f && travel < sweep - 1e-4f) pts.push_back({travel, k});
     }

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trig.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
@@ -48,7 +49,7 @@ void UiShowcaseHud::Update() {
         sp->SetFillAmount(phase < 1.0f ? phase : 2.0f - phase);
     }
     if (Image* g = m_Gauge.Get()) {
-        float fit = 0.5f + 0.5f * std::sin(m_Time * 0.8f);
+        float fit = 0.5f + 0.5f * eng::Sin(m_Time * 0.8f);
         g->SetFillAmount(fit);
         g->SetColor(Lerp(Color(0.3f, 0.85f, 0.35f), Color(0.95f, 0.35f, 0.25f), fit));
         if (Text* gt = m_GaugeText.Get()) gt->SetText(PadLeft(std::lround(fit * 99), 2));

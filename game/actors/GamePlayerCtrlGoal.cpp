@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trig.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -43,7 +44,7 @@ void GamePlayerCtrl::ProcGoalIn(GameObject& goalCheck) {
         }
         if (m_Rigid) m_Rigid->SetConstraints(RigidbodyConstraints::FreezePositionY | RigidbodyConstraints::FreezeRotation);
         const float a = float(Random::Range(1, 7)) * float(M_PI) / 180.0f;
-        m_GoalMoveDir = {std::cos(a) + std::sin(a), 1, std::cos(a) - std::sin(a)};
+        m_GoalMoveDir = {eng::Cos(a) + eng::Sin(a), 1, eng::Cos(a) - eng::Sin(a)};
         if (Random::Range(0, 2) == 1) m_GoalMoveDir.x = -m_GoalMoveDir.x;
         const Vec3 v = m_GoalMoveDir + Vec3{0, 0, 11};
         SetVelocity(v);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/core/Trig.h"
 #include "engine/platform/Screen.h"
 #include "game/actors/ActorStageLink.h"
 #include "game/app/EventLog.h"
@@ -23,9 +24,9 @@ Vec3 SlerpVec(Vec3 a, Vec3 b, float t) {
     if (la < 1e-6f || lb < 1e-6f) return Lerp(a, b, t);
     const Vec3 na = a / la, nb = b / lb;
     const float dot = std::clamp(Dot(na, nb), -1.0f, 1.0f);
-    const float theta = std::acos(dot) * t;
+    const float theta = eng::Acos(dot) * t;
     Vec3 rel = nb - na * dot;
-    Vec3 dir = rel.Length() < 1e-6f ? na : na * std::cos(theta) + rel.Normalized() * std::sin(theta);
+    Vec3 dir = rel.Length() < 1e-6f ? na : na * eng::Cos(theta) + rel.Normalized() * eng::Sin(theta);
     return dir * (la + (lb - la) * t);
 }
 

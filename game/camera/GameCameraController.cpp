@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trig.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SightLine.h"
@@ -72,7 +73,7 @@ void GameCameraController::KeepSight(float dt) {
     // from under a deck she has just dropped through.
     const eng::Vec3 focus = player->GetTransform().GetPosition() + eng::Vec3{0, SightHeight, 0};
     // The camera's near plane, corners and all, stays out of every blocker.
-    const float halfH = std::tan(cam->m_FieldOfView * 0.5f * Deg), halfW = halfH * cam->Aspect();
+    const float halfH = eng::Tan(cam->m_FieldOfView * 0.5f * Deg), halfW = halfH * cam->Aspect();
     eng::SightBlockers blockers;
     blockers.layerMask = m_SightLayers;
     blockers.radius = cam->m_NearClip * std::sqrt(1 + halfH * halfH + halfW * halfW) + 0.05f;
@@ -92,7 +93,7 @@ void GameCameraController::KeepSight(float dt) {
 
 void GameCameraController::CalcEyePos() {
     const float d = m_Dist, rx = m_RotX * Deg, ry = m_RotY * Deg;
-    m_EyePos = {-d * std::sin(ry) * std::cos(rx), d * std::sin(rx), -d * std::cos(rx) * std::cos(ry)};
+    m_EyePos = {-d * eng::Sin(ry) * eng::Cos(rx), d * eng::Sin(rx), -d * eng::Cos(rx) * eng::Cos(ry)};
     eng::Transform& tr = GetTransform();
     tr.SetPosition(m_TargetPos + m_EyePos);
     tr.LookAt(m_TargetPos);

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Trig.h"
 #include "engine/platform/Device.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -137,7 +138,7 @@ void MenuTitleOverRay::PulseTapToStart() {
     // Out of the way while a panel is open (its close button stands there on short screens).
     const bool open = IsPanelOpen();
     if (tap->ActiveSelf() == open) tap->SetActive(!open);
-    const float w = 0.5f + 0.5f * std::sin(float(eng::Time::UnscaledNow()) * PulseHz * 2 * eng::Pi);
+    const float w = 0.5f + 0.5f * eng::Sin(float(eng::Time::UnscaledNow()) * PulseHz * 2 * eng::Pi);
     tap->GetTransform().SetLocalScale(eng::Vec3::One() * (PulseMin + (PulseMax - PulseMin) * w));
 }
 

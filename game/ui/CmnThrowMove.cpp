@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Trig.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -77,7 +78,7 @@ eng::Routine CmnThrowMove::Flight() {
         if (t < T) {
             const float k = t / T;
             tr.SetPosition({eng::Lerp(m_StartPos.x, m_EndPos.x, k),
-                            m_StartPos.y + std::sin(eng::Pi * quarter * k) * m_Height,
+                            m_StartPos.y + eng::Sin(eng::Pi * quarter * k) * m_Height,
                             eng::Lerp(m_StartPos.z, m_EndPos.z, k)});
             co_await eng::NextFrame();
             m_Elapsed += eng::Time::DeltaTime();

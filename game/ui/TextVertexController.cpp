@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "engine/core/Trig.h"
+
 namespace game {
 
 void TextVertexController::Describe(eng::TypeBuilder<TextVertexController>& t) {
@@ -22,7 +24,7 @@ void TextVertexController::ModifyMesh(std::vector<eng::DrawVertex>& vertices) {
             if (++m_VertexIdx > WaveStepMax) m_VertexIdx = WaveStepMin;
         } else {
             float angle = float(JitterRandom().Range(0, 360)) * eng::Deg2Rad;
-            offset = {JitterRadius * std::cos(angle), JitterRadius * std::sin(angle), 0};
+            offset = {JitterRadius * eng::Cos(angle), JitterRadius * eng::Sin(angle), 0};
         }
         for (std::size_t i = glyph; i < glyph + 6; ++i) vertices[i].position += offset;
     }
