@@ -1,6 +1,5 @@
 #include "engine/anim/AnimationClip.h"
 
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -88,7 +87,8 @@ Vec3 AnimationClip::Sample(const ClipCurve& curve, float time, bool loop) const 
 }
 
 const AnimationClip::CurveSample& AnimationClip::SampleShared(std::size_t curve, float time, bool loop) const {
-    const std::uint32_t bits = std::bit_cast<std::uint32_t>(time);
+    std::uint32_t bits;
+    std::memcpy(&bits, &time, sizeof bits);
     if (m_SharedGeneration == 0 || bits != m_SharedTime || loop != m_SharedLoop || m_Shared.size() != m_Curves.size()) {
         m_SharedTime = bits;
         m_SharedLoop = loop;

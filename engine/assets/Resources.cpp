@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "engine/core/AsyncRead.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
 
@@ -161,7 +162,7 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsyncAny(std::type_index type, s
     std::vector<std::string> roots = s.roots;
     std::vector<std::string> exts = lit->second.extensions;
     FileSizeLimit limit = lit->second.limit;
-    s.pending.push_back({type, path, req, std::async(std::launch::async, [roots, exts, limit, path] {
+    s.pending.push_back({type, path, req, StartRead([roots, exts, limit, path] {
                              return ReadSource(roots, exts, limit, path);
                          })});
     return req;

@@ -4,6 +4,7 @@
 
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
+#include "engine/core/AsyncRead.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -90,7 +91,7 @@ std::shared_ptr<SceneOperation> SceneManager::LoadSceneAsync(const std::string& 
     if (!Builders().count(name) && Resources::IsValidPath(name)) {
         std::string file = SceneFile(name);
         if (!file.empty()) {
-            op->m_Read = std::async(std::launch::async, [file] { return SceneOperation::ReadFile(file); });
+            op->m_Read = StartRead([file] { return SceneOperation::ReadFile(file); });
             op->m_Stage = 1;
         }
     }

@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/NumberChars.h"
+
 namespace eng {
 
 class CommandLine {
@@ -36,7 +38,7 @@ public:
     // The whole text as a number of T.
     template <class T> static bool ParseNumber(std::string_view text, T& out) {
         const char* end = text.data() + text.size();
-        auto r = std::from_chars(text.data(), end, out);
+        auto r = FromChars(text.data(), end, out);
         return !text.empty() && r.ec == std::errc() && r.ptr == end;
     }
     // "WxH" (or "WXH") in pixels, each from 16 to 16384.

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/NumberChars.h"
+
 namespace eng {
 
 const char* Json::TypeName(Type t) {
@@ -25,9 +27,9 @@ const char* Json::TypeName(Type t) {
 
 Json::Json(float v) : m_Type(Type::Number) {
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = eng::ToChars(buf, buf + sizeof buf, v);
     double d = 0;
-    std::from_chars(buf, r.ptr, d);
+    eng::FromChars(buf, r.ptr, d);
     m_Number = std::isfinite(v) ? d : double(v);
 }
 
@@ -207,7 +209,7 @@ static void WriteNumber(std::string& out, double v, bool isInt, std::int64_t iv)
     }
     if (!std::isfinite(v)) { out += "null"; return; }
     // Shortest text that reads back to the same double.
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = eng::ToChars(buf, buf + sizeof buf, v);
     out.append(buf, r.ptr);
 }
 
@@ -601,7 +603,7 @@ private:
             if (r.ec == std::errc() && r.ptr == e) { out = Json(v); return true; }
         }
         double d = 0;
-        auto r = std::from_chars(b, e, d);
+        auto r = eng::FromChars(b, e, d);
         if (r.ec != std::errc() || r.ptr != e) return Fail("number out of range");
         out = Json(d);
         return true;

@@ -14,7 +14,6 @@
 // Deactivating the owner's object cancels its routines for good; destroying
 // the owner cancels at the destroy-flush; disabling the component does not.
 // Main thread only.
-#include <coroutine>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +21,22 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+
+// The browser build's C++ library has the coroutine types only in their
+// pre-standard place.
+#if __has_include(<coroutine>)
+#include <coroutine>
+namespace eng::co {
+using std::coroutine_handle;
+using std::suspend_always;
+}
+#else
+#include <experimental/coroutine>
+namespace eng::co {
+using std::experimental::coroutine_handle;
+using std::experimental::suspend_always;
+}
+#endif
 
 namespace eng {
 
@@ -32,7 +47,7 @@ struct RoutineEntry;
 class Routine {
 public:
     struct promise_type;
-    using CoHandle = std::coroutine_handle<promise_type>;
+    using CoHandle = co::coroutine_handle<promise_type>;
 
     Routine(Routine&& o) noexcept : m_H(o.m_H) { o.m_H = {}; }
     Routine& operator=(Routine&& o) noexcept;
@@ -47,8 +62,8 @@ public:
     struct promise_type {
         RoutineEntry* entry = nullptr;   // set by the scheduler before the first resume
         Routine get_return_object() { return Routine(CoHandle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
     };

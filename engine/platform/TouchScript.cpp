@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/NumberChars.h"
+
 namespace eng {
 namespace {
 
@@ -20,7 +22,7 @@ std::vector<std::string_view> Words(std::string_view line) {
 }
 
 template <class T> bool Number(std::string_view s, T& out) {
-    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    auto r = eng::FromChars(s.data(), s.data() + s.size(), out);
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 

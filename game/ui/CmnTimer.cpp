@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/NumberChars.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
 
@@ -25,7 +26,7 @@ float TimerRatio(float t, float endTime) {
 std::string NumberText(float v) {
     if (v == 0) v = 0;   // no "-0"
     char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    auto r = eng::ToChars(buf, buf + sizeof buf, v);
     return std::string(buf, r.ptr);
 }
 
