@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
-#include <thread>
 
 #include "engine/assets/AssetsModule.h"
 #include "engine/assets/Resources.h"
@@ -17,6 +16,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/platform/DataPath.h"
+#include "engine/platform/HostLoop.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/TouchScript.h"
 #include "engine/render/RenderSystem.h"
@@ -118,13 +118,10 @@ FramesRun RunFrames(eng::World& world, EngineSystems& systems, const Options& op
         double dt = frameTime;
         if (!opt.headless) {
             // Paced to the target rate; advanced by real time unless the step is fixed.
-            auto now = std::chrono::steady_clock::now();
-            double real = std::chrono::duration<double>(now - last).count();
-            if (real < frameTime) {
-                std::this_thread::sleep_for(std::chrono::duration<double>(frameTime - real));
-                now = std::chrono::steady_clock::now();
-                real = std::chrono::duration<double>(now - last).count();
-            }
+            const double spent = std::chrono::duration<double>(std::chrono::steady_clock::now() - last).count();
+            eng::HostLoop::WaitNextFrame(frameTime - spent);
+            const auto now = std::chrono::steady_clock::now();
+            const double real = std::chrono::duration<double>(now - last).count();
             last = now;
             if (!fixedStep) dt = real;
         }

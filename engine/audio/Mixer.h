@@ -2,7 +2,8 @@
 // SDL2_mixer, loaded when a real sound device is first wanted rather than
 // linked: the library and the codec libraries it pulls in (a dozen and more)
 // cost a process about 10 ms to map at start, which a silent run (headless,
-// CI, the tools) never needs. Internal to engine/audio; main thread only.
+// CI, the tools) never needs. The browser build links it (a page loads no
+// libraries). Internal to engine/audio; main thread only.
 #include <SDL2/SDL_mixer.h>
 
 namespace eng {

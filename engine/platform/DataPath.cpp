@@ -6,10 +6,35 @@
 
 #include <SDL2/SDL.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "engine/core/Log.h"
 
 namespace eng {
 namespace {
+#ifdef __EMSCRIPTEN__
+// The page mounts its IndexedDB store over SDL's preference folder and reads
+// it in before the program starts (web/shell.html); a write is copied back by
+// one sync at a time, a later one queued behind it.
+// clang-format off
+EM_JS(void, fitrun_sync_persistent, (), {
+    if (typeof FS === "undefined" || !FS.syncfs) return;
+    if (Module.fitrunSyncing) { Module.fitrunSyncAgain = true; return; }
+    Module.fitrunSyncing = true;
+    (function sync() {
+        FS.syncfs(false, function(err) {
+            if (err) console.warn("fitrun: saving to the browser's storage failed: " + err);
+            if (Module.fitrunSyncAgain) { Module.fitrunSyncAgain = false; sync(); return; }
+            Module.fitrunSyncing = false;
+            if (Module.onFitrunSynced) Module.onFitrunSynced(!err);
+        });
+    })();
+});
+// clang-format on
+#endif
+
 std::string& Folder() {
     static std::string f;
     return f;
@@ -39,6 +64,12 @@ const std::string& DataPath::Persistent() {
         if (ec) Log::Warn("persistent data folder ", f, " could not be created: ", ec.message());
     }
     return f;
+}
+
+void DataPath::Commit() {
+#ifdef __EMSCRIPTEN__
+    fitrun_sync_persistent();
+#endif
 }
 
 void DataPath::SetPersistent(const std::string& dir) {

@@ -12,6 +12,10 @@ public:
     static const std::string& Persistent();
     // Overrides the folder (the --data-dir option, tests).
     static void SetPersistent(const std::string& dir);
+    // Makes what was just written there last: natively the files are already
+    // on disk; the browser build copies the folder to the page's persistent
+    // storage (IndexedDB), in the background. Call after each save.
+    static void Commit();
 };
 
 } // namespace eng

@@ -54,8 +54,16 @@ std::unique_ptr<Platform> Platform::Create(const PlatformOptions& o) {
     return p;
 }
 
+#ifdef __EMSCRIPTEN__
+// In a page the canvas is the only surface, offscreen frames included. It has
+// the frame's own pixel size; the page scales it to the screen (web/shell.html).
+constexpr bool CanvasOnly = true;
+#else
+constexpr bool CanvasOnly = false;
+#endif
+
 bool Platform::OpenVideo(const PlatformOptions& o, bool offscreen) {
-    if (offscreen) {
+    if (offscreen && !CanvasOnly) {
         if (SDL_VideoInit("offscreen") != 0) return false;
     } else if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         return false;
@@ -73,7 +81,7 @@ bool Platform::OpenVideo(const PlatformOptions& o, bool offscreen) {
 
     int w = o.width, h = o.height;
     Uint32 flags = SDL_WINDOW_OPENGL;
-    if (!offscreen) {
+    if (!offscreen && !CanvasOnly) {
         // Scale the portrait frame down to fit the desktop; the frame keeps its size.
         SDL_Rect usable;
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
@@ -93,7 +101,7 @@ bool Platform::OpenVideo(const PlatformOptions& o, bool offscreen) {
         return false;
     }
     SDL_GL_MakeCurrent(m_Window, static_cast<SDL_GLContext>(m_Gl));
-    if (!offscreen) SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    if (!offscreen && !CanvasOnly) SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
     ++g_ContextGeneration;
     g_GlAlive = true;
     m_Mode = offscreen ? PlatformMode::Offscreen : PlatformMode::Window;

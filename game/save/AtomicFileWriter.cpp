@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/FileUtil.h"
+#include "engine/platform/DataPath.h"
 
 namespace game {
 
@@ -150,6 +151,7 @@ AtomicFileWriter::Result AtomicFileWriter::Write(const std::string& path, std::s
     // Makes the rename itself durable; a failure here loses nothing already
     // written, so it is not reported.
     SyncFolder(FolderOf(path));
+    eng::DataPath::Commit();
     return res;
 }
 
