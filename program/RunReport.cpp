@@ -54,10 +54,10 @@ std::string RunReport::ToJson(const RunTotals& t) const {
     j.Set("seed", eng::Json(std::int64_t(t.seed)));
     j.Set("scene", eng::Json(t.scene));
     if (t.render) {
-        auto series = [](const eng::FrameSeries& f) {
+        auto series = [](const eng::FrameSeries& s) {
             eng::Json o = eng::Json::MakeObject();
-            o.Set("median", eng::Json(f.Median()));
-            o.Set("max", eng::Json(f.Max()));
+            o.Set("median", eng::Json(s.Median()));
+            o.Set("max", eng::Json(s.Max()));
             return o;
         };
         eng::Json r = eng::Json::MakeObject();

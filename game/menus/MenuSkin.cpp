@@ -1,9 +1,12 @@
 #include "game/menus/MenuSkin.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/actors/RunnerSkins.h"
 #include "game/app/AppCommon.h"
@@ -62,6 +65,7 @@ void MenuSkin::Start() {
     MenuScreen::SetActive(m_Gos[ConnectionErrorBack], false);
     MenuScreen::SetActive(m_Gos[ConnectionError], false);
     m_BuyText = MenuScreen::TextByRule(Screen, m_Gos[Buy].Get());
+    if (const eng::Text* t = m_BuyText.Get()) m_BuyFontSize = t->GetFontSize();
     m_TitleText = MenuScreen::Get<eng::Text>(Screen, eng::GameObject::ChildAt(Screen, canvas, "Text_Title"));
     MakeSkinInfoList();
     Initialize();
@@ -190,6 +194,20 @@ void MenuSkin::OnClick_GetPopUp_Back() {
     m_WaitTimer = 0;
 }
 
+// The offer stays on one line inside its button: a long one (how many coins
+// are missing) is set smaller, down to a least size, instead of wrapping out of it.
+void MenuSkin::FitBuyText() {
+    eng::Text* text = m_BuyText.Get();
+    eng::GameObject* buy = m_Gos[Buy].Get();
+    const auto* rect = buy ? buy->GetComponent<eng::RectTransform>() : nullptr;
+    if (!text || !rect || m_BuyFontSize <= 0) return;
+    text->SetFontSize(m_BuyFontSize);
+    const float room = rect->GetSizeDelta().x - 2 * BuyTextMargin;
+    const float wide = text->GetPreferredWidth();
+    if (wide <= room || wide <= 0) return;
+    text->SetFontSize(std::max(BuyTextLeastSize, int(float(m_BuyFontSize) * room / wide)));
+}
+
 void MenuSkin::OnClick_Skin(int index) {
     if (index < 0 || index >= SkinCount) {
         MenuScreen::Report(Screen, "no skin " + std::to_string(index));
@@ -208,6 +226,7 @@ void MenuSkin::OnClick_Skin(int index) {
                         : affordable          ? "BUY"
                                               : "NEED " + PriceText(price - AppCommon::m_HaveCoin) + " MORE";
     MenuScreen::SetText(m_BuyText.Get(), label);
+    FitBuyText();
     if (eng::GameObject* buy = m_Gos[Buy].Get())
         if (auto* button = buy->GetComponent<eng::Button>())
             button->SetInteractable(!IsSelectedSkin(index) && (owned || affordable));

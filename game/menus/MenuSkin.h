@@ -41,6 +41,8 @@ public:
     enum TextNo : int { Price = 0, TextNoMax };
     enum GoNo : int { BlackBack = 0, ConnectionErrorBack, ConnectionError, Popup_Select, Buy, Popup_Get, GoNoMax };
     static constexpr float GetSkinDialogWaitTime = 2.0f;
+    static constexpr float BuyTextMargin = 16.0f;   // each side of the offer in its button
+    static constexpr int BuyTextLeastSize = 28;
     static inline const std::string MenuName = "スキン変更画面";
     static inline const std::string SkinNameBase = "Skin_";
     static constexpr int SkinCount = 9;
@@ -77,11 +79,13 @@ private:
     void MakeSkinInfoList();
     void UpdateSkinInfo();
     void ClosePopUps();
+    void FitBuyText();
 
     std::vector<SkinInfo> m_SkinInfos;
     int m_ShownSkin = -1;   // the skin in the select pop-up
     eng::Handle<eng::GameObject> m_ReturnTo;
     eng::Handle<eng::Text> m_BuyText;
+    int m_BuyFontSize = 0;   // the offer's size in the scene file
     eng::Handle<eng::Text> m_TitleText;
     MenuPhase m_MenuPhase = MenuPhase::None;
     eng::Handle<eng::GameObject> m_goAppCanvas;

@@ -9,6 +9,8 @@
 #include "game/debug/DbgStartPoint.h"
 #include "game/app/EventLog.h"
 #include "game/save/GameSettings.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -143,6 +145,11 @@ TEST_F(ScreensExitTest, TheShopSellsForCoinsAndWearsWhatIsOwned) {
         SCOPED_TRACE(st.entry);
         press(std::string("SkinList/") + st.entry);
         EXPECT_EQ(text("Image_PopUp_Select/Button_Buy"), st.offer);
+        // The offer stays on one line inside its button, however long it is.
+        eng::GameObject* buy = at("Image_PopUp_Select/Button_Buy");
+        const eng::Text* offer = buy->GetComponentInChildren<eng::Text>();
+        EXPECT_GT(offer->GetPreferredWidth(), 0.0f);
+        EXPECT_LE(offer->GetPreferredWidth(), buy->GetComponent<eng::RectTransform>()->GetSizeDelta().x) << st.offer;
         if (st.press && at("Image_PopUp_Select/Button_Buy")->GetComponent<eng::Button>()->IsInteractable())
             press("Image_PopUp_Select/Button_Buy");
         EXPECT_EQ(AppCommon::m_HaveCoin, st.coinsAfter);
