@@ -10,18 +10,8 @@ fitrun="$1"
 dir="$2"
 rm -rf "$dir"
 mkdir -p "$dir"
-cat > "$dir/input.txt" <<'TOUCHES'
-# tap to start once the title is up, then steer both ways
-230 down 0.5 0.7
-232 move 0.45 0.7
-240 move 0.3 0.7
-260 move 0.6 0.7
-280 move 0.7 0.7
-300 up 0.7 0.7
-320 down 0.5 0.7
-340 move 0.2 0.7
-380 up 0.2 0.7
-TOUCHES
+# the touches both this check and its sibling play, kept beside them
+cp "$(dirname "$0")/SteerBothWays.txt" "$dir/input.txt"
 
 # name fps options...
 cases=(
