@@ -207,7 +207,10 @@ async function Storage(browser) {
     await page.waitForFunction(() => window.Module && Module.fitrunExit !== undefined, null, { timeout: 120000 });
     return page.evaluate((f) => { try { return Module.FS.readFile(f).length; } catch (e) { return 0; } }, file);
   };
-  const saved = await load(["--headless", "--no-render", "--seed", "3", "--autoplay", "greedy", "--stages", "1"]);
+  // A cleared stage saves; the first seed of a few whose stage the bot clears.
+  let saved = 0;
+  for (let seed = 1; seed <= 5 && !saved; ++seed)
+    saved = await load(["--headless", "--no-render", "--seed", String(seed), "--autoplay", "greedy", "--stages", "1"]);
   // The copy to IndexedDB runs in the background: give it a moment.
   await page.waitForFunction(() => !Module.fitrunSyncing, null, { timeout: 20000 });
   const again = await load(["--headless", "--no-render", "--frames", "5"]);
