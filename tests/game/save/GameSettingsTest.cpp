@@ -13,10 +13,13 @@
 #include "game/save/SaveData.h"
 #include "game/save/SaveDataManager.h"
 #include "game/save/SaveFileFormat.h"
+#include "tests/support/WholeFile.h"
 
 using namespace game;
 
 namespace fs = std::filesystem;
+using test::ReadAll;
+using test::WriteAll;
 
 namespace {
 
@@ -34,16 +37,6 @@ struct LaterSettings : ZeltSaveLoad<LaterSettings> {
         v("m_Name", m_Name);
     }
 };
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
-}
 
 class GameSettingsTest : public ::testing::Test {
 protected:
@@ -132,7 +125,9 @@ TEST_F(GameSettingsTest, LoadingKeepsWhatItCanRead) {
         EXPECT_TRUE(m_Log.Contains(r.logged)) << r.file << "\n" << m_Log.Text();
         EXPECT_EQ(m_Log.Warnings() > 0, r.warns) << r.file << "\n" << m_Log.Text();
         EXPECT_EQ(fs::exists(File().string() + ".bad"), r.keptAsBad) << r.file;
-        if (!r.bytes.empty()) EXPECT_EQ(ReadAll(File()), r.bytes) << r.file << ": loading must not touch the file";
+        if (!r.bytes.empty()) {
+            EXPECT_EQ(ReadAll(File()), r.bytes) << r.file << ": loading must not touch the file";
+        }
     }
 }
 

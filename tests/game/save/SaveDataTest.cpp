@@ -21,10 +21,13 @@
 #include "game/save/SaveData.h"
 #include "game/save/SaveDataManager.h"
 #include "game/save/SaveFileFormat.h"
+#include "tests/support/WholeFile.h"
 
 using namespace game;
 
 namespace fs = std::filesystem;
+using test::ReadAll;
+using test::WriteAll;
 
 // Readable failures: the record as it would be saved.
 void PrintTo(const SaveData& d, std::ostream* os) { *os << eng::ToJson(d); }
@@ -42,16 +45,6 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
     EXPECT_NE(at, std::string::npos) << from;
     if (at != std::string::npos) s.replace(at, from.size(), to);
     return s;
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const fs::path& p, const std::string& bytes) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p, std::ios::binary) << bytes;
 }
 
 // Temporaries of the save file left in its folder.
