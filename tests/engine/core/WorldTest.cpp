@@ -424,7 +424,9 @@ TEST_F(WorldTest, ChildAtFindsByPathAndNamesWhoLookedForWhatWhenMissing) {
         LogCapture cap;
         EXPECT_EQ(GameObject::ChildAt("title screen", c.parent, c.path), c.found);
         EXPECT_EQ(cap.Errors(), *c.logged ? 1 : 0) << cap.Text();
-        if (*c.logged) EXPECT_TRUE(cap.Contains(c.logged)) << cap.Text();
+        if (*c.logged) {
+            EXPECT_TRUE(cap.Contains(c.logged)) << cap.Text();
+        }
     }
 }
 

@@ -194,7 +194,9 @@ TEST_F(StageMapRun, TheMapOfAStageIsTheStageAPlayedRunMeets) {
             ++compared;
         }
         EXPECT_GE(compared, std::string(p.policy) == "greedy" ? 3 : 2) << p.policy << " did not build the stages compared";
-        if (std::string(p.policy) == "random") EXPECT_TRUE(afterAFailure) << "the random bot never failed a stage";
+        if (std::string(p.policy) == "random") {
+            EXPECT_TRUE(afterAFailure) << "the random bot never failed a stage";
+        }
     }
 }
 
