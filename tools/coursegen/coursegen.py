@@ -29,16 +29,18 @@ GRADE_COLOURS = [(0, 0, 0), (0, 112, 192), (188, 215, 237), (0, 176, 79), (231, 
 # Each slope: glass panes (u) and hole rows (u, size class, lanes).
 SLOPES = {
     1: {"name": "Ladder", "panes": [3.5, 11.5, 18.75, 26, 32.75, 34.75],
-        "rows": [(7.5, "M", LANES), (15, "L", LANES), (22.5, "XL", LANES), (29.5, "XL", LANES)]},
+        "rows": [(7.5, "M", LANES), (15, "L", LANES), (22.5, "L", LANES), (29.5, "XL", LANES)]},
     2: {"name": "Chicane", "panes": [3.5, 11.5, 18.75, 26, 32.75, 34.75],
         "rows": [(7.5, "L", [-1, 0, 1]), (15, "XL", [-2, -1, 1, 2]), (22.5, "XL", LANES), (29.5, "XL", LANES)]},
-    3: {"name": "Zigzag", "panes": [3.5, 11.5, 18.75, 26, 32.75, 34.75],
-        "rows": [(7.5, "XL", [-2, -1]), (15, "XL", [1, 2]), (22.5, "XL", [-2, -1]), (29.5, "XL", LANES)]},
-    4: {"name": "Sieve", "panes": [2.5, 9, 16, 23, 30, 33.5],
-        # No XL row: from fit 20 she can thread every row, and the roll-off is hers to take.
-        "rows": [(5.5, "S", LANES), (12.5, "M", LANES), (19.5, "L", LANES), (26.5, "L", LANES)]},
+    # The last row lies past the fifth pane.
+    3: {"name": "Zigzag", "panes": [3.5, 11.5, 18.75, 26, 29, 34.75],
+        "rows": [(7.5, "XL", [-2, -1]), (15, "XL", [1, 2]), (22.5, "XL", [-2, -1]), (32, "XL", LANES)]},
+    # The first row lies before the first pane. No XL row: from fit 20 she
+    # can thread every row, and the roll-off is hers to take.
+    4: {"name": "Sieve", "panes": [7.6, 9, 16, 23, 30, 33.5],
+        "rows": [(5.25, "M", LANES), (12.5, "M", LANES), (19.5, "L", LANES), (26.5, "L", LANES)]},
     5: {"name": "Big Drop", "panes": [3, 5, 14.5, 17, 29, 33],
-        "rows": [(10, "XL", LANES), (24, "XL", LANES)]},
+        "rows": [(10, "L", LANES), (24, "XL", LANES)]},
 }
 
 

@@ -82,17 +82,17 @@ TEST_F(SlopeTest, WhereEachGirthDropsOnEachSlope) {
         FT grade;
     };
     const Case cases[] = {
-        // Ladder: M, L, XL, XL rows across all five lanes.
-        {1, 0, 5, FT::NICE}, {1, 0, 25, FT::NICE}, {1, 0, 35, FT::GREAT}, {1, 0, 45, FT::MARVELOUS},
+        // Ladder: M, L, L, XL rows across all five lanes.
+        {1, 0, 5, FT::NICE}, {1, 0, 25, FT::NICE}, {1, 0, 35, FT::GREAT}, {1, 0, 45, FT::EXCELLENT},
         {1, 0, 55, FT::PERFECT},
         // Chicane: L in the middle three lanes, then XL without the centre, then full XL rows.
         {2, 0, 35, FT::NICE}, {2, 0, 45, FT::MARVELOUS}, {2, -2, 25, FT::GREAT}, {2, -2, 45, FT::GREAT},
-        // Zigzag: XL pairs on alternating sides, then a full XL row.
-        {3, 0, 12, FT::EXCELLENT}, {3, 0, 45, FT::EXCELLENT}, {3, -2, 25, FT::NICE}, {3, -2, 55, FT::PERFECT},
-        // Sieve: full rows S, M, L, L (no row takes fit 40 or more).
-        {4, 0, 5, FT::NICE}, {4, 0, 25, FT::GREAT}, {4, 0, 35, FT::MARVELOUS}, {4, 0, 45, FT::PERFECT},
-        // Big Drop: two XL rows.
-        {5, 0, 12, FT::GREAT}, {5, 1, 45, FT::GREAT}, {5, 0, 55, FT::PERFECT},
+        // Zigzag: XL pairs on alternating sides, then a full XL row past the fifth pane.
+        {3, 0, 12, FT::AWESOME}, {3, 0, 45, FT::AWESOME}, {3, -2, 25, FT::NICE}, {3, -2, 55, FT::PERFECT},
+        // Sieve: full rows M (before any pane), M, L, L (no row takes fit 40 or more).
+        {4, 0, 5, FT::GOOD}, {4, 0, 25, FT::GOOD}, {4, 0, 35, FT::MARVELOUS}, {4, 0, 45, FT::PERFECT},
+        // Big Drop: an L row, then an XL row.
+        {5, 0, 12, FT::GREAT}, {5, 1, 45, FT::EXCELLENT}, {5, 0, 55, FT::PERFECT},
     };
     for (const Case& c : cases) {
         for (double fps : {30.0, 60.0, 120.0}) {
