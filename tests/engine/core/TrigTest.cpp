@@ -135,8 +135,9 @@ TEST(Trig, SpecialValuesMatchTheCLibrary) {
 
 // The bits themselves: an FNV-1a hash of every function over a fixed set of
 // arguments. A compiler that contracts a multiply-add, a reordering, or a
-// different C library underneath changes it; the browser build runs this
-// test too, so both builds are held to the same number.
+// different C library underneath changes it (the same sweep gives this
+// number built with gcc, with clang with and without fused multiply-add, and
+// with emscripten as WebAssembly).
 TEST(Trig, GivesTheSameBitsEverywhere) {
     uint64_t hash = 1469598103934665603ull;
     auto mix = [&hash](float v) {
