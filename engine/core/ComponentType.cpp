@@ -52,6 +52,8 @@ void ComponentType::Register(const ComponentType& type) {
     r.push_back(&type);
 }
 
+void ComponentType::Unregister(const ComponentType& type) { std::erase(Registry(), &type); }
+
 std::vector<const ComponentType*> ComponentType::All() { return Registry(); }
 
 } // namespace eng

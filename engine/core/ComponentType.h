@@ -61,6 +61,9 @@ public:
     // Registered types by name (data files); nullptr when unknown.
     static const ComponentType* Find(std::string_view name);
     static void Register(const ComponentType& type);
+    // Takes a registered type back, so data files can no longer create it (a
+    // test's own stand-in types, which must not outlive their case).
+    static void Unregister(const ComponentType& type);
     static std::vector<const ComponentType*> All();
 
     std::string m_Name;
@@ -208,5 +211,6 @@ private:
 
 // Registers T by name so data files can create it.
 template <class T> void RegisterComponent() { ComponentType::Register(T::StaticType()); }
+template <class T> void UnregisterComponent() { ComponentType::Unregister(T::StaticType()); }
 
 } // namespace eng

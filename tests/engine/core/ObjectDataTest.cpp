@@ -38,8 +38,12 @@ protected:
         Resources::ClearCache();
         world.AddSystem(std::make_unique<SceneManager>());
         ProbeLog().clear();
+        // Files are read on a worker; steady loads wait for the read at its
+        // step, so a load ends at the same frame however busy the machine is.
+        Resources::SetSteadyLoads(true);
     }
     void TearDown() override {
+        Resources::SetSteadyLoads(false);
         Resources::SetRoots(m_SavedRoots);
         Resources::ClearCache();
         std::filesystem::remove_all(m_Root);
@@ -126,9 +130,7 @@ TEST_F(DataFixture, AnAdditiveLoadSpansFramesAndKeepsTheActiveScene) {
     EXPECT_FALSE(op->IsDone());
     std::vector<float> progress;
     int frames = 0;
-    // The file is read on a worker: give it real time between frames.
-    while (!op->IsDone() && frames < 2000) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    while (!op->IsDone() && frames < 100) {
         world.Frame(1.0 / 60);
         progress.push_back(op->Progress());
         ++frames;
@@ -159,10 +161,7 @@ TEST_F(DataFixture, AnAdditiveLoadWithInactiveRootsWakesNothingUntilARootIsActiv
         heard.push_back(s.GetName() + (mode == LoadSceneMode::Additive ? "+" : ""));
     });
     auto op = SceneManager::LoadSceneAsync("Slot", LoadSceneMode::Additive, true);
-    for (int i = 0; i < 2000 && !op->IsDone(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        world.Frame(1.0 / 60);
-    }
+    for (int i = 0; i < 100 && !op->IsDone(); ++i) world.Frame(1.0 / 60);
     ASSERT_TRUE(op->IsDone());
     test::Frames(world, 3);
     ASSERT_TRUE(op->GetScene());
@@ -176,11 +175,10 @@ TEST_F(DataFixture, AnAdditiveLoadWithInactiveRootsWakesNothingUntilARootIsActiv
     SceneManager::SetLoadListener({});
 }
 
-// With steady loads (headless runs) background reads are waited for at their
+// With steady loads (headless runs, and this fixture) background reads are waited for at their
 // step, so a load ends at the same frame however slow the worker is.
 TEST_F(DataFixture, SteadyLoadsEndAtTheSameFrameEveryRun) {
     Write("scenes/Steady.json", R"({"objects": [{"name": "S"}]})");
-    Resources::SetSteadyLoads(true);
     std::vector<int> framesTaken;
     for (int run = 0; run < 3; ++run) {
         auto op = SceneManager::LoadSceneAsync("Steady");
@@ -193,7 +191,6 @@ TEST_F(DataFixture, SteadyLoadsEndAtTheSameFrameEveryRun) {
         SceneManager::UnloadSceneAsync("Steady");
         world.Frame(1.0 / 60);
     }
-    Resources::SetSteadyLoads(false);
     EXPECT_EQ(framesTaken, (std::vector<int>{2, 2, 2}));
 }
 
@@ -267,10 +264,7 @@ TEST_F(DataFixture, BackgroundLoadsCompleteAtALaterFrameAndShareTheCachedAsset) 
     auto missing = Resources::LoadAsync<Template>("Prefab/Nothing");
     EXPECT_FALSE(req->IsDone());
     LogCapture cap;
-    for (int i = 0; i < 2000 && !(req->IsDone() && missing->IsDone()); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        world.Frame(1.0 / 60);
-    }
+    for (int i = 0; i < 100 && !(req->IsDone() && missing->IsDone()); ++i) world.Frame(1.0 / 60);
     ASSERT_TRUE(req->IsDone());
     ASSERT_TRUE(req->Get<Template>());
     EXPECT_EQ(req->Get<Template>(), LoadTemplate("Prefab/Hero")) << "one shared asset per path";

@@ -74,6 +74,25 @@ TEST_F(WorldTest, ComponentCastGivesWhatDynamicCastGives) {
     EXPECT_EQ(ComponentCast<CastMark>(nullptr), nullptr);
 }
 
+// A type taken back from the registry is unknown to data files again (a
+// test's stand-in must not outlive its case), and can be registered anew.
+class CaseOnly : public Component {
+    ENG_COMPONENT(CaseOnly)
+};
+
+TEST_F(WorldTest, AnUnregisteredTypeIsNotFoundByNameUntilRegisteredAgain) {
+    RegisterComponent<CastPlain>();
+    RegisterComponent<CaseOnly>();
+    EXPECT_EQ(ComponentType::Find("CaseOnly"), &CaseOnly::StaticType());
+    UnregisterComponent<CaseOnly>();
+    EXPECT_EQ(ComponentType::Find("CaseOnly"), nullptr);
+    EXPECT_EQ(ComponentType::Find("CastPlain"), &CastPlain::StaticType()) << "the other types stay";
+    UnregisterComponent<CaseOnly>();   // not registered: nothing happens
+    RegisterComponent<CaseOnly>();
+    EXPECT_EQ(ComponentType::Find("CaseOnly"), &CaseOnly::StaticType());
+    UnregisterComponent<CaseOnly>();
+}
+
 TEST_F(WorldTest, ObjectCreatedBeforeTheFirstFrameStartsBeforeItsFirstUpdate) {
     // Created before any frame: Awake and OnEnable at AddComponent, the label is set afterwards.
     GameObject& g = GameObject::Create("a");

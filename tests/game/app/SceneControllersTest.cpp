@@ -128,7 +128,7 @@ public:
 };
 
 TEST_F(Controllers, MainGameTestGoesBackToTheTitleHalfASecondAfterAGameOverOfPointFiveAndResetsItsSlot) {
-    eng::RegisterComponent<MainGameTestOpe>();
+    RegisterForCase<MainGameTestOpe>();
     MainGameTestOpe::s_Heard.clear();
     eng::SceneManager::RegisterBuilder("MainGameTest", [](eng::Scene&) {
         MakeCanvas("AppCanvas").AddComponent<MainGameTest>();
@@ -188,7 +188,7 @@ class GameOperator : public eng::Component {
 };
 
 TEST_F(Controllers, MainGameHandsBackToTheTitleOnePointFiveSecondsAfterAGameOverOfPointFive) {
-    eng::RegisterComponent<GameOperator>();
+    RegisterForCase<GameOperator>();
     eng::SceneManager::RegisterBuilder("MainGame", [](eng::Scene&) { MakeCanvas("AppCanvas").AddComponent<MainGame>(); });
     ZeltSys::ZeltSysStart();
     eng::GameObject& title = eng::GameObject::Create("AppControl");

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -61,8 +62,22 @@ protected:
         eng::SceneManager::RegisterBuilder("MenuTitle", [](eng::Scene&) { MakeCanvas("AppCanvas"); });
         m_World.AddSystem(std::make_unique<eng::SceneManager>());
         m_World.AddSystem(std::make_unique<eng::UiSystem>());
+        // Scene files are read on a worker; steady loads wait for the read at
+        // its step, so a load ends at the same frame however busy the machine is.
+        eng::Resources::SetSteadyLoads(true);
     }
-    void TearDown() override { eng::Resources::SetRoots(m_SavedRoots); }
+    void TearDown() override {
+        for (auto& unregister : m_CaseTypes) unregister();
+        eng::Resources::SetSteadyLoads(false);
+        eng::Resources::SetRoots(m_SavedRoots);
+    }
+    // Registers a component type for this case only: the registry is the
+    // process's, and a later case (its stand-in scenes find no such type) must
+    // not find it.
+    template <class T> void RegisterForCase() {
+        eng::RegisterComponent<T>();
+        m_CaseTypes.push_back([] { eng::UnregisterComponent<T>(); });
+    }
 
     static eng::GameObject& MakeCanvas(const std::string& name, eng::Transform* parent = nullptr) {
         eng::GameObject& g = eng::GameObject::Create(name, parent);
@@ -87,13 +102,10 @@ protected:
         }
         return n;
     }
-    // Frames with a little real time between them (scene files are read on a
-    // worker) until pred holds, at most about two seconds.
+    // Frames until pred holds, at most 2000 (loads through the slots and the
+    // transition layer take many frames).
     template <class F> void LoadFramesUntil(F pred) {
-        for (int i = 0; i < 2000 && !pred(); ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            m_World.Frame(1.0 / 60);
-        }
+        for (int i = 0; i < 2000 && !pred(); ++i) m_World.Frame(1.0 / 60);
     }
     static std::string ActiveScene() {
         eng::Scene* s = eng::World::Current().GetActiveScene();
@@ -104,6 +116,7 @@ protected:
     eng::LogCapture m_Log;
     std::filesystem::path m_Dir;
     std::vector<std::string> m_SavedRoots;
+    std::vector<std::function<void()>> m_CaseTypes;
 };
 
 } // namespace shelltest

@@ -40,8 +40,12 @@ protected:
             ++m_ClipLoads;
             return std::static_pointer_cast<eng::Asset>(eng::AudioClip::Silence(0.1));
         });
+        // Table files are read on a worker; steady loads wait for the read at
+        // its step, so a load ends at the same frame however busy the machine is.
+        eng::Resources::SetSteadyLoads(true);
     }
     void TearDown() override {
+        eng::Resources::SetSteadyLoads(false);
         m_World.reset();
         eng::Resources::ClearCache();
         eng::Resources::SetRoots(m_OldRoots);
@@ -59,10 +63,7 @@ protected:
     // Runs a load routine frame by frame until it ends.
     void RunToEnd(eng::Routine routine) {
         eng::RoutineHandle h = m_World->Routines().Start(static_cast<eng::Component*>(nullptr), std::move(routine));
-        for (int frame = 0; frame < 500 && h.IsRunning(); ++frame) {
-            m_World->Frame(1.0 / 60.0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));   // background file reads
-        }
+        for (int frame = 0; frame < 500 && h.IsRunning(); ++frame) m_World->Frame(1.0 / 60.0);
         EXPECT_FALSE(h.IsRunning()) << "the load never ended";
     }
 

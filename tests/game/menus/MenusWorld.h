@@ -86,8 +86,14 @@ public:
         GD_Text::ResetForTest();
         m_World.AddSystem(std::make_unique<eng::SceneManager>());
         m_World.AddSystem(std::make_unique<eng::UiSystem>());
+        // Scene files and clips are read on a worker; steady loads wait for the
+        // read at its step, so a load ends at the same frame however busy the machine is.
+        eng::Resources::SetSteadyLoads(true);
     }
-    void TearDown() override { eng::Resources::ClearCache(); }
+    void TearDown() override {
+        eng::Resources::SetSteadyLoads(false);
+        eng::Resources::ClearCache();
+    }
 
     // A stand-in slot scene: a root "AppCanvas" with a SlotProbe.
     static void StandIn(const std::string& scene) {
@@ -111,13 +117,12 @@ public:
     void Frames(int n) {
         for (int i = 0; i < n; ++i) m_World.Frame(1.0 / 60);
     }
-    // Frames until pred holds (at most max); the number run. Scene files load
-    // on a worker in wall-clock time, so long waits give it a millisecond a frame.
+    // Frames until pred holds (at most max); the number run.
     template <class F> int FramesUntil(F pred, int max = 600) {
         int n = 0;
         while (!pred() && n < max) {
             m_World.Frame(1.0 / 60);
-            if (++n > 60) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ++n;
         }
         return n;
     }
