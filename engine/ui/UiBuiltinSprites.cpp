@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/assets/Resources.h"
@@ -54,34 +55,38 @@ float Everywhere(float, float, int, int) { return 1.0f; }
 } // namespace
 
 void RegisterBuiltinSprites() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    auto reg = [](const char* name, std::shared_ptr<Texture> tex, Vec4 border) {
-        // A path of its own: Register rewrites the asset's path from it.
+    // Providers: each is drawn on its first load, and comes back after the
+    // resource cache is cleared (a test starting over, content reloaded).
+    auto reg = [](const char* name, int size, float (*inside)(float, float, int, int), Vec4 border) {
+        // A path of its own: the texture names the sprite it was drawn for.
         const std::string path = std::string("UI/Builtin/") + name;
-        tex->SetPath(path);
-        Resources::Register<Sprite>(path, Sprite::Create(tex, border));
+        Resources::RegisterProvider<Sprite>(path, [path, size, inside, border] {
+            std::shared_ptr<Texture> tex = MakeAlphaTexture(size, size, inside);
+            tex->SetPath(path);
+            return Sprite::Create(tex, border);
+        });
     };
-    reg("White", MakeAlphaTexture(4, 4, Everywhere), {});
-    reg("RoundedRect", MakeAlphaTexture(64, 64, RoundedRect), {24, 24, 24, 24});
-    reg("RoundedFrame", MakeAlphaTexture(64, 64, RoundedFrame), {24, 24, 24, 24});
-    reg("Circle", MakeAlphaTexture(128, 128, Disc), {});
+    reg("White", 4, Everywhere, {});
+    reg("RoundedRect", 64, RoundedRect, {24, 24, 24, 24});
+    reg("RoundedFrame", 64, RoundedFrame, {24, 24, 24, 24});
+    reg("Circle", 128, Disc, {});
 
     // Two-tone diagonal stripes, opaque, for scrolling raw images.
-    const int n = 64;
-    std::vector<std::uint8_t> px(std::size_t(n) * n * 4);
-    for (int y = 0; y < n; ++y)
-        for (int x = 0; x < n; ++x) {
-            bool band = ((x + y) / 16) % 2 == 0;
-            std::uint8_t v = band ? 255 : 200;
-            std::uint8_t* p = &px[(std::size_t(y) * n + x) * 4];
-            p[0] = p[1] = p[2] = v;
-            p[3] = 255;
-        }
-    auto stripes = Texture::Create(n, n, px.data());
-    stripes->SetWrap(TextureWrap::Repeat);
-    Resources::Register<Texture>("UI/Builtin/Stripes", stripes);
+    Resources::RegisterProvider<Texture>("UI/Builtin/Stripes", [] {
+        const int n = 64;
+        std::vector<std::uint8_t> px(std::size_t(n) * n * 4);
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                bool band = ((x + y) / 16) % 2 == 0;
+                std::uint8_t v = band ? 255 : 200;
+                std::uint8_t* p = &px[(std::size_t(y) * n + x) * 4];
+                p[0] = p[1] = p[2] = v;
+                p[3] = 255;
+            }
+        auto stripes = Texture::Create(n, n, px.data());
+        stripes->SetWrap(TextureWrap::Repeat);
+        return stripes;
+    });
 }
 
 } // namespace eng

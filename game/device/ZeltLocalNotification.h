@@ -41,6 +41,8 @@ public:
     static void CancelNotificationIcon(bool /*_isFocus*/) { InitializeIfNeed(); }
 
     static bool IsInitialized() { return _isInitialized; }
+    // The channel not yet registered, as at a first start (tests sharing a process).
+    static void ResetForTesting() { _isInitialized = false; }
 
 private:
     static inline bool _isInitialized = false;

@@ -13,6 +13,7 @@ using game::ZeltLocalNotification;
 
 TEST(ZeltLocalNotification, RegistersItsChannelOnceThenSchedulesOnIt) {
     eng::Notifications::CancelAll();
+    ZeltLocalNotification::ResetForTesting();   // as at a first start, whichever case ran before
     eng::LogCapture log;
     ASSERT_FALSE(ZeltLocalNotification::IsInitialized()) << "nothing registers the channel before it is used";
     ZeltLocalNotification::CancelNotificationIcon(true);
