@@ -153,10 +153,14 @@ TEST_F(ProgramTest, AssetsShadowBuiltInContentFileByFile) {
 TEST_F(ProgramTest, AHangUpEndsTheRunWithItsReport) {
     const fs::path log = m_Dir / "run.log";
     pid_t pid = Start({"--frames", "100000000", "--report", "{dir}/report.json", "--log", log.string()});
-    // Wait until the run is under way (its first lines are logged), then hang up.
-    for (int i = 0; i < 500 && ReadAll(log).find("persistent data folder") == std::string::npos; ++i)
+    // The run logs its data folder after its hang-up handler is in place: wait
+    // for that line however slowly the run starts (a hang-up before it would
+    // end the process unhandled), then hang up.
+    while (ReadAll(log).find("persistent data folder") == std::string::npos) {
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the run ended before it was under way: " << Err();
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
     ASSERT_EQ(kill(pid, SIGHUP), 0);
     EXPECT_EQ(Wait(pid), 0) << Err();
     eng::Json report;
