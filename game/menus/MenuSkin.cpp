@@ -109,8 +109,12 @@ void MenuSkin::ClosePopUps() {
 }
 
 void MenuSkin::Update() {
-    if (m_MenuPhase == MenuPhase::Start && m_goAppCanvas && m_goAppCanvas->ActiveInHierarchy())
+    if (m_MenuPhase == MenuPhase::Start && m_goAppCanvas && m_goAppCanvas->ActiveInHierarchy()) {
+        // Shown now: the coins and skins as they are (opened on its own, the
+        // screen started before the system root it made had loaded the save).
+        UpdateSkinInfo();
         m_MenuPhase = MenuPhase::Update;
+    }
     if (m_MenuPhase == MenuPhase::GetDialogWait) {
         m_WaitTimer += eng::Time::UnscaledDeltaTime();
         if (m_WaitTimer >= GetSkinDialogWaitTime) OnClick_GetPopUp_Back();

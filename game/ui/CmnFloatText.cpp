@@ -71,7 +71,6 @@ CmnFloatText& CmnFloatText::Create(eng::Vec3 worldPos, const std::string& text, 
     CmnFloatText& ft = root.AddComponent<CmnFloatText>();
     ft.m_Text = &t;
     ft.m_StartPos = worldPos;
-    ft.m_Colour = colour;
     ft.m_Size = size;
     return ft;
 }
@@ -80,15 +79,14 @@ void CmnFloatText::LateUpdate() {
     m_Time += eng::Time::DeltaTime();
     const float u = std::min(m_Time / LifeTime, 1.0f);
     eng::Transform& tr = GetTransform();
-    // It pops in over the first sixth (overshooting), rises easing out, and fades over its last 40 %.
+    // It pops in over the first sixth (overshooting), rises easing out, and
+    // shrinks away over its last 40 %. It shrinks rather than fades: the
+    // outline is eight offset copies of the text, and translucent copies
+    // overlapping one to eight deep read as a mosaic of dark blocks.
     const float pop = eng::EvaluateEase(eng::Ease::EaseOutBack, std::min(u * 6, 1.0f));
-    tr.SetLocalScale(eng::Vec3::One() * (CanvasScale * m_Size * (0.5f + 0.5f * pop)));
+    const float away = u < 0.6f ? 0.0f : (u - 0.6f) / 0.4f;
+    tr.SetLocalScale(eng::Vec3::One() * (CanvasScale * m_Size * (0.5f + 0.5f * pop) * (1.0f - away * away)));
     tr.SetPosition(BasePosition() + eng::Vec3{0, Rise * eng::EvaluateEase(eng::Ease::EaseOutQuad, u), 0});
-    if (eng::Text* t = m_Text.Get()) {
-        eng::Color c = m_Colour;
-        c.a *= u < 0.6f ? 1.0f : 1.0f - (u - 0.6f) / 0.4f;
-        t->SetColor(c);
-    }
     if (u >= 1) eng::GameObject::Destroy(&GetGameObject());
 }
 

@@ -43,7 +43,6 @@ private:
     bool m_HasTarget = false;
     eng::Vec3 m_StartPos;   // world position, or the offset over the target
     eng::Vec3 m_LastBase;   // where the target last carried it
-    eng::Color m_Colour;
     float m_Size = 1;
     float m_Time = 0;
 };

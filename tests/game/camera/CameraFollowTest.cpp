@@ -323,9 +323,11 @@ TEST_F(CameraFollowTest, EveryFitNumberSitsOnItsOwnHead) {
             return (screenOf(c + Vec3{0, GaugeHeight(g) / 2, 0}) - screenOf(c - Vec3{0, GaugeHeight(g) / 2, 0})).Length();
         };
         const float mine = shown(gauge);
-        for (const GameEnemyCtrl* m : mobs)
-            if (m->GetTransform().GetPosition().z > 0)
+        for (const GameEnemyCtrl* m : mobs) {
+            if (m->GetTransform().GetPosition().z > 0) {
                 EXPECT_GT(mine, shown(m->GetGameObject().GetComponentInChildren<Canvas>(true)->GetGameObject()) * 1.3f);
+            }
+        }
         Clear(her);
         m_Made.clear();
     }

@@ -249,6 +249,23 @@ TEST_F(ScreensExitTest, ASecondTimedGameStartsAfresh) {
     }
 }
 
+TEST_F(ScreensExitTest, TheSkinScreenOpenedOnItsOwnShowsTheSavedCoins) {
+    // Opened on its own the screen starts before the system root it makes has
+    // loaded the save: the heading must show the saved coins, not the 0 of before.
+    std::filesystem::remove_all(m_Dir / "data");
+    AppCommon::ResetStatics();
+    SaveDataManager::Load();
+    SaveDataManager::SetVersionId(SaveDataManager::SaveVersionId);
+    SaveDataManager::SetHaveCoin(421000);
+    ASSERT_TRUE(SaveDataManager::Save());
+    AppCommon::ResetStatics();
+    eng::SceneManager::LoadScene("MenuSkin");
+    FramesUntil([] { return ActiveScene() == "MenuSkin" && Shown("Button_Return"); }, 3000);
+    Frames(2);
+    ASSERT_EQ(AppCommon::m_HaveCoin, 421000) << "the save was loaded";
+    EXPECT_EQ(TextOf("Text_Title"), "SKINS\n421,000 COINS");
+}
+
 TEST_F(ScreensExitTest, EachScreenOpenedOnItsOwnLeavesForTheTitleScene) {
     struct Row {
         const char* scene;

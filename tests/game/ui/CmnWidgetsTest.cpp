@@ -382,7 +382,7 @@ TEST_F(WidgetTest, WidgetsRunFromADataFile) {
     EXPECT_EQ(count->GetComponent<eng::Text>()->GetText(), "10 pt");
 }
 
-TEST_F(WidgetTest, AFloatingTextRisesFadesAndRemovesItself) {
+TEST_F(WidgetTest, AFloatingTextRisesShrinksAwayAndRemovesItself) {
     CmnFloatText& ft = CmnFloatText::Create({1, 2, 3}, "+2", {0, 1, 0, 1});
     const eng::Handle<eng::GameObject> obj(&ft.GetGameObject());
     eng::Text* text = ft.GetText();
@@ -393,10 +393,12 @@ TEST_F(WidgetTest, AFloatingTextRisesFadesAndRemovesItself) {
     EXPECT_GT(p.y, 2.0f);
     EXPECT_LT(p.y, 2.0f + CmnFloatText::Rise);
     EXPECT_FLOAT_EQ(p.x, 1);
-    EXPECT_FLOAT_EQ(text->GetColor().a, 1) << "whole until its last 40 %";
-    Frames(2);   // 0.75 s
+    const float whole = obj->GetTransform().GetLocalScale().x;
+    Frames(2);   // 0.75 s: in its last 40 %
     ASSERT_TRUE(obj.Get());
-    EXPECT_LT(text->GetColor().a, 0.5f);
+    EXPECT_LT(obj->GetTransform().GetLocalScale().x, 0.8f * whole) << "shrinking away";
+    // Never translucent: its outline's eight copies would show through each other.
+    EXPECT_FLOAT_EQ(text->GetColor().a, 1);
     EXPECT_GT(obj->GetTransform().GetPosition().y, p.y) << "still rising";
     Frames(2);
     EXPECT_FALSE(obj.Get()) << "gone after its life";
@@ -411,7 +413,7 @@ TEST_F(WidgetTest, ARidingFloatingTextFollowsItsTargetAndARenewalPopsItAgain) {
     Frames(1);
     EXPECT_FLOAT_EQ(obj->GetTransform().GetPosition().x, 4);
     EXPECT_FLOAT_EQ(obj->GetTransform().GetPosition().z, 10);
-    Frames(1);   // 0.75 s: fading
+    Frames(1);   // 0.75 s: shrinking away
     ft.Renew("+2");
     EXPECT_FLOAT_EQ(ft.GetAge(), 0);
     Frames(2);   // 0.5 s since the renewal
