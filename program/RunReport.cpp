@@ -18,13 +18,6 @@ void RunReport::AddFrame(const eng::FrameStats& s) {
     for (int p = 0; p < eng::FramePhaseCount; ++p) m_Phases[std::size_t(p)].Add(s.phaseMs[p]);
 }
 
-double RunReport::Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
-}
-
 static double Round3(double v) { return double(std::int64_t(v * 1000.0 + 0.5)) / 1000.0; }
 
 std::string RunReport::ToJson(const RunTotals& t) const {

@@ -51,8 +51,6 @@ public:
     bool WriteFile(const std::string& path, const RunTotals& totals, std::string* why = nullptr) const;
     std::string Summary(const RunTotals& totals) const;
 
-    static double Median(std::vector<double> v);
-
 private:
     FrameTimeStats m_Frame, m_Update, m_Physics, m_UpdatePhysics, m_Render;
     std::array<FrameTimeStats, eng::FramePhaseCount> m_Phases;   // by eng::FramePhase
