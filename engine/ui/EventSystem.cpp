@@ -5,6 +5,7 @@
 
 #include "engine/core/ComponentCast.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 
@@ -126,8 +127,17 @@ void EventSystem::UpdatePointer(int pointerId, Vec2 position, bool pressed, bool
     }
 }
 
+void EventSystem::ShieldPresses(const UiRect& screenRect, double until) { m_Shields.push_back({screenRect, until}); }
+
+bool EventSystem::IsShielded(Vec2 position) {
+    if (m_Shields.empty()) return false;
+    const double now = Time::UnscaledNow();
+    std::erase_if(m_Shields, [now](const Shield& s) { return now >= s.until; });
+    return std::any_of(m_Shields.begin(), m_Shields.end(), [&](const Shield& s) { return s.rect.Contains(position); });
+}
+
 void EventSystem::Press(Pointer& p) {
-    GameObject* hit = p.data.hit.Get();
+    GameObject* hit = IsShielded(p.data.position) ? nullptr : p.data.hit.Get();
     p.pressed = true;
     p.data.eligibleForClick = true;
     GameObject* target = FindTaker<PointerDownHandler>(hit);

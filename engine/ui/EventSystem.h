@@ -6,13 +6,16 @@
 // enter then down; moving while pressed sends exit/enter as the pointer
 // leaves and re-enters and drag to the pressed object; a release sends up,
 // then click only when released over the object that took the press, then
-// exit. Owned by the UI system (or a test); main thread, input step.
+// exit. A press that begins inside a shielded rect (ShieldPresses) takes
+// nothing: no down, click or drag. Owned by the UI system (or a test); main
+// thread, input step.
 #include <map>
 #include <vector>
 
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/UiRect.h"
 
 namespace eng {
 
@@ -42,6 +45,12 @@ public:
     // Releases every pointer where it is (focus lost, scene change).
     void ReleaseAll();
 
+    // Until the unscaled clock (Time::UnscaledNow) reaches `until`, presses
+    // that begin inside screenRect (pixels, origin bottom left) go to nothing:
+    // a tap aimed at something that has just gone must not land beneath it.
+    // The pointer still counts as over the UI. See TapShield.
+    void ShieldPresses(const UiRect& screenRect, double until);
+
     // Whether this pointer is over a raycast target (game code ignoring taps on the UI).
     bool IsPointerOverUi(int pointerId) const;
     const PointerEventData* GetPointer(int pointerId) const;
@@ -56,8 +65,14 @@ private:
     void Press(Pointer& p);
     void Release(Pointer& p);
     void SetHovered(Pointer& p, GameObject* target);
+    bool IsShielded(Vec2 position);
 
+    struct Shield {
+        UiRect rect;
+        double until = 0;
+    };
     std::map<int, Pointer> m_Pointers;
+    std::vector<Shield> m_Shields;
 };
 
 } // namespace eng

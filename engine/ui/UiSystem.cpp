@@ -13,6 +13,7 @@
 #include "engine/ui/Shadow.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Sprite.h"
+#include "engine/ui/TapShield.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiBuiltinSprites.h"
 #include "engine/ui/UiShowcaseHud.h"
@@ -47,6 +48,7 @@ void RegisterUiComponents() {
     RegisterComponent<Shadow>();
     RegisterComponent<Button>();
     RegisterComponent<Slider>();
+    RegisterComponent<TapShield>();
     RegisterComponent<UiShowcaseHud>();
     RegisterComponent<UiFollowTarget>();
     Resources::RegisterLoader<Sprite>({".sprite.json", ".png"}, [](const AssetSource& src) {

@@ -187,6 +187,11 @@ void MenuSkin::OnClick_Button_ConnectionErrorBack() {
 }
 
 void MenuSkin::OnClick_Cancel() {
+    // The dimmer also lies beneath the skin-got pop-up: a tap on it closes that one.
+    if (m_MenuPhase == MenuPhase::GetDialogWait) {
+        OnClick_GetPopUp_Back();
+        return;
+    }
     MenuScreen::SetActive(m_Gos[BlackBack], false);
     MenuScreen::SetActive(m_Gos[Popup_Select], false);
     m_ShownSkin = -1;

@@ -3,8 +3,9 @@
 // the runner's nine skins (game/actors/RunnerSkins.h). An entry shows the
 // skin's colours and its price, or OWNED / WEARING; tapped, the select pop-up
 // offers BUY (coins enough), WEAR (owned) or says what is missing. Buying
-// spends the coins, wears the skin and shows the skin-got pop-up for 2 s;
-// ownership and the worn skin live in the settings file (AppCommon). Back
+// spends the coins, wears the skin and shows the skin-got pop-up for 2 s (OK
+// or the dimmer closes it sooner; a tap aimed at it as it goes lands nowhere,
+// its TapShield in the scene file); ownership and the worn skin live in the settings file (AppCommon). Back
 // returns to whoever opened it (SetReturnTo: the title overlay, which stays
 // beneath), else to the title scene, with a save. Opened on its own (--scene),
 // it starts the system root itself and leaves for the title scene. Owned by

@@ -9,6 +9,8 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEvents.h"
+#include "engine/ui/TapShield.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/ui/Text.h"
 
 using namespace eng;
@@ -188,4 +190,54 @@ TEST(UiPointer, ButtonLooksPressedOnlyWhileHeldOverIt) {
     EXPECT_EQ(img.GetTint(), Color::Bytes(200, 200, 200, 128));
     events.ProcessPointers({{Mouse, At(0, 0), true}});
     EXPECT_FALSE(button.IsPressed());
+}
+
+// A pop-up over a button, hidden under the player's finger (a pop-up that
+// closes itself): the tap aimed at it lands nowhere for its shield's grace
+// time, then what lay beneath answers again.
+TEST(UiPointer, ATapAimedAtAPopUpThatJustWentDoesNotLandBeneath) {
+    const Vec2 ok = At(0, 0), beside = At(0, -400);
+    struct Row {
+        const char* name;
+        bool heldAsItGoes;   // the finger was down on its button when it went
+        bool coverScreen;
+        Vec2 tap;
+        double after;   // seconds from its going to the tap
+        int beneath, besideClicks;
+    } rows[] = {
+        {"the touch that was on it as it went", true, false, ok, 0, 0, 0},
+        {"a tap just after it went", false, false, ok, 0.1, 0, 0},
+        {"a tap after the grace time", false, false, ok, 0.5, 1, 0},
+        {"a tap just after it went, outside the rect it covered", false, false, beside, 0.1, 0, 1},
+        {"a tap just after, anywhere, when it covered the screen", false, true, beside, 0.1, 0, 0},
+    };
+    for (const Row& r : rows) {
+        UiTestWorld ui;
+        UiSystem& system = ui.world.AddSystem(std::make_unique<UiSystem>());
+        EventSystem& events = system.Events();
+        int beneath = 0, besideClicks = 0, okClicks = 0;
+        GameObject& under = ui.AddBox("Beneath", *ui.canvasObj, {0, 0}, {300, 120});
+        under.AddComponent<Image>();
+        under.AddComponent<Button>().AddListener([&] { ++beneath; });
+        GameObject& side = ui.AddBox("Beside", *ui.canvasObj, {0, -400}, {300, 120});
+        side.AddComponent<Image>();
+        side.AddComponent<Button>().AddListener([&] { ++besideClicks; });
+        GameObject& popUp = ui.AddBox("PopUp", *ui.canvasObj, {0, 0}, {600, 400});
+        popUp.AddComponent<Image>();
+        popUp.AddComponent<TapShield>().m_CoverScreen = r.coverScreen;
+        GameObject& button = ui.AddBox("OK", popUp, {0, 0}, {300, 120});
+        button.AddComponent<Image>();
+        button.AddComponent<Button>().AddListener([&] { ++okClicks; });
+        ui.world.Frame(1.0 / 60);
+        Canvas::UpdateAll();
+
+        if (r.heldAsItGoes) events.ProcessPointers({{1, ok, true}});
+        popUp.SetActive(false);
+        for (double t = 0; t + 1e-9 < r.after; t += 1.0 / 60) ui.world.Frame(1.0 / 60);
+        if (!r.heldAsItGoes) events.ProcessPointers({{1, r.tap, true}});
+        events.ProcessPointers({{1, r.tap, false}});
+        EXPECT_EQ(beneath, r.beneath) << r.name;
+        EXPECT_EQ(besideClicks, r.besideClicks) << r.name;
+        EXPECT_EQ(okClicks, 0) << r.name;
+    }
 }

@@ -151,6 +151,22 @@ public:
         b->Click();
     }
     static bool Shown(const std::string& name) { return eng::GameObject::Find(name) != nullptr; }
+    // The screen point (pixels) at the centre of a shown UI object, laid out now.
+    static eng::Vec2 CentreOf(const std::string& name) {
+        eng::Canvas::UpdateAll();
+        eng::GameObject* g = eng::GameObject::Find(name);
+        const auto* rect = g ? g->GetComponent<eng::RectTransform>() : nullptr;
+        if (!rect) return {-1, -1};
+        const eng::Vec2 c = rect->GetRect().Center();
+        const eng::Vec3 p = g->GetTransform().TransformPoint({c.x, c.y, 0});
+        return {p.x, p.y};
+    }
+    // A finger's tap at a screen point through the UI's event system, between frames.
+    static void TapAt(eng::Vec2 point) {
+        eng::EventSystem& events = eng::UiSystem::Current()->Events();
+        events.ProcessPointers({{1, point, true}});
+        events.ProcessPointers({{1, point, false}});
+    }
 
     eng::World m_World;
     eng::LogCapture m_Log;

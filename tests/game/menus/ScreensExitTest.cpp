@@ -172,6 +172,40 @@ TEST_F(ScreensExitTest, TheShopSellsForCoinsAndWearsWhatIsOwned) {
     EXPECT_EQ(GameSettings::Instance().m_SkinNo, 0);
 }
 
+// The skin-got pop-up closes on OK, on its dimmer, or by itself after 2 s; a
+// tap meant for its OK that comes just as it goes must not open the entry
+// that lay beneath.
+TEST_F(ScreensExitTest, ATapMeantForTheSkinGotPopUpAsItGoesOpensNothingBeneath) {
+    OpenFromTitle(DbgStartPoint::Screen::MenuSkin);
+    FramesUntil([] { return SlotOf(Slot::MenuSkin) && SlotOf(Slot::MenuSkin)->ActiveSelf(); });
+    ASSERT_NE(SlotOf(Slot::MenuSkin), nullptr);
+    MenuSkin* skin = SlotOf(Slot::MenuSkin)->GetComponent<MenuSkin>();
+    ASSERT_NE(skin, nullptr);
+    AppCommon::m_HaveCoin = 600000;
+    skin->Initialize();
+    Frames(2);
+    auto buy = [&](const char* entry) {
+        Click(entry);
+        Click("Button_Buy");
+        ASSERT_TRUE(Shown("Image_PopUp_Get")) << entry;
+    };
+
+    buy("Skin_2");
+    Click("Image_BlackBack");
+    EXPECT_FALSE(Shown("Image_PopUp_Get")) << "a tap on the dimmer closes it";
+    EXPECT_EQ(skin->GetMenuPhase(), MenuSkin::MenuPhase::Update);
+
+    buy("Skin_3");
+    const eng::Vec2 ok = CentreOf("Button_GetBack");
+    FramesUntil([] { return !Shown("Image_PopUp_Get"); }, 200);
+    ASSERT_FALSE(Shown("Image_PopUp_Get")) << "it goes by itself";
+    TapAt(ok);
+    EXPECT_FALSE(Shown("Image_PopUp_Select")) << "the tap meant for its OK opened the entry beneath";
+    Frames(30);
+    TapAt(ok);
+    EXPECT_TRUE(Shown("Image_PopUp_Select")) << "the entry beneath answers once the pop-up is well gone";
+}
+
 // The terms-of-use link of the screen in `scene`: the one setting's address
 // opens; a refused one is said in the screen's dialog, naming the page.
 void CheckTermsLink(menustest::MenusWorld& w, const char* scene, std::function<void()> showLinks) {

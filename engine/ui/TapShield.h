@@ -1,0 +1,25 @@
+#pragma once
+// Keeps a tap aimed at its object from reaching what lay beneath it once the
+// object has gone: for m_GraceSeconds (unscaled) after the object is hidden
+// (by itself, a parent, or being destroyed), presses that begin over the
+// screen rect it covered at its last layout (with m_CoverScreen, anywhere:
+// a pop-up over a dimmer that took every tap) go to nothing. For pop-ups that
+// close on a timer while the player reaches for their button, or on a tap
+// that may be doubled. Owned by its object; main thread.
+#include "engine/core/Component.h"
+
+namespace eng {
+
+class TapShield : public Component {
+    ENG_COMPONENT(TapShield)
+public:
+    static void Describe(TypeBuilder<TapShield>& t);
+
+    void OnDisable() override;
+    bool WantsUpdates() const override { return false; }
+
+    float m_GraceSeconds = 0.4f;
+    bool m_CoverScreen = false;
+};
+
+} // namespace eng
