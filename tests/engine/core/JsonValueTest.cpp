@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <cstring>
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <string>
 
@@ -94,6 +96,156 @@ TEST(JsonValues, IntegersAndDoublesReadAlikeAndCompareByValue) {
     }
     EXPECT_EQ(Json(3), Json(3.0));
     EXPECT_FALSE(Json(3) == Json(3.5));
+}
+
+// The answers below are the ones the parser gave while a value was 16 bytes
+// with every number in place; the compact layout must give the same for
+// numbers at the edges of its in-place ranges and past them.
+TEST(JsonValues, ParseToTheSameAnswersAtEveryEdge) {
+    struct Row {
+        const char* text;
+        bool ok;
+        const char* type;
+        bool isInteger;
+        std::uint64_t doubleBits;   // AsDouble(-7)
+        std::int64_t asInt64;       // AsInt64(-7)
+        const char* dumpOrError;
+    };
+    const Row rows[] = {
+        {"-0", true, "number", true, 0x0000000000000000ull, 0, "0"},
+        {"-0.0", true, "number", false, 0x8000000000000000ull, 0, "-0"},
+        {"0.0", true, "number", false, 0x0000000000000000ull, 0, "0"},
+        {"0e0", true, "number", false, 0x0000000000000000ull, 0, "0"},
+        {"1e308", true, "number", false, 0x7fe1ccf385ebc8a0ull, -7, "1e+308"},
+        {"-1e308", true, "number", false, 0xffe1ccf385ebc8a0ull, -7, "-1e+308"},
+        {"1.7976931348623157e308", true, "number", false, 0x7fefffffffffffffull, -7, "1.7976931348623157e+308"},
+        {"5e-324", true, "number", false, 0x0000000000000001ull, 0, "5e-324"},
+        {"-5e-324", true, "number", false, 0x8000000000000001ull, 0, "-5e-324"},
+        {"2.2250738585072014e-308", true, "number", false, 0x0010000000000000ull, 0, "2.2250738585072014e-308"},
+        {"2.2250738585072009e-308", true, "number", false, 0x000fffffffffffffull, 0, "2.225073858507201e-308"},
+        {"1e-77", true, "number", false, 0x2ff286d80ec190dcull, 0, "1e-77"},
+        {"1.7e-77", true, "number", false, 0x2fff7ed5b2af7643ull, 0, "1.7e-77"},
+        {"2e77", true, "number", false, 0x4ffba2bfd0d5ff5bull, -7, "2e+77"},
+        {"1e78", true, "number", false, 0x502145b7e285bf99ull, -7, "1e+78"},
+        {"1e-300", true, "number", false, 0x01a56e1fc2f8f359ull, 0, "1e-300"},
+        {"123.456", true, "number", false, 0x405edd2f1a9fbe77ull, 123, "123.456"},
+        {"0.1", true, "number", false, 0x3fb999999999999aull, 0, "0.1"},
+        {"-2.5", true, "number", false, 0xc004000000000000ull, -2, "-2.5"},
+        {"1.0", true, "number", false, 0x3ff0000000000000ull, 1, "1"},
+        {"1E2", true, "number", false, 0x4059000000000000ull, 100, "100"},
+        {"-1", true, "number", true, 0xbff0000000000000ull, -1, "-1"},
+        {"9223372036854775807", true, "number", true, 0x43e0000000000000ull, INT64_MAX, "9223372036854775807"},
+        {"-9223372036854775808", true, "number", true, 0xc3e0000000000000ull, INT64_MIN, "-9223372036854775808"},
+        {"9223372036854775808", true, "number", false, 0x43e0000000000000ull, -7, "9223372036854775808"},
+        {"-9223372036854775809", true, "number", false, 0xc3e0000000000000ull, -7, "-9223372036854775808"},
+        {"1152921504606846975", true, "number", true, 0x43b0000000000000ull, 1152921504606846975, "1152921504606846975"},
+        {"1152921504606846976", true, "number", true, 0x43b0000000000000ull, 1152921504606846976, "1152921504606846976"},
+        {"-1152921504606846976", true, "number", true, 0xc3b0000000000000ull, -1152921504606846976, "-1152921504606846976"},
+        {"-1152921504606846977", true, "number", true, 0xc3b0000000000000ull, -1152921504606846977, "-1152921504606846977"},
+        {"4611686018427387904", true, "number", true, 0x43d0000000000000ull, 4611686018427387904, "4611686018427387904"},
+        {"12345678901234567890123", true, "number", false, 0x4484ea15b273b38aull, -7, "1.2345678901234568e+22"},
+        {"1e400", false, "null", false, 0xc01c000000000000ull, -7, "line 1, column 6: number out of range"},
+        {"-1e400", false, "null", false, 0xc01c000000000000ull, -7, "line 1, column 7: number out of range"},
+        {"true", true, "bool", false, 0xc01c000000000000ull, -7, "true"},
+        {"false", true, "bool", false, 0xc01c000000000000ull, -7, "false"},
+        {"null", true, "null", false, 0xc01c000000000000ull, -7, "null"},
+        {R"("")", true, "string", false, 0xc01c000000000000ull, -7, R"("")"},
+        {"[]", true, "array", false, 0xc01c000000000000ull, -7, "[]"},
+        {"{}", true, "object", false, 0xc01c000000000000ull, -7, "{}"},
+        {"[[],{},[{}]]", true, "array", false, 0xc01c000000000000ull, -7, "[[],{},[{}]]"},
+        {R"({"a":1,"b":2,"a":3})", true, "object", false, 0xc01c000000000000ull, -7, R"({"a":3,"b":2})"},
+        {R"({"a":[1],"a":"x"})", true, "object", false, 0xc01c000000000000ull, -7, R"({"a":"x"})"},
+    };
+    for (const Row& r : rows) {
+        Json j;
+        JsonError err;
+        ASSERT_EQ(ParseJson(r.text, j, &err), r.ok) << r.text;
+        EXPECT_STREQ(j.TypeName(), r.type) << r.text;
+        EXPECT_EQ(j.IsInteger(), r.isInteger) << r.text;
+        const double d = j.AsDouble(-7.0);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        EXPECT_EQ(bits, r.doubleBits) << r.text;
+        EXPECT_EQ(j.AsInt64(-7), r.asInt64) << r.text;
+        EXPECT_EQ(r.ok ? j.Dump() : err.ToString(), r.dumpOrError) << r.text;
+        // A copy, a moved value and a value inside an array all hold the same number.
+        Json copy = j;
+        EXPECT_EQ(copy.Dump(), j.Dump()) << r.text;
+        Json list = Json::MakeArray();
+        list.Push(std::move(copy));
+        EXPECT_EQ(list[0].IsInteger(), r.isInteger) << r.text;
+        EXPECT_EQ(list[0].AsInt64(-7), r.asInt64) << r.text;
+    }
+}
+
+TEST(JsonValues, BuiltValuesKeepTheirNumbers) {
+    struct Row {
+        Json value;
+        bool isInteger;
+        std::uint64_t doubleBits;   // AsDouble(-7)
+        std::int64_t asInt64;       // AsInt64(-7)
+        const char* dump;
+    };
+    const Row rows[] = {
+        {Json(-0.0), false, 0x8000000000000000ull, 0, "-0"},
+        {Json(0.0), false, 0x0000000000000000ull, 0, "0"},
+        {Json(1e308), false, 0x7fe1ccf385ebc8a0ull, -7, "1e+308"},
+        {Json(5e-324), false, 0x0000000000000001ull, 0, "5e-324"},
+        {Json(INT64_MIN), true, 0xc3e0000000000000ull, INT64_MIN, "-9223372036854775808"},
+        {Json(INT64_MAX), true, 0x43e0000000000000ull, INT64_MAX, "9223372036854775807"},
+        {Json(std::int64_t(1) << 60), true, 0x43b0000000000000ull, std::int64_t(1) << 60, "1152921504606846976"},
+        {Json(-(std::int64_t(1) << 60) - 1), true, 0xc3b0000000000000ull, -(std::int64_t(1) << 60) - 1,
+         "-1152921504606846977"},
+        {Json(0.1f), false, 0x3fb999999999999aull, 0, "0.1"},
+        {Json(1e-40f), false, 0x37a16c262777579cull, 0, "1e-40"},
+        {Json(3.4e38f), false, 0x47eff933c78cdfadull, -7, "3.4e+38"},
+        {Json(std::numeric_limits<double>::quiet_NaN()), false, 0x7ff8000000000000ull, -7, "null"},
+        {Json(std::numeric_limits<double>::infinity()), false, 0x7ff0000000000000ull, -7, "null"},
+        {Json(-std::numeric_limits<double>::infinity()), false, 0xfff0000000000000ull, -7, "null"},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.value.IsInteger(), r.isInteger) << r.dump;
+        const double d = r.value.AsDouble(-7.0);
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &d, sizeof bits);
+        EXPECT_EQ(bits, r.doubleBits) << r.dump;
+        EXPECT_EQ(r.value.AsInt64(-7), r.asInt64) << r.dump;
+        EXPECT_EQ(r.value.Dump(), r.dump);
+    }
+}
+
+TEST(JsonValues, LongStringsAndDeepNestingParseAsBefore) {
+    const std::string longText(100000, 'x');
+    Json s;
+    ASSERT_TRUE(ParseJson("[\"" + longText + "\\u00e9\"]", s));
+    EXPECT_EQ(s[0].AsString(), longText + "\xc3\xa9");
+    struct Row {
+        int depth;
+        bool objects;   // {"a":{"a":...1}} rather than [[...]]
+        bool ok;
+        const char* error;
+    };
+    const Row rows[] = {
+        {256, false, true, ""},
+        {257, false, true, ""},
+        {258, false, false, "line 1, column 258: nesting deeper than 256"},
+        {256, true, true, ""},
+        {257, true, false, "line 1, column 1286: nesting deeper than 256"},
+    };
+    for (const Row& r : rows) {
+        std::string text;
+        if (r.objects) {
+            for (int i = 0; i < r.depth; ++i) text += "{\"a\":";
+            text += "1" + std::string(std::size_t(r.depth), '}');
+        } else {
+            text = std::string(std::size_t(r.depth), '[') + std::string(std::size_t(r.depth), ']');
+        }
+        Json j;
+        JsonError err;
+        ASSERT_EQ(ParseJson(text, j, &err), r.ok) << r.depth;
+        if (r.ok) EXPECT_EQ(j.Dump(), text) << r.depth;
+        else EXPECT_EQ(err.ToString(), r.error) << r.depth;
+    }
 }
 
 TEST(WholeFileReads, RefuseFilesPastTheLimitNamingItAndTheKind) {
