@@ -1,5 +1,6 @@
 // JSON at the sizes content reaches: parsing objects with very many members,
-// and the heap a big scene of numbers costs while it is parsed and held.
+// and the heap a big scene of numbers costs while it is parsed and held (the
+// text's own bytes are not counted: the peak is the parse's and the tree's).
 // This program counts its own heap (operator new/delete below), so the peak
 // figures are the parser's and the document's, not the process's.
 #include <benchmark/benchmark.h>
@@ -112,6 +113,36 @@ void BM_ParseSceneOfNumbers50MB(benchmark::State& state) {
     state.counters["peak_per_text_byte"] = double(peakAbove) / double(text.size());
 }
 BENCHMARK(BM_ParseSceneOfNumbers50MB)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The scenes scripts/parse-peak starts the game with: one object whose list
+// holds 50 MB of one number, "1", "12" or "123.456" (state.range(0) = 0, 1, 2).
+void BM_ParseOneNumber50MB(benchmark::State& state) {
+    const char* const numbers[] = {"1", "12", "123.456"};
+    const std::string number = numbers[state.range(0)];
+    const std::size_t count = (50u << 20) / (number.size() + 1);
+    std::string text = "{\"objects\": [{\"name\": \"A\", \"numbers\": [";
+    text.reserve(text.size() + count * (number.size() + 1) + 8);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i) text += ',';
+        text += number;
+    }
+    text += "]}]}";
+    std::size_t peakAbove = 0;
+    for (auto _ : state) {
+        const std::size_t base = g_Live.load();
+        g_Peak.store(base);
+        {
+            eng::Json doc;
+            if (!eng::ParseJson(text, doc)) state.SkipWithError("parse failed");
+            benchmark::DoNotOptimize(doc);
+        }
+        peakAbove = g_Peak.load() - base;
+    }
+    state.SetLabel("\"" + number + "\"");
+    state.counters["peak_MB"] = double(peakAbove) / (1 << 20);
+    state.counters["peak_per_text_byte"] = double(peakAbove) / double(text.size());
+}
+BENCHMARK(BM_ParseOneNumber50MB)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
