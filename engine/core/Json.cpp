@@ -25,40 +25,73 @@ const char* Json::TypeName(Type t) {
     return "?";
 }
 
-Json::Json(float v) : m_Type(Type::Number) {
+struct Json::NumberBlock {
+    bool m_IsInt = false;
+    std::int64_t m_Int = 0;
+    double m_Number = 0;
+};
+
+Json::Json(float v) {
     char buf[32];
     auto r = eng::ToChars(buf, buf + sizeof buf, v);
     double d = 0;
     eng::FromChars(buf, r.ptr, d);
-    m_Number = std::isfinite(v) ? d : double(v);
+    SetDouble(std::isfinite(v) ? d : double(v));
 }
 
-Json::Json(std::string s) : m_Type(Type::String) { m_String = new std::string(std::move(s)); }
+Json::Json(std::string s) { SetBlock(new StringBlock{std::move(s)}, StringTag); }
+
+void Json::SetInteger(std::int64_t v) {
+    if (v >= -SmallIntLimit && v < SmallIntLimit) m_Bits = SmallInt(v);
+    else SetBlock(new NumberBlock{true, v, 0.0}, NumberTag);
+}
+
+void Json::SetDouble(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    const unsigned top = unsigned(bits >> 60) & 7;
+    if (top == 3 || top == 4) m_Bits = (bits & SignAndTop) | ((bits & Low60) << 2) | 2;
+    else if (bits == 0) m_Bits = ZeroBits;
+    else if (bits == 0x8000'0000'0000'0000ull) m_Bits = MinusZeroBits;
+    else SetBlock(new NumberBlock{false, 0, v}, NumberTag);
+}
+
+double Json::OtherDouble(double fallback) const {
+    if (m_Bits == ZeroBits) return 0.0;
+    if (m_Bits == MinusZeroBits) return -0.0;
+    if ((m_Bits & TagMask) != NumberTag) return fallback;
+    const NumberBlock* n = Block<NumberBlock>();
+    return n->m_IsInt ? double(n->m_Int) : n->m_Number;
+}
+
+bool Json::IsInteger() const {
+    const unsigned tag = unsigned(m_Bits & TagMask);
+    return tag == IntTag || (tag == NumberTag && Block<NumberBlock>()->m_IsInt);
+}
 
 Json Json::MakeArray() {
     Json j;
-    j.m_Array = new Array();
-    j.m_Type = Type::Array;
+    j.SetBlock(new ArrayBlock(), ArrayTag);
     return j;
 }
 
 Json Json::MakeObject() {
     Json j;
-    j.m_Object = new Object();
-    j.m_Type = Type::Object;
+    j.SetBlock(new ObjectBlock(), ObjectTag);
     return j;
 }
 
-Json::Json(const Json& o) : m_Type(o.m_Type), m_IsInt(o.m_IsInt), m_Bits(o.m_Bits) {
+Json::Json(const Json& o) : m_Bits(o.m_Bits) {
+    if (!o.IsBlock()) return;
     // Null first, so a throwing copy leaves nothing to free twice.
-    m_Type = Type::Null;
-    switch (o.m_Type) {
-    case Type::String: m_String = new std::string(*o.m_String); break;
-    case Type::Array: m_Array = new Array(*o.m_Array); break;
-    case Type::Object: m_Object = new Object(*o.m_Object); break;
+    m_Bits = NullBits;
+    switch (unsigned(o.m_Bits & TagMask)) {
+    case StringTag: SetBlock(new StringBlock{o.StringValue()}, StringTag); break;
+    case ArrayTag: SetBlock(new ArrayBlock{o.ArrayValue()}, ArrayTag); break;
+    case ObjectTag: SetBlock(new ObjectBlock{o.ObjectValue()}, ObjectTag); break;
+    case NumberTag: SetBlock(new NumberBlock(*o.Block<NumberBlock>()), NumberTag); break;
     default: break;
     }
-    m_Type = o.m_Type;
 }
 
 Json& Json::operator=(const Json& o) {
@@ -69,71 +102,69 @@ Json& Json::operator=(const Json& o) {
 Json& Json::operator=(Json&& o) noexcept {
     if (this == &o) return *this;
     // o may live inside this value (j = std::move(j["a"])): take it out first.
-    Json taken;
-    taken.m_Type = o.m_Type;
-    taken.m_IsInt = o.m_IsInt;
-    taken.m_Bits = o.m_Bits;
-    o.m_Type = Type::Null;
-    if (m_Type >= Type::String) Release();
-    m_Type = taken.m_Type;
-    m_IsInt = taken.m_IsInt;
-    m_Bits = taken.m_Bits;
-    taken.m_Type = Type::Null;
+    const std::uint64_t taken = o.m_Bits;
+    o.m_Bits = NullBits;
+    if (IsBlock()) Release();
+    m_Bits = taken;
     return *this;
 }
 
 void Json::Release() {
-    switch (m_Type) {
-    case Type::String: delete m_String; break;
-    case Type::Array: delete m_Array; break;
-    case Type::Object: delete m_Object; break;
+    switch (unsigned(m_Bits & TagMask)) {
+    case StringTag: delete Block<StringBlock>(); break;
+    case ArrayTag: delete Block<ArrayBlock>(); break;
+    case ObjectTag: delete Block<ObjectBlock>(); break;
+    case NumberTag: delete Block<NumberBlock>(); break;
     default: break;
     }
-    m_Type = Type::Null;
-    m_Bits = 0;
+    m_Bits = NullBits;
 }
 
 std::int64_t Json::AsInt64(std::int64_t fallback) const {
+    const unsigned tag = unsigned(m_Bits & TagMask);
+    if (tag == IntTag) return std::int64_t(m_Bits) >> 3;
+    if (tag == NumberTag && Block<NumberBlock>()->m_IsInt) return Block<NumberBlock>()->m_Int;
     if (!IsNumber()) return fallback;
-    if (m_IsInt) return m_Int;
-    if (!std::isfinite(m_Number) || m_Number > 9.2e18 || m_Number < -9.2e18) return fallback;
-    return std::int64_t(m_Number);
+    const double d = AsDouble();
+    if (!std::isfinite(d) || d > 9.2e18 || d < -9.2e18) return fallback;
+    return std::int64_t(d);
 }
 
 const std::string& Json::AsString() const {
     static const std::string empty;
-    return IsString() ? *m_String : empty;
+    return IsString() ? StringValue() : empty;
 }
 
 std::size_t Json::Size() const {
-    if (IsArray()) return m_Array->size();
-    if (IsObject()) return m_Object->size();
+    if (IsArray()) return ArrayValue().size();
+    if (IsObject()) return ObjectValue().size();
     return 0;
 }
 
 const Json& Json::operator[](std::size_t i) const {
     static const Json null;
-    return IsArray() && i < m_Array->size() ? (*m_Array)[i] : null;
+    return IsArray() && i < ArrayValue().size() ? ArrayValue()[i] : null;
 }
 
 Json& Json::Push(Json v) {
     if (!IsArray()) { *this = MakeArray(); }
-    m_Array->push_back(std::move(v));
-    return m_Array->back();
+    Array& a = ArrayValue();
+    a.push_back(std::move(v));
+    return a.back();
 }
 
 const Json::Array& Json::Items() const {
     static const Array empty;
-    return IsArray() ? *m_Array : empty;
+    return IsArray() ? ArrayValue() : empty;
 }
 Json::Array& Json::Items() {
     if (!IsArray()) *this = MakeArray();
-    return *m_Array;
+    return ArrayValue();
 }
 
 const Json* Json::Find(std::string_view key) const {
     if (!IsObject()) return nullptr;
-    for (const Member& m : *m_Object)
+    for (const Member& m : ObjectValue())
         if (m.first == key) return &m.second;
     return nullptr;
 }
@@ -150,28 +181,30 @@ const Json& Json::operator[](std::string_view key) const {
 Json& Json::Set(std::string_view key, Json v) {
     if (!IsObject()) *this = MakeObject();
     if (Json* j = Find(key)) { *j = std::move(v); return *j; }
-    m_Object->emplace_back(std::string(key), std::move(v));
-    return m_Object->back().second;
+    Object& members = ObjectValue();
+    members.emplace_back(std::string(key), std::move(v));
+    return members.back().second;
 }
 
 const Json::Object& Json::Members() const {
     static const Object empty;
-    return IsObject() ? *m_Object : empty;
+    return IsObject() ? ObjectValue() : empty;
 }
 Json::Object& Json::Members() {
     if (!IsObject()) *this = MakeObject();
-    return *m_Object;
+    return ObjectValue();
 }
 
 bool Json::operator==(const Json& o) const {
-    if (m_Type != o.m_Type) return false;
-    switch (m_Type) {
+    const Type type = GetType();
+    if (type != o.GetType()) return false;
+    switch (type) {
     case Type::Null: return true;
-    case Type::Bool: return m_Bool == o.m_Bool;
-    case Type::Number: return m_IsInt && o.m_IsInt ? m_Int == o.m_Int : AsDouble() == o.AsDouble();
-    case Type::String: return *m_String == *o.m_String;
-    case Type::Array: return *m_Array == *o.m_Array;
-    case Type::Object: return *m_Object == *o.m_Object;
+    case Type::Bool: return m_Bits == o.m_Bits;
+    case Type::Number: return IsInteger() && o.IsInteger() ? AsInt64() == o.AsInt64() : AsDouble() == o.AsDouble();
+    case Type::String: return StringValue() == o.StringValue();
+    case Type::Array: return ArrayValue() == o.ArrayValue();
+    case Type::Object: return ObjectValue() == o.ObjectValue();
     }
     return false;
 }
@@ -219,34 +252,42 @@ void Json::DumpTo(std::string& out, int indent, int depth) const {
         out.push_back('\n');
         out.append(std::size_t(indent * d), ' ');
     };
-    switch (m_Type) {
+    switch (GetType()) {
     case Type::Null: out += "null"; break;
-    case Type::Bool: out += m_Bool ? "true" : "false"; break;
-    case Type::Number: WriteNumber(out, m_IsInt ? 0.0 : m_Number, m_IsInt, m_IsInt ? m_Int : 0); break;
-    case Type::String: WriteJsonString(out, *m_String); break;
-    case Type::Array:
+    case Type::Bool: out += AsBool() ? "true" : "false"; break;
+    case Type::Number: {
+        const bool isInt = IsInteger();
+        WriteNumber(out, isInt ? 0.0 : AsDouble(), isInt, isInt ? AsInt64() : 0);
+        break;
+    }
+    case Type::String: WriteJsonString(out, StringValue()); break;
+    case Type::Array: {
+        const Array& items = ArrayValue();
         out.push_back('[');
-        for (std::size_t i = 0; i < m_Array->size(); ++i) {
+        for (std::size_t i = 0; i < items.size(); ++i) {
             if (i) out.push_back(',');
             newline(depth + 1);
-            (*m_Array)[i].DumpTo(out, indent, depth + 1);
+            items[i].DumpTo(out, indent, depth + 1);
         }
-        if (!m_Array->empty()) newline(depth);
+        if (!items.empty()) newline(depth);
         out.push_back(']');
         break;
-    case Type::Object:
+    }
+    case Type::Object: {
+        const Object& members = ObjectValue();
         out.push_back('{');
-        for (std::size_t i = 0; i < m_Object->size(); ++i) {
+        for (std::size_t i = 0; i < members.size(); ++i) {
             if (i) out.push_back(',');
             newline(depth + 1);
-            WriteJsonString(out, (*m_Object)[i].first);
+            WriteJsonString(out, members[i].first);
             out.push_back(':');
             if (indent > 0) out.push_back(' ');
-            (*m_Object)[i].second.DumpTo(out, indent, depth + 1);
+            members[i].second.DumpTo(out, indent, depth + 1);
         }
-        if (!m_Object->empty()) newline(depth);
+        if (!members.empty()) newline(depth);
         out.push_back('}');
         break;
+    }
     }
 }
 

@@ -3,10 +3,14 @@
 // file order), a strict parser that reports line and column, and a compact
 // writer. Values are plain data: copy them freely. Any thread.
 //
-// A value is 16 bytes: numbers and bools are held in place, strings, arrays and
-// objects in one block of their own, so a parsed document costs a small
-// multiple of its text.
+// A value is one 64-bit word, so a parsed document costs a small multiple of
+// its text (a list of one-digit numbers about four times, "1," being two
+// bytes). Null, bools, integers within 2^60 and doubles of magnitude between
+// about 1e-77 and 1e77 (and zeros) are held in the word; strings, arrays,
+// objects and other numbers in one block of their own that the word points
+// to. A number reads back exactly as it was given either way.
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -24,11 +28,11 @@ public:
 
     Json() {}
     Json(std::nullptr_t) {}
-    Json(bool b) : m_Type(Type::Bool) { m_Bool = b; }
-    Json(int v) : m_Type(Type::Number), m_IsInt(true) { m_Int = v; }
-    Json(std::int64_t v) : m_Type(Type::Number), m_IsInt(true) { m_Int = v; }
-    Json(std::uint32_t v) : Json(std::int64_t(v)) {}
-    Json(double v) : m_Type(Type::Number) { m_Number = v; }
+    Json(bool b) : m_Bits(b ? TrueBits : FalseBits) {}
+    Json(int v) : m_Bits(SmallInt(v)) {}
+    Json(std::int64_t v) { SetInteger(v); }
+    Json(std::uint32_t v) : m_Bits(SmallInt(std::int64_t(v))) {}
+    Json(double v) { SetDouble(v); }
     // Kept as the double nearest the float's shortest text, so 0.1f writes "0.1".
     Json(float v);
     Json(const char* s) : Json(std::string(s)) {}
@@ -36,36 +40,43 @@ public:
     Json(std::string_view s) : Json(std::string(s)) {}
 
     Json(const Json& o);
-    Json(Json&& o) noexcept : m_Type(o.m_Type), m_IsInt(o.m_IsInt), m_Bits(o.m_Bits) { o.m_Type = Type::Null; }
+    Json(Json&& o) noexcept : m_Bits(o.m_Bits) { o.m_Bits = NullBits; }
     Json& operator=(const Json& o);
     Json& operator=(Json&& o) noexcept;
-    ~Json() { if (m_Type >= Type::String) Release(); }
+    ~Json() { if (IsBlock()) Release(); }
 
     static Json MakeArray();
     static Json MakeObject();
 
-    Type GetType() const { return m_Type; }
-    bool IsNull() const { return m_Type == Type::Null; }
-    bool IsBool() const { return m_Type == Type::Bool; }
-    bool IsNumber() const { return m_Type == Type::Number; }
+    Type GetType() const {
+        const unsigned tag = unsigned(m_Bits & TagMask);
+        if (tag == SpecialTag) return m_Bits == NullBits ? Type::Null : m_Bits <= TrueBits ? Type::Bool : Type::Number;
+        return TypeOfTag[tag];
+    }
+    bool IsNull() const { return m_Bits == NullBits; }
+    bool IsBool() const { return m_Bits == TrueBits || m_Bits == FalseBits; }
+    bool IsNumber() const { return GetType() == Type::Number; }
     // A number written without fraction or exponent that fits 64 bits.
-    bool IsInteger() const { return m_Type == Type::Number && m_IsInt; }
-    bool IsString() const { return m_Type == Type::String; }
-    bool IsArray() const { return m_Type == Type::Array; }
-    bool IsObject() const { return m_Type == Type::Object; }
+    bool IsInteger() const;
+    bool IsString() const { return (m_Bits & TagMask) == StringTag; }
+    bool IsArray() const { return (m_Bits & TagMask) == ArrayTag; }
+    bool IsObject() const { return (m_Bits & TagMask) == ObjectTag; }
     static const char* TypeName(Type t);
-    const char* TypeName() const { return TypeName(m_Type); }
+    const char* TypeName() const { return TypeName(GetType()); }
 
     // Typed reads; the fallback is returned when the type does not match.
-    bool AsBool(bool fallback = false) const { return IsBool() ? m_Bool : fallback; }
+    bool AsBool(bool fallback = false) const { return IsBool() ? m_Bits == TrueBits : fallback; }
     double AsDouble(double fallback = 0.0) const {
-        return IsNumber() ? (m_IsInt ? double(m_Int) : m_Number) : fallback;
+        const unsigned tag = unsigned(m_Bits & TagMask);
+        if (tag == IntTag) return double(std::int64_t(m_Bits) >> 3);
+        if ((tag & 3) == 2) return PlacedDouble(m_Bits);
+        return OtherDouble(fallback);
     }
     float AsFloat(float fallback = 0.0f) const { return IsNumber() ? float(AsDouble()) : fallback; }
     std::int64_t AsInt64(std::int64_t fallback = 0) const;
     int AsInt(int fallback = 0) const { return int(AsInt64(fallback)); }
     const std::string& AsString() const;
-    std::string AsString(const std::string& fallback) const { return IsString() ? *m_String : fallback; }
+    std::string AsString(const std::string& fallback) const { return IsString() ? StringValue() : fallback; }
 
     // Arrays.
     std::size_t Size() const;
@@ -93,20 +104,51 @@ public:
     std::string DumpPretty(int indent = 2) const;
 
 private:
+    // The word's low three bits say what it holds. Blocks are 8-byte aligned,
+    // so a block's address keeps all its other bits (tagged pointers too).
+    //   000  null, false, true, +0.0 or -0.0 (the constants below)
+    //   001  an integer in [-2^60, 2^60), shifted up by 3
+    //   x10  a double whose exponent field starts 011 or 100: its sign and
+    //        top exponent bit, then its low 60 bits shifted up by 2 (the two
+    //        bits left out are the top bit's opposite)
+    //   011  string block, 100 array block, 101 object block
+    //   111  number block: any other integer or double
+    static constexpr std::uint64_t TagMask = 7;
+    static constexpr unsigned SpecialTag = 0, IntTag = 1, StringTag = 3, ArrayTag = 4, ObjectTag = 5, NumberTag = 7;
+    static constexpr std::uint64_t NullBits = 0, FalseBits = 1 << 3, TrueBits = 2 << 3, ZeroBits = 3 << 3,
+                                   MinusZeroBits = 4 << 3;
+    static constexpr Type TypeOfTag[8] = {Type::Null,   Type::Number, Type::Number, Type::String,
+                                          Type::Array,  Type::Object, Type::Number, Type::Number};
+    static constexpr std::int64_t SmallIntLimit = std::int64_t(1) << 60;
+
+    struct NumberBlock;
+    struct alignas(8) StringBlock { std::string m_Value; };
+    struct alignas(8) ArrayBlock { Array m_Value; };
+    struct alignas(8) ObjectBlock { Object m_Value; };
+
+    static std::uint64_t SmallInt(std::int64_t v) { return (std::uint64_t(v) << 3) | IntTag; }
+    static constexpr std::uint64_t SignAndTop = 0xC000'0000'0000'0000ull, Low60 = 0x0FFF'FFFF'FFFF'FFFFull,
+                                   LeftOut = 0x3000'0000'0000'0000ull;
+    static double PlacedDouble(std::uint64_t w) {
+        const std::uint64_t bits = (w & SignAndTop) | ((w >> 2) & Low60) | ((w >> 62) & 1 ? 0 : LeftOut);
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return d;
+    }
+    double OtherDouble(double fallback) const;
+    void SetInteger(std::int64_t v);
+    void SetDouble(double v);
+    bool IsBlock() const { return (0xB8u >> (m_Bits & TagMask)) & 1u; }   // tags 3, 4, 5, 7
+    template <class T> T* Block() const { return reinterpret_cast<T*>(std::uintptr_t(m_Bits & ~TagMask)); }
+    template <class T> void SetBlock(T* block, unsigned tag) { m_Bits = std::uint64_t(std::uintptr_t(block)) | tag; }
+    const std::string& StringValue() const { return Block<StringBlock>()->m_Value; }
+    Array& ArrayValue() const { return Block<ArrayBlock>()->m_Value; }
+    Object& ObjectValue() const { return Block<ObjectBlock>()->m_Value; }
+
     void DumpTo(std::string& out, int indent, int depth) const;
     void Release();
 
-    Type m_Type = Type::Null;
-    bool m_IsInt = false;   // a number held in m_Int
-    union {
-        bool m_Bool;
-        double m_Number;
-        std::int64_t m_Int;
-        std::string* m_String;
-        Array* m_Array;
-        Object* m_Object;
-        std::uint64_t m_Bits = 0;
-    };
+    std::uint64_t m_Bits = NullBits;
 };
 
 // Where a parse failed: 1-based line and column, and the reason.

@@ -55,8 +55,8 @@ TEST(JsonObjects, NestedObjectsAndArraysKeepTheirOwnMembers) {
     EXPECT_EQ(j["e"]["a"].AsInt(), 6);
 }
 
-TEST(JsonValues, AreSixteenBytesAndCopiesAreDeep) {
-    static_assert(sizeof(Json) <= 16, "a value must stay compact: documents hold millions of them");
+TEST(JsonValues, AreOneWordAndCopiesAreDeep) {
+    static_assert(sizeof(Json) == 8, "a value must stay compact: documents hold millions of them");
     Json a;
     ASSERT_TRUE(ParseJson(R"({"list":[1,2.5,"x"],"name":"long enough to leave the small-string buffer"})", a));
     Json b = a;
