@@ -1,13 +1,14 @@
 #include "game/device/Analytics.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <ctime>
+#include <utility>
 
+#include "engine/core/FileUtil.h"
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/platform/DataPath.h"
+#include "game/save/AtomicFileWriter.h"
+#include "game/save/DataFolderLock.h"
 
 namespace game {
 namespace {
@@ -45,14 +46,37 @@ void Analytics::GameEnd(int score) { Send("game_end", NoLevel, true, score); }
 void Analytics::Send(const std::string& event, int level, bool hasScore, int score) {
     const std::string line = FormatLine(event, ++g_Seq, UtcNow(), level, hasScore, score);
     eng::Log::Info("Analytics: ", line);
-    const std::string path = FilePath();
-    if (std::FILE* f = std::fopen(path.c_str(), "ab")) {
-        const bool ok = std::fputs(line.c_str(), f) >= 0 && std::fputc('\n', f) != EOF;
-        if (std::fclose(f) != 0 || !ok) eng::Log::Warn("Analytics: could not write ", path);
-    } else {
-        eng::Log::Warn("Analytics: could not open ", path, ": ", std::strerror(errno));
-    }
+    AppendLine(line);
     SendToPlatform(event, line);
+}
+
+// The file is written anew through the save store's atomic writer, old lines
+// and the new one: a kill mid-write leaves the old file whole, so it loses at
+// most the line being written (the file holds a few lines a stage). The
+// writer then has the browser build copy the data folder to its storage, as
+// after a save. Only the game that owns the data folder writes.
+void Analytics::AppendLine(const std::string& line) {
+    const std::string folder = eng::DataPath::Persistent();
+    if (!DataFolderLock::Own(folder)) return;   // refused once in the log, with the owner
+    const std::string path = FilePath();
+    static bool swept = false;
+    if (!std::exchange(swept, true)) AtomicFileWriter::RemoveStaleTemporaries(path);
+    std::string text;
+    if (!eng::ReadWholeFile(path, text) && eng::DescribeFileAt(path) != "missing") {
+        eng::Log::Warn("Analytics: could not read ", path, " (", eng::DescribeFileAt(path),
+                       "); it is left as it is and the event goes to the log only");
+        return;
+    }
+    // A line cut by an older build's plain append, killed mid-write.
+    if (!text.empty() && text.back() != '\n') {
+        const std::size_t keep = text.find_last_of('\n') == std::string::npos ? 0 : text.find_last_of('\n') + 1;
+        eng::Log::Warn("Analytics: ", path, " ended in a cut line (", text.size() - keep, " bytes); it is dropped");
+        text.resize(keep);
+    }
+    text += line;
+    text += '\n';
+    const AtomicFileWriter::Result written = AtomicFileWriter::Write(path, text);
+    if (!written.Ok()) eng::Log::Warn("Analytics: ", written.error, "; the file keeps its earlier lines");
 }
 
 #ifndef __ANDROID__

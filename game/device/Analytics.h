@@ -1,13 +1,15 @@
 #pragma once
 // Our layer over the publisher's analytics SDK: the game tells it that a game
 // has started and that a game has finished with a score. Every event becomes
-// one JSON line, appended to "Analytics.jsonl" in the persistent data folder
-// and written to the log:
+// one JSON line, added to "Analytics.jsonl" in the persistent data folder
+// (written safely: a kill mid-write loses at most that line; in the browser
+// the file is kept in the page's storage like the save) and to the log:
 //   {"event":"game_start","seq":1,"utc":"2026-12-24T19:58:03Z"}
 //   {"event":"game_end","seq":2,"utc":"...","score":250}
 // The Android form (AnalyticsAndroid.cpp) also hands the line to the SDK's Java
 // bridge. Static; main thread only. A file that cannot be written is reported
-// once per failure and the event still reaches the log.
+// once per failure and the event still reaches the log; only the game that
+// owns the data folder (DataFolderLock) writes it.
 #include <string>
 
 namespace game {
@@ -32,6 +34,7 @@ public:
 
 private:
     static void Send(const std::string& event, int level, bool hasScore, int score);
+    static void AppendLine(const std::string& line);
     // Platform hand-over of one line: nothing on desktop, the SDK bridge on Android.
     static void SendToPlatform(const std::string& event, const std::string& line);
 };

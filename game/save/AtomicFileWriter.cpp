@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/FileUtil.h"
+#include "engine/core/Log.h"
 #include "engine/platform/DataPath.h"
 
 namespace game {
@@ -91,6 +92,26 @@ bool AtomicFileWriter::CreateFolders(const std::string& folder, std::error_code&
     if (ec) return false;
     for (const std::string& parent : madeIn) SyncFolder(parent);
     return true;
+}
+
+int AtomicFileWriter::RemoveStaleTemporaries(const std::string& path) {
+    namespace fs = std::filesystem;
+    const std::string prefix = fs::path(TempPathFor(path)).filename().string() + ".";
+    const std::string mine = prefix + std::to_string(::getpid()) + ".";
+    std::error_code ec;
+    std::vector<fs::path> stale;
+    for (fs::directory_iterator it(FolderOf(path), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.starts_with(prefix) && !name.starts_with(mine)) stale.push_back(it->path());
+    }
+    int removed = 0;
+    for (const fs::path& p : stale) {
+        std::error_code e;
+        if (fs::remove(p, e)) ++removed;
+        else eng::Log::Warn("could not remove the stale temporary ", p.string(), ": ", e.message());
+    }
+    if (removed) eng::Log::Info("removed ", removed, " temporaries left by earlier writers of ", path);
+    return removed;
 }
 
 AtomicFileWriter::Result AtomicFileWriter::Write(const std::string& path, std::string_view bytes) {

@@ -29,6 +29,10 @@ public:
 
     // What every temporary name of path starts with.
     static std::string TempPathFor(const std::string& path) { return path + ".tmp"; }
+    // Removes the temporaries of path that other processes left (a writer
+    // killed mid-write), logging how many; this process's own stay. Only for
+    // a game that owns the data folder (no other game is writing there).
+    static int RemoveStaleTemporaries(const std::string& path);
 
     // Flushes a folder's entries to the device (after a rename, or after
     // creating a folder in it); false when it cannot be opened or flushed.

@@ -74,23 +74,7 @@ bool SaveFileStore::MayChange() const {
     return true;
 }
 
-void SaveFileStore::RemoveStaleTemporaries() const {
-    const std::string prefix = fs::path(AtomicFileWriter::TempPathFor(m_FilePath)).filename().string() + ".";
-    const std::string mine = prefix + std::to_string(::getpid()) + ".";
-    std::error_code ec;
-    std::vector<fs::path> stale;
-    for (fs::directory_iterator it(m_FolderPath, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        if (name.starts_with(prefix) && !name.starts_with(mine)) stale.push_back(it->path());
-    }
-    int removed = 0;
-    for (const fs::path& p : stale) {
-        std::error_code e;
-        if (fs::remove(p, e)) ++removed;
-        else eng::Log::Warn("could not remove the stale temporary ", p.string(), ": ", e.message());
-    }
-    if (removed) eng::Log::Info("removed ", removed, " temporaries left by earlier writers of ", m_FilePath);
-}
+void SaveFileStore::RemoveStaleTemporaries() const { AtomicFileWriter::RemoveStaleTemporaries(m_FilePath); }
 
 void SaveFileStore::ReportBad(std::string_view reason) const {
     eng::Log::Warn("セーブデータファイルが不正です：", m_FilePath);
