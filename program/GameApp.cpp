@@ -86,14 +86,15 @@ struct FramesRun {
     double wallSeconds = 0;
 };
 
-// Runs frames until quit, a hang-up, --frames, --stages, a run fault or a
-// headless start scene that failed; each frame's stats go to the report and
-// each stage to played.
+// Runs frames until quit, a hang-up, --frames, --stages or a run fault (a
+// scene that could not be loaded, the start scene too); each frame's stats go
+// to the report and each stage to played.
 FramesRun RunFrames(eng::World& world, EngineSystems& systems, const Options& opt, std::uint64_t seed,
                     const std::vector<Options::Shot>& shots, const std::string& scene, RunReport& report,
                     AutoplayStages& played) {
     FramesRun run;
-    std::shared_ptr<eng::SceneOperation> startLoad = eng::SceneManager::LoadScene(scene);
+    // A start scene that cannot be loaded is a run fault like any other scene's.
+    eng::SceneManager::LoadScene(scene);
     eng::Time::SetTargetFrameRate(int(opt.fps + 0.5));
     // Headless runs, and window runs that record or replay touches, advance by a
     // fixed frame time; with loads ending at fixed frames they repeat exactly, so
@@ -141,16 +142,6 @@ FramesRun RunFrames(eng::World& world, EngineSystems& systems, const Options& op
         played.Observe();
         // The bot plays a cleared stage through its result screen, so the run ends with its payout saved.
         if (opt.stages > 0 && played.EndedCount(bot.has_value()) >= opt.stages) break;
-        if (startLoad && startLoad->IsDone()) {
-            // A headless run without its start scene tests nothing: fail it.
-            if (startLoad->Failed() && opt.headless) {
-                Say("the start scene \"" + scene + "\" could not be loaded");
-                run.exitCode = 1;
-                startLoad.reset();
-                break;
-            }
-            startLoad.reset();
-        }
     }
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     return run;

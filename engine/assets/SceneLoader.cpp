@@ -246,7 +246,7 @@ bool SceneLoader::Parse(const std::string& text, const std::string& file, Json& 
     return true;
 }
 
-void SceneLoader::BuildScene(const Json& doc, const std::string& file, Roots& roots, std::vector<std::string>& problems) {
+bool SceneLoader::BuildScene(const Json& doc, const std::string& file, Roots& roots, std::vector<std::string>& problems) {
     Build b{file, &problems, {}};
     b.ctx.file = file;
     b.ctx.problems = &problems;
@@ -262,13 +262,14 @@ void SceneLoader::BuildScene(const Json& doc, const std::string& file, Roots& ro
         return nullptr;
     };
     if (!doc.IsObject()) {
-        b.Problem("(root)", "expected an object with \"objects\"");
-        return;
+        b.Problem("(root)", "expected an object with \"objects\", found " + std::string(doc.TypeName()));
+        return false;
     }
     const Json* objects = doc.Find("objects");
     if (!objects || !objects->IsArray()) {
-        b.Problem("objects", "expected an array of objects");
-        return;
+        b.Problem("objects", objects ? "expected an array of objects, found " + std::string(objects->TypeName())
+                                     : std::string("missing: expected an array of objects"));
+        return false;
     }
     for (const auto& [key, value] : doc.Members()) {
         (void)value;
@@ -277,6 +278,7 @@ void SceneLoader::BuildScene(const Json& doc, const std::string& file, Roots& ro
     for (std::size_t i = 0; i < objects->Size(); ++i)
         if (auto obj = BuildObject((*objects)[i], b, "objects[" + std::to_string(i) + "]")) roots.push_back(std::move(obj));
     RunDeferred(b);
+    return true;
 }
 
 std::unique_ptr<GameObject> SceneLoader::BuildRoot(const Json& j, const std::string& file,

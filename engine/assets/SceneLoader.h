@@ -29,8 +29,10 @@ class SceneLoader {
 public:
     using Roots = std::vector<std::unique_ptr<GameObject>>;
 
-    // Builds the roots of a scene document. References resolve against these roots.
-    static void BuildScene(const Json& doc, const std::string& file, Roots& roots, std::vector<std::string>& problems);
+    // Builds the roots of a scene document. References resolve against these
+    // roots. False, building nothing, when the document is no scene (not an
+    // object with an "objects" array).
+    static bool BuildScene(const Json& doc, const std::string& file, Roots& roots, std::vector<std::string>& problems);
     // Builds one object tree (a template's root). References resolve from that root.
     static std::unique_ptr<GameObject> BuildRoot(const Json& obj, const std::string& file,
                                                  std::vector<std::string>& problems);

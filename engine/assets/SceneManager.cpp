@@ -25,6 +25,16 @@ SceneManager::LoadListener& Listener() {
     return l;
 }
 
+SceneManager::FailListener& OnFail() {
+    static SceneManager::FailListener l;
+    return l;
+}
+
+void Failed(const std::string& name, const std::string& why) {
+    if (OnFail()) OnFail()(name, why);
+    else Log::Error("scene \"", name, "\" was not loaded: ", why);
+}
+
 std::string SceneFile(const std::string& name) { return Resources::FindFile("scenes/" + name, ".json"); }
 
 // Big enough for a scene of several hundred thousand objects; a file past it
@@ -53,6 +63,7 @@ SceneManager::~SceneManager() = default;
 SceneManager* SceneManager::Current() { return World::CurrentSystem<SceneManager>(); }
 
 void SceneManager::SetLoadListener(LoadListener listener) { Listener() = std::move(listener); }
+void SceneManager::SetFailListener(FailListener listener) { OnFail() = std::move(listener); }
 
 void SceneManager::RegisterBuilder(const std::string& name, Builder builder) { Builders()[name] = std::move(builder); }
 void SceneManager::ClearBuilders() { Builders().clear(); }
@@ -157,15 +168,14 @@ void SceneManager::Advance(SceneOperation& op) {
             } else {
                 file = Resources::IsValidPath(op.m_Name) ? SceneFile(op.m_Name) : std::string();
                 if (file.empty()) {
-                    Log::Warn("scene \"", op.m_Name, "\" not found (looked for scenes/", op.m_Name, ".json)");
                     Finish(op, nullptr);
+                    Failed(op.m_Name, "not found (looked for scenes/" + op.m_Name + ".json)");
                     return;
                 }
                 read = SceneOperation::ReadFile(file);
             }
             op.m_Problems = std::move(read.problems);
-            op.m_Unreadable = !read.ok;
-            if (read.ok) SceneLoader::BuildScene(read.doc, file, op.m_Built, op.m_Problems);
+            op.m_Unreadable = !read.ok || !SceneLoader::BuildScene(read.doc, file, op.m_Built, op.m_Problems);
             // Background loads wake their objects at the next step 2.
             const bool wakeLater = op.m_Stage != -1;
             op.m_Stage = 2;
@@ -174,13 +184,20 @@ void SceneManager::Advance(SceneOperation& op) {
                 return;
             }
         }
-        // A file that cannot be read or parsed loads nothing and leaves the loaded scenes alone.
-        SceneLoader::Report(op.m_Problems);
+        // A file that cannot be read or parsed, or is no scene, loads nothing
+        // and leaves the loaded scenes alone.
         if (op.m_Unreadable) {
-            Log::Error("scene \"", op.m_Name, "\" was not loaded");
             Finish(op, nullptr);
+            std::string why = "unreadable";
+            if (!op.m_Problems.empty()) {
+                why = std::move(op.m_Problems.front());
+                op.m_Problems.erase(op.m_Problems.begin());
+            }
+            SceneLoader::Report(op.m_Problems);
+            Failed(op.m_Name, why);
             return;
         }
+        SceneLoader::Report(op.m_Problems);
     } else if (op.m_Stage == 0 && op.m_Mode == LoadSceneMode::Additive) {
         // Scenes made in code still take the same number of frames as file scenes.
         op.m_Stage = 2;

@@ -97,6 +97,12 @@ public:
     // attached), with the mode of that load; empty to remove. One listener.
     using LoadListener = std::function<void(Scene&, LoadSceneMode)>;
     static void SetLoadListener(LoadListener listener);
+    // Called once for every load that fails (no such scene, or its file cannot
+    // be read, is no JSON or is no scene), with the scene's name and what was
+    // wrong ("scenes/X.json: line 1, column 2: ..."); empty to remove. One
+    // listener; with none, the failure is logged as an error.
+    using FailListener = std::function<void(const std::string& name, const std::string& why)>;
+    static void SetFailListener(FailListener listener);
 
 private:
     static std::shared_ptr<SceneOperation> Enqueue(std::shared_ptr<SceneOperation> op);

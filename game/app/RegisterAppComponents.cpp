@@ -10,6 +10,7 @@
 #include "game/app/Load.h"
 #include "game/app/MainGame.h"
 #include "game/app/MainGameTest.h"
+#include "game/app/RunFault.h"
 #include "game/app/SplashScreen.h"
 #include "game/app/TransitionProc.h"
 #include "game/app/TransitionSys.h"
@@ -41,6 +42,12 @@ void RegisterAppComponents() {
     eng::SceneManager::SetLoadListener([](eng::Scene& scene, eng::LoadSceneMode mode) {
         if (mode == eng::LoadSceneMode::Single) EventLog::Write("scene", {{"name", scene.GetName()}});
         eng::CheckUiCalls(scene);
+    });
+    // Every scene the game asks for is a screen or a stage it cannot go on
+    // without: one that cannot be loaded ends the run by name rather than
+    // leaving it waiting at the screen before.
+    eng::SceneManager::SetFailListener([](const std::string& name, const std::string& why) {
+        RunFault::Raise("the scene \"" + name + "\" could not be loaded: " + why);
     });
     SaveDataManager::SetSavedListener([](bool ok) { EventLog::Write("save", {{"ok", ok}}); });
 }

@@ -105,7 +105,14 @@ TEST_F(ProgramTest, ExitCodesAndMessages) {
          "the report was not written: could not write /dev/full: No space left on device"},
         {"log on a full disk", {"--frames", "3", "--log", "/dev/full"}, 1, "log file /dev/full: writing failed"},
         {"start scene that cannot be parsed", {"--frames", "30", "--assets", "{dir}/content", "--scene", "Broken"}, 1,
-         "the start scene \"Broken\" could not be loaded"},
+         "the scene \"Broken\" could not be loaded: {dir}/content/scenes/Broken.json: line 1, column 14: unexpected end of text"},
+        // A screen's scene that is broken ends the run by name, drawn or not,
+        // instead of leaving it at the screen before.
+        {"a screen that is no scene", {"--frames", "600", "--autoplay", "greedy", "--assets", "{dir}/overlay"}, 1,
+         "the scene \"MenuTitle\" could not be loaded: {dir}/overlay/scenes/MenuTitle.json: objects: missing"},
+        {"a screen that cannot be parsed", {"--frames", "600", "--autoplay", "greedy", "--assets", "{dir}/overlay2"},
+         1, "the scene \"MenuTitle_OverRay\" could not be loaded: {dir}/overlay2/scenes/MenuTitle_OverRay.json: line 1",
+         true},
         {"start scene from --assets", {"--frames", "3", "--assets", "{dir}/content", "--scene", "Tiny"}, 0, ""},
         // Outputs that could not be written are named and fail the run.
         {"record on a full disk", {"--frames", "30", "--record", "/dev/full"}, 1,
@@ -132,11 +139,15 @@ TEST_F(ProgramTest, ExitCodesAndMessages) {
     };
     Content("scenes/Broken.json", "{\"objects\": [");
     Content("scenes/Tiny.json", R"({"objects": [{"name": "Only"}]})");
+    Content("../overlay/scenes/MenuTitle.json", "{}");
+    Content("../overlay2/scenes/MenuTitle_OverRay.json", "{\"objects\": [{\"name\": ");
     std::ofstream(m_Dir / "huge.txt") << "0 down 0.5 0.5\n";
     fs::resize_file(m_Dir / "huge.txt", (64u << 20) + 1);
     for (const Row& r : rows) {
+        std::string message = r.message;
+        for (std::size_t at; (at = message.find("{dir}")) != std::string::npos;) message.replace(at, 5, m_Dir.string());
         EXPECT_EQ(Wait(Start(r.args, r.drawn)), r.exit) << r.name << "\n" << Err();
-        EXPECT_NE(Err().find(r.message), std::string::npos) << r.name << "\n" << Err();
+        EXPECT_NE(Err().find(message), std::string::npos) << r.name << "\n" << Err();
     }
 }
 

@@ -322,6 +322,55 @@ TEST_F(DataFixture, TemplatesThatIncludeThemselvesAreRefusedNamingTheChain) {
     }
 }
 
+// A scene file that cannot be read, is no JSON or is no scene loads nothing,
+// keeps the loaded scenes, and is told once to the fail listener by name.
+TEST_F(DataFixture, AFailedLoadKeepsTheScenesAndTellsTheListenerWhatWasWrong) {
+    struct Row {
+        const char* text;   // nullptr: no file at all
+        const char* why;    // the listener's reason contains this
+    };
+    const Row rows[] = {
+        {nullptr, "not found (looked for scenes/Bad.json)"},
+        {"{\"objects\": [", "Bad.json: line 1, column 14: unexpected end of text"},
+        {"", "Bad.json: line 1, column 1: unexpected end of text"},
+        {"[]", "Bad.json: (root): expected an object with \"objects\", found array"},
+        {"42", "Bad.json: (root): expected an object with \"objects\", found number"},
+        {"{}", "Bad.json: objects: missing: expected an array of objects"},
+        {"{\"objects\": {}}", "Bad.json: objects: expected an array of objects, found object"},
+    };
+    Write("scenes/Kept.json", R"({"objects": [{"name": "K"}]})");
+    SceneManager::LoadScene("Kept");
+    world.Frame(1.0 / 60);
+    Scene* kept = SceneManager::GetActiveScene();
+    ASSERT_TRUE(kept && kept->GetName() == "Kept");
+    std::vector<std::string> heard;
+    SceneManager::SetFailListener([&](const std::string& name, const std::string& why) { heard.push_back(name + ": " + why); });
+    for (const Row& r : rows) {
+        std::filesystem::remove(m_Root / "scenes/Bad.json");
+        if (r.text) Write("scenes/Bad.json", r.text);
+        heard.clear();
+        for (bool async : {false, true}) {
+            auto op = async ? SceneManager::LoadSceneAsync("Bad") : SceneManager::LoadScene("Bad");
+            for (int i = 0; i < 10 && !op->IsDone(); ++i) world.Frame(1.0 / 60);
+            EXPECT_TRUE(op->IsDone() && op->Failed()) << r.why;
+            EXPECT_EQ(SceneManager::GetActiveScene(), kept) << r.why;
+            EXPECT_EQ(SceneManager::GetSceneByName("Bad"), nullptr) << r.why;
+        }
+        ASSERT_EQ(heard.size(), 2u) << r.why;
+        EXPECT_EQ(heard[0], heard[1]);
+        EXPECT_EQ(heard[0].rfind("Bad: ", 0), 0u) << heard[0];
+        EXPECT_NE(heard[0].find(r.why), std::string::npos) << heard[0];
+    }
+    // An empty list of objects is a scene.
+    Write("scenes/Bad.json", R"({"objects": []})");
+    heard.clear();
+    auto op = SceneManager::LoadScene("Bad");
+    world.Frame(1.0 / 60);
+    EXPECT_FALSE(op->Failed());
+    EXPECT_TRUE(heard.empty());
+    SceneManager::SetFailListener({});
+}
+
 TEST_F(DataFixture, FilesPastTheirKindsLimitAreRefusedUnreadNamingTheLimit) {
     // 64 MiB and a byte: sparse, so the test writes nothing of it.
     const std::uintmax_t tooBig = (64u << 20) + 1;
