@@ -330,6 +330,15 @@ bool AppCommon::IsEndUnloadScenes(LoadSceneNo no) const {
     return int(no) < 0 || int(no) >= SlotCount || !m_RootCanvas[std::size_t(no)];
 }
 
+bool AppCommon::IsSparableSlotLoading(const std::string& name) const {
+    for (int n = 0; n < SlotCount; ++n) {
+        const LoadSceneNo no = LoadSceneNo(n);
+        if (no != LoadSceneNo::MenuTitle && no != LoadSceneNo::MainGameTest && IsSlotLoading(no) && name == SceneName(no))
+            return true;
+    }
+    return false;
+}
+
 bool AppCommon::IsSlotLoadFailed(LoadSceneNo no) const {
     return int(no) >= 0 && int(no) < SlotCount && m_SlotLoadFailed[std::size_t(no)];
 }

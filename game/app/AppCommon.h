@@ -101,6 +101,9 @@ public:
     // Loads that slot unless it is filled or its load is under way (a screen loaded when first asked for).
     void EnsureSceneLoaded(LoadSceneNo no);
     bool IsSlotLoading(LoadSceneNo no) const { return int(no) >= 0 && int(no) < SlotCount && m_SlotLoading[std::size_t(no)]; }
+    // Whether a slot is loading the scene `name` and the game can go on with
+    // that slot empty (every screen but the title and the stage).
+    bool IsSparableSlotLoading(const std::string& name) const;
     void UnloadScenes();
     void UnloadScenes(LoadSceneNo no);
     bool IsEndUnloadScenes() const;     // every slot empty

@@ -1,5 +1,6 @@
 #include "engine/assets/SceneManager.h"
 #include "engine/core/ComponentType.h"
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/UiCall.h"
 #include "game/app/AppBase.h"
@@ -43,10 +44,16 @@ void RegisterAppComponents() {
         if (mode == eng::LoadSceneMode::Single) EventLog::Write("scene", {{"name", scene.GetName()}});
         eng::CheckUiCalls(scene);
     });
-    // Every scene the game asks for is a screen or a stage it cannot go on
-    // without: one that cannot be loaded ends the run by name rather than
-    // leaving it waiting at the screen before.
+    // A scene the game cannot go on without (the start scene, the title, the
+    // stage and its overlay, any scene loaded on its own) that cannot be
+    // loaded ends the run by name rather than leaving it waiting at the screen
+    // before; a screen the game can spare stays out, its slot empty.
     eng::SceneManager::SetFailListener([](const std::string& name, const std::string& why) {
+        const AppCommon* app = ZeltSys::GetAppCommon();
+        if (app && app->IsSparableSlotLoading(name)) {
+            eng::Log::Error("scene \"", name, "\" was not loaded: ", why, "; the game goes on without that screen");
+            return;
+        }
         RunFault::Raise("the scene \"" + name + "\" could not be loaded: " + why);
     });
     SaveDataManager::SetSavedListener([](bool ok) { EventLog::Write("save", {{"ok", ok}}); });

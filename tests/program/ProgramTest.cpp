@@ -113,6 +113,10 @@ TEST_F(ProgramTest, ExitCodesAndMessages) {
         {"a screen that cannot be parsed", {"--frames", "600", "--autoplay", "greedy", "--assets", "{dir}/overlay2"},
          1, "the scene \"MenuTitle_OverRay\" could not be loaded: {dir}/overlay2/scenes/MenuTitle_OverRay.json: line 1",
          true},
+        // A screen the game can spare is left out by name and the run goes on.
+        {"a spare screen that is no scene", {"--frames", "600", "--autoplay", "greedy", "--assets", "{dir}/overlay3"}, 0,
+         "scene \"MenuResult\" was not loaded: {dir}/overlay3/scenes/MenuResult.json: (root): expected an object with "
+         "\"objects\", found array; the game goes on without that screen"},
         {"start scene from --assets", {"--frames", "3", "--assets", "{dir}/content", "--scene", "Tiny"}, 0, ""},
         // Outputs that could not be written are named and fail the run.
         {"record on a full disk", {"--frames", "30", "--record", "/dev/full"}, 1,
@@ -141,6 +145,7 @@ TEST_F(ProgramTest, ExitCodesAndMessages) {
     Content("scenes/Tiny.json", R"({"objects": [{"name": "Only"}]})");
     Content("../overlay/scenes/MenuTitle.json", "{}");
     Content("../overlay2/scenes/MenuTitle_OverRay.json", "{\"objects\": [{\"name\": ");
+    Content("../overlay3/scenes/MenuResult.json", "[]");
     std::ofstream(m_Dir / "huge.txt") << "0 down 0.5 0.5\n";
     fs::resize_file(m_Dir / "huge.txt", (64u << 20) + 1);
     for (const Row& r : rows) {
