@@ -136,6 +136,9 @@ FramesRun RunFrames(eng::World& world, EngineSystems& systems, const Options& op
         ++run.frames;
         if (RunFault::Raised()) {
             Say(RunFault::First());
+            // A player at a window reads why it closes; a run that a script
+            // drives (touches, the bot, a frame count) must not wait for a click.
+            if (!bot && opt.inputFile.empty() && opt.frames < 0) systems.platform->ShowError("fitrun", RunFault::First());
             run.exitCode = 1;
             break;
         }

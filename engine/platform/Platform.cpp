@@ -273,6 +273,37 @@ void Platform::MakeCurrent() {
     if (m_Gl) SDL_GL_MakeCurrent(m_Window, static_cast<SDL_GLContext>(m_Gl));
 }
 
+namespace {
+
+// The text broken at spaces into lines of about `width` bytes (some systems'
+// boxes do not wrap; a long path stays whole on a line of its own).
+std::string WrapLines(std::string text, std::size_t width) {
+    std::size_t lineStart = 0, lastSpace = std::string::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            lineStart = i + 1;
+            lastSpace = std::string::npos;
+            continue;
+        }
+        if (i - lineStart >= width && lastSpace != std::string::npos) {
+            text[lastSpace] = '\n';
+            lineStart = lastSpace + 1;
+            lastSpace = std::string::npos;
+        }
+        if (text[i] == ' ') lastSpace = i;
+    }
+    return text;
+}
+
+} // namespace
+
+void Platform::ShowError(const std::string& title, const std::string& message) const {
+    if (m_Mode != PlatformMode::Window || !m_Window) return;
+    const std::string text = WrapLines(message, 64);
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), m_Window) != 0)
+        Log::Warn("the error could not be shown in the window: ", SDL_GetError());
+}
+
 void Platform::Present(std::uint32_t fbo) {
     if (!m_Gl || m_Mode != PlatformMode::Window) return;
     UpdateWindowMetrics();

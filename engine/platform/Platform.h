@@ -41,6 +41,9 @@ public:
     // Shows a finished frame: blits the framebuffer `fbo` (FrameWidth x
     // FrameHeight) scaled into the window, letterboxed, and swaps. A no-op offscreen.
     void Present(std::uint32_t fbo);
+    // Shows an error to whoever sits at the window, in a box of the system's
+    // own over it, and returns once it is dismissed; nothing without a window.
+    void ShowError(const std::string& title, const std::string& message) const;
     // The window was closed (or the OS asked the app to quit).
     bool QuitRequested() const { return m_Quit; }
     // Increases each time a GL context is made; GPU objects of older contexts are gone.
