@@ -10,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/ComponentCast.h"
+#include "engine/core/GrowthEpoch.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -61,6 +62,7 @@ public:
     bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
     int GetLayer() const { return m_Layer; }
     void SetLayer(int layer) {
+        if (layer != m_Layer) GrowthEpoch::Bump();
         m_Layer = layer;
         m_Transform.ReportToWatcher();
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/GrowthEpoch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -70,12 +71,14 @@ void Transform::SetLocalRotation(Quat q) {
     MarkDirty();
 }
 void Transform::SetLocalScale(Vec3 s) {
+    GrowthEpoch::ScaleChanged(m_LocalScale, s);
     m_LocalScale = s;
     MarkDirty();
 }
 void Transform::SetLocalPose(Vec3 p, Quat q, Vec3 s) {
     m_LocalPosition = p;
     m_LocalRotation = q.Normalized();
+    GrowthEpoch::ScaleChanged(m_LocalScale, s);
     m_LocalScale = s;
     MarkDirty();
 }
@@ -85,6 +88,7 @@ void Transform::SetLocalPoses(const std::vector<Pose>& poses) {
         Transform& t = *p.transform;
         t.m_LocalPosition = p.position;
         t.m_LocalRotation = p.rotation.Normalized();
+        GrowthEpoch::ScaleChanged(t.m_LocalScale, p.scale);
         t.m_LocalScale = p.scale;
     }
     // In list order, as one SetLocalPose after another would: the first
@@ -266,6 +270,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
     std::unique_ptr<GameObject> owned = me.DetachFromOwner();
     if (!owned) return;
+    GrowthEpoch::Bump();
 
     Scene* scene = newParent ? newParent->m_Scene : me.m_Scene;
     if (!newParent && (!scene || scene->IsStorage())) scene = World::Current().GetActiveScene();

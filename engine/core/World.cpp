@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/GrowthEpoch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Profile.h"
 #include "engine/core/Scene.h"
@@ -237,6 +238,7 @@ GameObject& World::AttachDetached(std::unique_ptr<GameObject> root, Scene* scene
     else target->m_Roots.push_back(std::move(root));
     g.m_Transform.MarkDirty();
     g.m_Transform.DirtyBelowFully();   // a subtree built apart may hold clean transforms under dirty ones
+    GrowthEpoch::Bump();
     g.m_Transform.TellAncestorsOfWatchers();
     RefreshActive(g);
     return g;

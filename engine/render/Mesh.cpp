@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/core/GrowthEpoch.h"
+
 namespace eng {
 
 std::uint64_t Mesh::UniqueSerial::Next() {
@@ -25,6 +27,7 @@ std::size_t Mesh::TriangleCount() const {
 }
 
 void Mesh::RecalculateBounds() {
+    GrowthEpoch::Bump();
     if (positions.empty()) {
         boundsMin = boundsMax = Vec3{};
         return;

@@ -34,7 +34,8 @@ public:
 
     std::size_t VertexCount() const { return positions.size(); }
     std::size_t TriangleCount() const;
-    // Local bounds, recomputed by RecalculateBounds().
+    // Local bounds, recomputed by RecalculateBounds() (which tells GrowthEpoch;
+    // write them through it, not directly).
     Vec3 boundsMin, boundsMax;
     void RecalculateBounds();
     void RecalculateNormals();

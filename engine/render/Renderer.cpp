@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/GrowthEpoch.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshKit.h"
@@ -15,6 +16,12 @@ std::vector<Renderer*>& Registry() {
     static std::vector<Renderer*> r;
     return r;
 }
+// Registry()'s registration serials, index for index (a short run to scan).
+std::vector<std::uint64_t>& RegistrySerials() {
+    static std::vector<std::uint64_t> s;
+    return s;
+}
+std::uint64_t g_LastRegistration = 0;
 std::vector<Renderer*>& ListenedRegistry() {
     static std::vector<Renderer*> r;
     return r;
@@ -40,6 +47,14 @@ void Renderer::Describe(TypeBuilder<Renderer>& t) {
 }
 
 const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+
+std::uint64_t Renderer::LastRegistration() { return g_LastRegistration; }
+
+void Renderer::RegisteredAfter(std::uint64_t serial, std::vector<Renderer*>& out) {
+    const auto& serials = RegistrySerials();
+    for (std::size_t i = 0; i < serials.size(); ++i)
+        if (serials[i] > serial) out.push_back(Registry()[i]);
+}
 
 std::vector<Renderer*> Renderer::Listened() {
     std::vector<Renderer*> out = ListenedRegistry();
@@ -68,15 +83,19 @@ Renderer::~Renderer() { OnDisable(); }
 void Renderer::OnEnable() {
     m_RegistryIndex = Registry().size();
     Registry().push_back(this);
+    RegistrySerials().push_back(++g_LastRegistration);
     UpdateListened();
 }
 
 void Renderer::OnDisable() {
     auto& r = Registry();
     if (m_RegistryIndex < r.size() && r[m_RegistryIndex] == this) {
+        auto& serials = RegistrySerials();
         r[m_RegistryIndex] = r.back();
+        serials[m_RegistryIndex] = serials.back();
         r[m_RegistryIndex]->m_RegistryIndex = m_RegistryIndex;
         r.pop_back();
+        serials.pop_back();
     }
     m_RegistryIndex = std::size_t(-1);
     UpdateListened();
@@ -159,6 +178,9 @@ const std::shared_ptr<Mesh>& MeshRenderer::GetMesh() const {
     return m_ShapeMesh;
 }
 
-void MeshRenderer::SetMesh(std::shared_ptr<Mesh> mesh) { m_Mesh = std::move(mesh); }
+void MeshRenderer::SetMesh(std::shared_ptr<Mesh> mesh) {
+    m_Mesh = std::move(mesh);
+    GrowthEpoch::Bump();
+}
 
 } // namespace eng

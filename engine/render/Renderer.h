@@ -4,6 +4,7 @@
 // this renderer's own copy on first call. Renderers register while enabled
 // and are drawn by every camera whose culling mask has their object's layer.
 // Main thread only.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,13 @@ public:
 
     // Registered renderers (enabled, on active objects), in no fixed order.
     static const std::vector<Renderer*>& All();
+    bool IsRegistered() const { return m_RegistryIndex != std::size_t(-1); }
+    // Each registration has a serial, larger than every one before it; the
+    // latest so far (0: none yet).
+    static std::uint64_t LastRegistration();
+    // Appends to out the renderers registered now whose registration came
+    // after `serial`: what a cache of All() taken at that serial lacks.
+    static void RegisteredAfter(std::uint64_t serial, std::vector<Renderer*>& out);
     // Those of All() with will-render listeners, in All()'s order.
     static std::vector<Renderer*> Listened();
 
@@ -111,6 +119,9 @@ public:
     const std::shared_ptr<Mesh>& GetMesh() const;
     void SetMesh(std::shared_ptr<Mesh> mesh);
 
+    // Set from data before the renderer is enabled; on an enabled one change
+    // the mesh through SetMesh, which tells GrowthEpoch (the sight lines'
+    // blocker cache sorts renderers by their mesh's size).
     std::shared_ptr<Mesh> m_Mesh;
     std::string m_Shape;   // a MeshKit shape text, used when m_Mesh is empty
 

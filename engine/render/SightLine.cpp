@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/GrowthEpoch.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -78,6 +82,69 @@ bool MaySpan(const Transform& t, const Mesh& mesh, float minSpan) {
     return spans >= 2;
 }
 
+// Whether a renderer could block a query of this layer mask and span, by
+// what stays true while GrowthEpoch stays: not skinned, on the layers, with
+// a mesh, MaySpan.
+bool MayBlock(const Renderer& r, const SightBlockers& q) {
+    // Skinned ones first: their bounds cost a pose.
+    if (r.AsSkinned() || !((unsigned(q.layerMask) >> unsigned(r.GetGameObject().GetLayer() & 31)) & 1u)) return false;
+    const Mesh* mesh = r.DrawnMesh();
+    return mesh && (q.minSpan <= 0 || MaySpan(r.GetTransform(), *mesh, q.minSpan));
+}
+
+// The renderers that may block one kind of query (layer mask and span), a
+// superset of those that MayBlock now: the registered ones that did when the
+// list was built or when they registered since, while nothing GrowthEpoch
+// counts has happened. Where they are and the rest of Blocks is asked of
+// each at every query. Entries may have unregistered or died since (their
+// handles read empty).
+struct Candidates {
+    int layerMask = 0;
+    float minSpan = 0;
+    bool built = false;
+    std::uint64_t epoch = 0;          // GrowthEpoch when built
+    std::uint64_t registration = 0;   // Renderer::LastRegistration() when last brought up to date
+    std::vector<Handle<Renderer>> renderers;
+};
+
+const std::vector<Handle<Renderer>>& CandidatesFor(const SightBlockers& q) {
+    static std::vector<Candidates> kinds;   // a few: each camera asks for its own layers
+    Candidates* c = nullptr;
+    for (Candidates& k : kinds)
+        if (k.layerMask == q.layerMask && k.minSpan == q.minSpan) c = &k;
+    if (!c) {
+        if (kinds.size() >= 4) kinds.erase(kinds.begin());
+        c = &kinds.emplace_back();
+        c->layerMask = q.layerMask;
+        c->minSpan = q.minSpan;
+    }
+    if (!c->built || c->epoch != GrowthEpoch::Now()) {
+        c->renderers.clear();
+        for (Renderer* r : Renderer::All())
+            if (MayBlock(*r, q)) c->renderers.emplace_back(r);
+        // Read after the scan: a shape mesh that DrawnMesh built counts itself.
+        c->epoch = GrowthEpoch::Now();
+        c->registration = Renderer::LastRegistration();
+        c->built = true;
+    } else if (c->registration != Renderer::LastRegistration()) {
+        // Registrations since (particles, pooled props): only they are new.
+        static std::vector<Renderer*> added;
+        added.clear();
+        Renderer::RegisteredAfter(c->registration, added);
+        c->registration = Renderer::LastRegistration();
+        auto& list = c->renderers;
+        list.erase(std::remove_if(list.begin(), list.end(),
+                                  [](const Handle<Renderer>& h) { return !h || !h->IsRegistered(); }),
+                   list.end());
+        for (Renderer* r : added) {
+            if (!MayBlock(*r, q)) continue;
+            if (std::none_of(list.begin(), list.end(), [r](const Handle<Renderer>& h) { return h.Get() == r; }))
+                list.emplace_back(r);
+        }
+    }
+    return c->renderers;
+}
+
 } // namespace
 
 float ClearSightFraction(Vec3 subject, Vec3 eye, const SightBlockers& q) {
@@ -86,11 +153,11 @@ float ClearSightFraction(Vec3 subject, Vec3 eye, const SightBlockers& q) {
     const Vec3 hi{std::max(subject.x, eye.x) + q.radius, std::max(subject.y, eye.y) + q.radius,
                   std::max(subject.z, eye.z) + q.radius};
     float clear = 1;
-    for (const Renderer* r : Renderer::All()) {
-        // Skinned ones first: their bounds cost a pose.
-        if (r->AsSkinned() || !((unsigned(q.layerMask) >> unsigned(r->GetGameObject().GetLayer() & 31)) & 1u)) continue;
+    for (const Handle<Renderer>& h : CandidatesFor(q)) {
+        const Renderer* r = h.Get();
+        if (!r || !r->IsRegistered()) continue;
         const Mesh* mesh = r->DrawnMesh();
-        if (!mesh || (q.minSpan > 0 && !MaySpan(r->GetTransform(), *mesh, q.minSpan))) continue;
+        if (!mesh) continue;
         Vec3 rlo, rhi;
         r->WorldBoundsOf(mesh, rlo, rhi);
         if (rhi.x < lo.x || rlo.x > hi.x || rhi.y < lo.y || rlo.y > hi.y || rhi.z < lo.z || rlo.z > hi.z) continue;

@@ -7,8 +7,10 @@
 #include <functional>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SightLine.h"
 
@@ -113,5 +115,128 @@ TEST(SightLine, OnlyOpaqueSlabsOnTheGivenLayersBetweenSubjectAndEyeBlock) {
         if (extra) GameObject::Destroy(extra);
         extra = nullptr;
         world.DestroyFlush();
+    }
+}
+
+// The blockers are kept between queries and looked at again only after what
+// could add one: each row asks once (so the kept list is current), makes one
+// change, and asks again. A row fails when that change is not seen.
+TEST(SightLine, KeptBlockersSeeEveryChangeThatCouldAddOrRemoveOne) {
+    World world;
+    const Vec3 subject{0, 0, 0}, eye{0, 10, 0};   // a slab 4 up, 1 thick, stops the eye at 0.3
+    SightBlockers q;
+    q.radius = 0.5f;
+    q.minSpan = 2;
+    auto box = [](const char* name, Vec3 pos, Vec3 scale, Transform* parent = nullptr) -> MeshRenderer& {
+        GameObject& g = GameObject::Create(name, parent);
+        g.GetTransform().SetLocalPosition(pos);
+        g.GetTransform().SetLocalScale(scale);
+        MeshRenderer& r = g.AddComponent<MeshRenderer>();
+        r.m_Shape = "box";
+        return r;
+    };
+    auto flat = [](float half) {   // a mesh half wide across x and z, 1 thick
+        auto m = std::make_shared<Mesh>();
+        m->positions = {{-half, -0.5f, -half}, {half, 0.5f, half}};
+        m->RecalculateBounds();
+        return m;
+    };
+    struct Row {
+        const char* name;
+        std::function<MeshRenderer&()> before;       // the scene the first query sees
+        std::function<void(MeshRenderer&)> change;   // then this
+        float clear;
+    };
+    const Row rows[] = {
+        {"a prop grown into a slab", [&]() -> MeshRenderer& { return box("Prop", {0, 4, 0}, {0.5f, 1, 0.5f}); },
+         [](MeshRenderer& r) { r.GetTransform().SetLocalScale({6, 1, 6}); }, 0.3f},
+        {"a prop whose parent grows",
+         [&]() -> MeshRenderer& {
+             GameObject& p = GameObject::Create("Parent");
+             p.GetTransform().SetPosition({0, 4, 0});
+             return box("Prop", {}, {0.5f, 1, 0.5f}, &p.GetTransform());
+         },
+         [](MeshRenderer& r) { r.GetTransform().GetParent()->SetLocalScale({12, 1, 12}); }, 0.3f},
+        {"a prop put under a large parent",
+         [&]() -> MeshRenderer& {
+             GameObject& p = GameObject::Create("Parent");
+             p.GetTransform().SetPosition({0, 4, 0});
+             p.GetTransform().SetLocalScale({12, 1, 12});
+             return box("Prop", {30, 0, 0}, {0.5f, 1, 0.5f});
+         },
+         [](MeshRenderer& r) {
+             r.GetTransform().SetParent(&GameObject::Find("Parent")->GetTransform(), false);
+             r.GetTransform().SetLocalPosition({});
+         },
+         0.3f},
+        {"a slab brought onto the layers",
+         [&]() -> MeshRenderer& {
+             MeshRenderer& r = box("Slab", {0, 4, 0}, {6, 1, 6});
+             r.GetGameObject().SetLayer(9);
+             return r;
+         },
+         [](MeshRenderer& r) { r.GetGameObject().SetLayer(0); }, 0.3f},
+        {"a prop given a slab's mesh",
+         [&]() -> MeshRenderer& {
+             MeshRenderer& r = box("Prop", {0, 4, 0}, {1, 1, 1});
+             r.SetMesh(flat(0.25f));
+             return r;
+         },
+         [&](MeshRenderer& r) { r.SetMesh(flat(3)); }, 0.3f},
+        {"a prop's mesh widened in place",
+         [&]() -> MeshRenderer& {
+             MeshRenderer& r = box("Prop", {0, 4, 0}, {1, 1, 1});
+             r.SetMesh(flat(0.25f));
+             return r;
+         },
+         [](MeshRenderer& r) {
+             Mesh& m = const_cast<Mesh&>(*r.GetMesh());
+             m.positions = {{-3, -0.5f, -3}, {3, 0.5f, 3}};
+             m.RecalculateBounds();
+         },
+         0.3f},
+        {"a slab switched on",
+         [&]() -> MeshRenderer& {
+             MeshRenderer& r = box("Slab", {0, 4, 0}, {6, 1, 6});
+             r.SetEnabled(false);
+             return r;
+         },
+         [](MeshRenderer& r) { r.SetEnabled(true); }, 0.3f},
+        {"a slab under an object activated",
+         [&]() -> MeshRenderer& {
+             GameObject& p = GameObject::Create("Parent");
+             p.SetActive(false);
+             return box("Slab", {0, 4, 0}, {6, 1, 6}, &p.GetTransform());
+         },
+         [](MeshRenderer& r) { r.GetTransform().GetParent()->GetGameObject().SetActive(true); }, 0.3f},
+        {"a copy of a slab made", [&]() -> MeshRenderer& { return box("Slab", {30, 4, 0}, {6, 1, 6}); },
+         [](MeshRenderer& r) { GameObject::Instantiate(r.GetGameObject(), {0, 4, 0}, Quat::Identity()); }, 0.3f},
+        {"a slab moved into the line", [&]() -> MeshRenderer& { return box("Slab", {30, 4, 0}, {6, 1, 6}); },
+         [](MeshRenderer& r) { r.GetTransform().SetPosition({0, 4, 0}); }, 0.3f},
+        {"a slab switched off and on again", [&]() -> MeshRenderer& { return box("Slab", {0, 4, 0}, {6, 1, 6}); },
+         [](MeshRenderer& r) {
+             r.SetEnabled(false);
+             r.SetEnabled(true);
+         },
+         0.3f},
+        {"a slab switched off", [&]() -> MeshRenderer& { return box("Slab", {0, 4, 0}, {6, 1, 6}); },
+         [](MeshRenderer& r) { r.SetEnabled(false); }, 1},
+        {"a slab destroyed", [&]() -> MeshRenderer& { return box("Slab", {0, 4, 0}, {6, 1, 6}); },
+         [&](MeshRenderer& r) {
+             GameObject::Destroy(&r.GetGameObject());
+             world.DestroyFlush();
+         },
+         1},
+        {"a slab shrunk into a prop", [&]() -> MeshRenderer& { return box("Slab", {0, 4, 0}, {6, 1, 6}); },
+         [](MeshRenderer& r) { r.GetTransform().SetLocalScale({0.5f, 1, 0.5f}); }, 1},
+    };
+    for (const Row& r : rows) {
+        MeshRenderer& renderer = r.before();
+        ClearSightFraction(subject, eye, q);
+        r.change(renderer);
+        EXPECT_NEAR(ClearSightFraction(subject, eye, q), r.clear, 1e-4f) << r.name;
+        for (GameObject* root : World::Current().GetActiveScene()->GetRootGameObjects()) GameObject::Destroy(root);
+        world.DestroyFlush();
+        EXPECT_EQ(ClearSightFraction(subject, eye, q), 1.0f) << r.name << ": nothing left";
     }
 }
