@@ -1,13 +1,13 @@
 #!/usr/bin/env python3
-"""Serves the browser build's page (fitrun.html, .js, .wasm, .data) until stopped.
+"""Serves the browser build's page (fitrun.html, .js, .wasm, .data, on-demand/) until stopped.
 
 serve.py DIR [--host ADDR] [--port N]
 
 Prints "fitrun: http://HOST:PORT/" once it listens. Only this loopback
 address unless --host names another (a phone on the same network reaches the
 machine's own address). A file with a ".gz" copy beside it goes out
-compressed to a browser that accepts gzip. Nothing but DIR's own files is
-served: no listings, no paths outside it.
+compressed to a browser that accepts gzip. Nothing but the files below DIR
+(as they were when it started) is served: no listings, no paths outside it.
 """
 import argparse
 import http.server
@@ -26,7 +26,13 @@ TYPES = {
 
 
 def make_handler(root):
-    names = {n for n in os.listdir(root) if os.path.isfile(os.path.join(root, n)) and not n.endswith(".gz")}
+    # The page's files and its on-demand content below it, by their paths from DIR.
+    names = set()
+    for folder, _, files in os.walk(root):
+        rel = os.path.relpath(folder, root)
+        for n in files:
+            if not n.endswith(".gz"):
+                names.add(n if rel == "." else "/".join(rel.split(os.sep) + [n]))
 
     class Handler(http.server.BaseHTTPRequestHandler):
         server_version = "fitrun"

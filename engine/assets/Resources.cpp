@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 
+#include "engine/assets/OnDemandFiles.h"
 #include "engine/core/AsyncRead.h"
 #include "engine/core/FileUtil.h"
 #include "engine/core/Log.h"
@@ -69,7 +70,7 @@ SourceRead ReadSource(const std::vector<std::string>& roots, const std::vector<s
         for (const std::string& root : roots) {
             std::string file = root + "/" + path + ext;
             std::error_code ec;
-            if (!std::filesystem::exists(file, ec)) continue;
+            if (!std::filesystem::exists(file, ec) && !OnDemandFiles::Fetch(root, path + ext)) continue;
             std::string bytes, why;
             if (ReadWholeFile(file, bytes, limit, &why)) return {AssetSource{path, file, std::move(bytes)}, {}};
             return {std::nullopt, why};
@@ -104,7 +105,8 @@ std::string Resources::FindFile(std::string_view path, std::string_view extensio
     for (const std::string& root : S().roots) {
         std::string file = root + "/" + std::string(path) + std::string(extension);
         std::error_code ec;
-        if (std::filesystem::is_regular_file(file, ec)) return file;
+        if (std::filesystem::is_regular_file(file, ec) || OnDemandFiles::Fetch(root, std::string(path) + std::string(extension)))
+            return file;
     }
     return {};
 }

@@ -3,7 +3,8 @@
 // "_GameData/StageData"): relative, forward slashes, no extension. Each asset
 // type registers a loader with the file extensions it reads; the first
 // search root holding a matching file wins (the source assets/ folder, then
-// the build's generated-assets/). Loaded assets are cached for the process.
+// the build's generated-assets/; a file a root lists as on demand is fetched
+// when first asked, OnDemandFiles). Loaded assets are cached for the process.
 // A path that loads nothing returns empty with one warning. Main thread,
 // except the file reads of background loads.
 #include <functional>

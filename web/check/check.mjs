@@ -1,5 +1,5 @@
 // The browser build's checks, in headless Chromium against the native build:
-//   node check.mjs BASE_URL NATIVE_FITRUN SCRATCH_DIR [events|screenshot|touch|storage ...]
+//   node check.mjs BASE_URL NATIVE_FITRUN SCRATCH_DIR [events|screenshot|touch|storage|skins ...]
 // events:     greedy and random, seeds 1-10, one stage each, headless without
 //             drawing: the page's event log is byte-identical to the native one.
 // screenshot: a frame of a greedy stage drawn by the page (WebGL2) is within
@@ -7,7 +7,9 @@
 // touch:      touches through the browser (a tap, a drag left, a drag right)
 //             start and steer a stage in a window run; its recorded touches
 //             replayed natively give the page's event log.
-// storage:    the save file written in one page load is read in the next.
+// storage:    the save file and analytics lines written in one page load are read in the next.
+// skins:      an outfit's meshes, left out of the page's data, are fetched
+//             when she wears it, and only that outfit's.
 // Prints one line per check and "N passed, N failed"; exits 1 on a failure.
 import { execFileSync } from "node:child_process";
 import fs from "node:fs";
@@ -16,7 +18,7 @@ import { Launch, RunPage } from "./page.mjs";
 
 const [base, native, scratch, ...wanted] = process.argv.slice(2);
 if (!base || !native || !scratch) {
-  console.error("usage: check.mjs BASE_URL NATIVE_FITRUN SCRATCH_DIR [events|screenshot|touch|storage ...]");
+  console.error("usage: check.mjs BASE_URL NATIVE_FITRUN SCRATCH_DIR [events|screenshot|touch|storage|skins ...]");
   process.exit(2);
 }
 fs.rmSync(scratch, { recursive: true, force: true });
@@ -195,13 +197,15 @@ async function Touch(browser) {
          `${steered ? "it differs from" : "it is the same as"} the run of the same touches without their moves`);
 }
 
-// The save record outlives the page: a stage played, the page loaded again
-// in the same browser profile, and the save file read back before the game
-// starts (IndexedDB under SDL's preference folder).
+// The save record and the analytics lines outlive the page: a stage played,
+// the page loaded again in the same browser profile, and the save file read
+// back before the game starts (IndexedDB under SDL's preference folder), with
+// the analytics file still beginning with the lines the first load wrote.
 async function Storage(browser) {
   const context = await browser.newContext();
   const page = await context.newPage();
-  const file = "/libsdl/zelt/fitrun/Database/SaveData.json";
+  const file = "/libsdl/zelt/fitrun/Database/SaveData.json", analytics = "/libsdl/zelt/fitrun/Analytics.jsonl";
+  const text = (f) => page.evaluate((f) => { try { return Module.FS.readFile(f, { encoding: "utf8" }); } catch (e) { return ""; } }, f);
   const load = async (args) => {
     await page.goto(base + "fitrun.html?args=" + encodeURIComponent(args.join(" ")));
     await page.waitForFunction(() => window.Module && Module.fitrunExit !== undefined, null, { timeout: 120000 });
@@ -211,15 +215,56 @@ async function Storage(browser) {
   let saved = 0;
   for (let seed = 1; seed <= 5 && !saved; ++seed)
     saved = await load(["--headless", "--no-render", "--seed", String(seed), "--autoplay", "greedy", "--stages", "1"]);
+  const lines = await text(analytics);
   // The copy to IndexedDB runs in the background: give it a moment.
   await page.waitForFunction(() => !Module.fitrunSyncing, null, { timeout: 20000 });
   const again = await load(["--headless", "--no-render", "--frames", "5"]);
+  const linesAgain = await text(analytics);
   await context.close();
-  Report(saved > 0 && again === saved,
-         `storage: the save file (${saved} bytes after a stage) is there again after the page is loaded anew (${again} bytes)`);
+  const kept = lines.length > 0 && linesAgain.startsWith(lines);
+  Report(saved > 0 && again === saved && kept,
+         `storage: the save file (${saved} bytes after a stage) is there again after the page is loaded anew (${again} bytes); ` +
+         `the analytics file (${lines.split("\n").length - 1} lines) ${kept ? "too" : "is not"}`);
 }
 
-const checks = { events: Events, screenshot: Screenshot, touch: Touch, storage: Storage };
+// The outfits' meshes are left out of the page's data: wearing one (the
+// settings say skin 3) fetches that skin's meshes from on-demand/ when she is
+// dressed, and no other skin's.
+async function Skins(browser) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const lines = [];
+  page.on("console", (m) => lines.push(m.text()));
+  const mesh = (skin, lod) => `/generated-assets/Mesh/Human/_F_Sportswoman_Skin${skin}${lod ? "_Lod" + lod : ""}.meshbin`;
+  const wanted = [mesh(3, 0), mesh(3, 1), mesh(3, 2)], other = mesh(4, 0);
+  const there = (files) => page.evaluate((fs) => fs.map((f) => { try { Module.FS.stat(f); return true; } catch (e) { return false; } }), files);
+  const load = async (args) => {
+    await page.goto(base + "fitrun.html?args=" + encodeURIComponent(args.join(" ")));
+    await page.waitForFunction(() => window.Module && Module.fitrunExit !== undefined, null, { timeout: 120000 });
+  };
+  await load(["--headless", "--no-render", "--frames", "5"]);
+  const inData = await there([...wanted, other]);
+  // The settings record (length-prefixed JSON, as the game writes it): skins 0 and 3 owned, 3 worn.
+  await page.evaluate(() => {
+    const text = new TextEncoder().encode(JSON.stringify({ m_IsEnableSound: true, m_OwnedSkins: 9, m_SkinNo: 3 }));
+    const prefix = [];
+    for (let n = text.length; ; ) { const b = n & 0x7f; n >>>= 7; prefix.push(n ? b | 0x80 : b); if (!n) break; }
+    Module.FS.mkdirTree("/libsdl/zelt/fitrun/Database");
+    Module.FS.writeFile("/libsdl/zelt/fitrun/Database/Settings.json", new Uint8Array([...prefix, ...text]));
+    return new Promise((done) => Module.FS.syncfs(false, done));
+  });
+  lines.length = 0;
+  await load(["--headless", "--no-render", "--frames", "120"]);
+  const after = await there([...wanted, other]);
+  const faults = lines.filter((l) => /could not be fetched|do not load|not found/.test(l));
+  await context.close();
+  Report(!inData.some((x) => x) && after.slice(0, 3).every((x) => x) && !after[3] && faults.length === 0,
+         `skins: worn skin 3's meshes fetched when she is dressed (${after.slice(0, 3).filter((x) => x).length} of 3; ` +
+         `in the page's data beforehand: ${inData.filter((x) => x).length}), skin 4's ${after[3] ? "fetched too" : "not fetched"}` +
+         (faults.length ? `; ${faults[0]}` : ""));
+}
+
+const checks = { events: Events, screenshot: Screenshot, touch: Touch, storage: Storage, skins: Skins };
 const names = wanted.length ? wanted : Object.keys(checks);
 const browser = await Launch();
 try {

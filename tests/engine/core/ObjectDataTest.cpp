@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/assets/AssetsModule.h"
+#include "engine/assets/OnDemandFiles.h"
 #include "engine/assets/Resources.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/SceneManager.h"
@@ -402,6 +403,53 @@ TEST_F(DataFixture, ARootAddedFirstShadowsTheContentFolderFileByFile) {
     ASSERT_TRUE(LoadTemplate("Prefab/Other"));
     EXPECT_EQ(LoadTemplate("Prefab/Other")->Root()->GetName(), "FromTryout");
     ASSERT_TRUE(LoadTemplate("Prefab/Hero")) << "files the first root lacks come from the next";
+}
+
+// A root's on-demand list: a listed file missing from the folder is fetched
+// from its address when first asked, stored, and read from disk after that;
+// nothing else is ever fetched, and a fetch that fails names the file.
+TEST_F(DataFixture, FilesARootListsOnDemandAreFetchedWhenFirstAsked) {
+    Write(OnDemandFiles::ListName, "# fetched when first asked\nPrefab/Far.json\nPrefab/Gone.json\n");
+    Write("Prefab/Near.json", R"({"name": "Near"})");
+    std::vector<std::string> asked;
+    OnDemandFiles::Reset();
+    OnDemandFiles::SetFetcher([&asked](const std::string& address, std::string& bytes) {
+        asked.push_back(address);
+        if (address != "on-demand/Prefab/Far.json") return false;
+        bytes = R"({"name": "Far"})";
+        return true;
+    });
+    struct Row {
+        const char* path;
+        const char* name;   // of the loaded root; nullptr: nothing loads
+        std::vector<std::string> fetched;
+        const char* fault;
+    } rows[] = {
+        {"Prefab/Near", "Near", {}, "a file on disk is never fetched"},
+        {"Prefab/Far", "Far", {"on-demand/Prefab/Far.json"}, "a listed file is fetched when first asked"},
+        {"Prefab/Far", "Far", {}, "once stored it is read from disk (the cache was cleared)"},
+        {"Prefab/Unlisted", nullptr, {}, "a file the list does not name is not fetched"},
+        {"Prefab/Gone", nullptr, {"on-demand/Prefab/Gone.json"}, "a listed file that cannot be fetched loads nothing"},
+    };
+    for (const Row& r : rows) {
+        asked.clear();
+        Resources::ClearCache();
+        LogCapture cap;
+        std::shared_ptr<Template> t = LoadTemplate(r.path);
+        EXPECT_EQ(asked, r.fetched) << r.fault;
+        ASSERT_EQ(t != nullptr, r.name != nullptr) << r.fault;
+        if (t) {
+            EXPECT_EQ(t->Root()->GetName(), r.name) << r.fault;
+        } else {
+            EXPECT_GE(cap.Warnings(), 1) << r.fault;
+            for (const std::string& address : r.fetched)
+                EXPECT_NE(cap.Text().find(address), std::string::npos) << "the warning names the address: " << cap.Text();
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(m_Root / "Prefab/Far.json"));
+    EXPECT_FALSE(std::filesystem::exists(m_Root / "Prefab/Far.json.part"));
+    OnDemandFiles::SetFetcher({});
+    OnDemandFiles::Reset();
 }
 
 } // namespace
