@@ -217,7 +217,7 @@ private:
     std::vector<std::uint8_t> m_Px;
 };
 
-const StageMap::Rgb Paper{250, 248, 242}, Ink{30, 30, 36}, Lane{205, 205, 212}, LaneLine{180, 180, 190};
+const StageMap::Rgb Paper{250, 248, 242}, Ink{30, 30, 36}, LaneLine{180, 180, 190};
 
 } // namespace
 
