@@ -103,7 +103,9 @@ template <class T> std::from_chars_result FromCharsImpl(const char* first, const
     const std::string text(first, end);
     errno = 0;
     const T parsed = std::is_same_v<T, float> ? T(std::strtof(text.c_str(), nullptr)) : T(std::strtod(text.c_str(), nullptr));
-    if (errno == ERANGE) return {end, std::errc::result_out_of_range};
+    // strtod also flags a subnormal result, which is a number all the same:
+    // only one that overflowed or rounded to zero is out of range.
+    if (errno == ERANGE && (parsed == 0 || std::isinf(parsed))) return {end, std::errc::result_out_of_range};
     v = parsed;
     return {end, std::errc()};
 }

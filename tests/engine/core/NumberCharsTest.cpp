@@ -78,6 +78,8 @@ TEST(NumberChars, ReadsTextAsTheLibraryDoes) {
         "0", "-0", "1.5", "-2.25", ".5", "5.", "1e3", "1E-3", "1e+3", "1e", "1e+", "1.5x", "+1", " 1", "-", "",
         "inf", "-Infinity", "nan", "infx", "0x1p3", "1e400", "1e-400", "123456789012345678901234567890",
         "0.1", "3.4028235e38", "3.5e38", "1e-46", "00012", "-.", "1..2",
+        // Subnormal results are numbers, not out of range; only those that round to zero are.
+        "5e-324", "-5e-324", "3e-324", "2e-324", "1e-310", "2.2250738585072009e-308", "1e-40", "1.4e-45", "7e-46",
     };
     for (const char* t : texts) {
         const char* end = t + std::strlen(t);
