@@ -136,7 +136,7 @@ void GameObject::AdoptComponentDetached(std::unique_ptr<Component> c) {
 
 void GameObject::AdoptChildDetached(std::unique_ptr<GameObject> child) {
     child->m_Parent = this;
-    child->m_Transform.TellAncestorsOfWatchers();
+    child->m_Transform.TellAncestors();
     m_Children.push_back(std::move(child));
 }
 

@@ -62,7 +62,7 @@ public:
     bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
     int GetLayer() const { return m_Layer; }
     void SetLayer(int layer) {
-        if (layer != m_Layer) GrowthEpoch::Bump();
+        if (layer != m_Layer && m_Transform.m_SizedBelow) GrowthEpoch::Bump();
         m_Layer = layer;
         m_Transform.ReportToWatcher();
     }

@@ -1,9 +1,10 @@
 #pragma once
 // A process-wide count of the changes that can make an object reach further
-// in the world than before other than by moving or turning: a local scale
-// grown along an axis, a new parent, a subtree attached, a layer changed,
-// and (from the renderer module) a renderer's mesh set or a mesh's bounds
-// recomputed. A cache that sorts objects by how large they could be (the
+// in the world than before other than by moving or turning: where something
+// sized by its chain's scales is (Transform::MarkSizedBelow: mesh renderers),
+// a local scale grown along an axis, a new parent, a subtree attached, a
+// layer changed; and (from the renderer module) a renderer's mesh set or a
+// mesh's bounds recomputed. A cache that sorts objects by how large they could be (the
 // sight lines' blockers) keeps its answer while the count stays, and looks
 // only at what registered since. Main thread only.
 #include <cmath>

@@ -19,14 +19,23 @@ void Transform::SetWatcher(TransformWatcher* watcher, std::int32_t watchId) {
     m_WatchReported = false;
     if (watcher && !m_WatchedBelow) {
         m_WatchedBelow = true;
-        TellAncestorsOfWatchers();
+        TellAncestors();
     }
 }
 
-void Transform::TellAncestorsOfWatchers() {
-    if (!m_WatchedBelow) return;
-    for (GameObject* p = m_Owner->m_Parent; p && !p->m_Transform.m_WatchedBelow; p = p->m_Parent)
-        p->m_Transform.m_WatchedBelow = true;
+void Transform::TellAncestors() {
+    if (m_WatchedBelow)
+        for (GameObject* p = m_Owner->m_Parent; p && !p->m_Transform.m_WatchedBelow; p = p->m_Parent)
+            p->m_Transform.m_WatchedBelow = true;
+    if (m_SizedBelow)
+        for (GameObject* p = m_Owner->m_Parent; p && !p->m_Transform.m_SizedBelow; p = p->m_Parent)
+            p->m_Transform.m_SizedBelow = true;
+}
+
+void Transform::MarkSizedBelow() {
+    if (m_SizedBelow) return;
+    m_SizedBelow = true;
+    TellAncestors();
 }
 
 std::uint64_t Transform::GetChangeStamp() const {
@@ -71,14 +80,14 @@ void Transform::SetLocalRotation(Quat q) {
     MarkDirty();
 }
 void Transform::SetLocalScale(Vec3 s) {
-    GrowthEpoch::ScaleChanged(m_LocalScale, s);
+    if (m_SizedBelow) GrowthEpoch::ScaleChanged(m_LocalScale, s);
     m_LocalScale = s;
     MarkDirty();
 }
 void Transform::SetLocalPose(Vec3 p, Quat q, Vec3 s) {
     m_LocalPosition = p;
     m_LocalRotation = q.Normalized();
-    GrowthEpoch::ScaleChanged(m_LocalScale, s);
+    if (m_SizedBelow) GrowthEpoch::ScaleChanged(m_LocalScale, s);
     m_LocalScale = s;
     MarkDirty();
 }
@@ -88,7 +97,7 @@ void Transform::SetLocalPoses(const std::vector<Pose>& poses) {
         Transform& t = *p.transform;
         t.m_LocalPosition = p.position;
         t.m_LocalRotation = p.rotation.Normalized();
-        GrowthEpoch::ScaleChanged(t.m_LocalScale, p.scale);
+        if (t.m_SizedBelow) GrowthEpoch::ScaleChanged(t.m_LocalScale, p.scale);
         t.m_LocalScale = p.scale;
     }
     // In list order, as one SetLocalPose after another would: the first
@@ -270,7 +279,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 
     std::unique_ptr<GameObject> owned = me.DetachFromOwner();
     if (!owned) return;
-    GrowthEpoch::Bump();
+    if (m_SizedBelow) GrowthEpoch::Bump();
 
     Scene* scene = newParent ? newParent->m_Scene : me.m_Scene;
     if (!newParent && (!scene || scene->IsStorage())) scene = World::Current().GetActiveScene();
@@ -278,7 +287,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     me.m_Parent = newParent;
     if (newParent) newParent->m_Children.push_back(std::move(owned));
     else scene->m_Roots.push_back(std::move(owned));
-    TellAncestorsOfWatchers();
+    TellAncestors();
 
     m_WorldDirty = false;   // force MarkDirty to propagate
     if (worldPositionStays) {

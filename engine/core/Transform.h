@@ -116,6 +116,12 @@ public:
     bool HasWatcherBelow() const { return m_WatchedBelow; }
     std::int32_t GetWatchId() const { return m_WatchId; }
 
+    // Something here keeps a size that the scales along its chain make (a
+    // mesh renderer, for the sight lines' blockers): from now on a scale
+    // grown here or above counts in GrowthEpoch. Scales of transforms with
+    // nothing such below (texts, skeletons) change without it.
+    void MarkSizedBelow();
+
 private:
     friend class GameObject;
     friend class World;
@@ -125,8 +131,9 @@ private:
     // subtree just attached may hold clean transforms under dirty ones).
     void DirtyBelow();
     void DirtyBelowFully();
-    // After this one was given a parent: its ancestors learn of a watcher below.
-    void TellAncestorsOfWatchers();
+    // After this one was given a parent: its ancestors learn of a watcher or
+    // a sized object below.
+    void TellAncestors();
     void ReportToWatcher() {
         if (m_Watcher && !m_WatchReported) {
             m_WatchReported = true;
@@ -153,6 +160,9 @@ private:
     // is set, so is every ancestor's; a dirty transform has only dirty ones
     // under it, so a change above skips a dirty subtree without the flag.
     bool m_WatchedBelow = false;
+    // This transform or one under it has (or once had) something sized by
+    // scales (MarkSizedBelow); whenever set, so is every ancestor's.
+    bool m_SizedBelow = false;
 };
 
 } // namespace eng

@@ -238,8 +238,8 @@ GameObject& World::AttachDetached(std::unique_ptr<GameObject> root, Scene* scene
     else target->m_Roots.push_back(std::move(root));
     g.m_Transform.MarkDirty();
     g.m_Transform.DirtyBelowFully();   // a subtree built apart may hold clean transforms under dirty ones
-    GrowthEpoch::Bump();
-    g.m_Transform.TellAncestorsOfWatchers();
+    if (g.m_Transform.m_SizedBelow) GrowthEpoch::Bump();   // renderers that registered before, now elsewhere
+    g.m_Transform.TellAncestors();
     RefreshActive(g);
     return g;
 }

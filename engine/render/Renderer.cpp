@@ -81,6 +81,8 @@ bool Renderer::IsVisible() const { return m_VisibleFrame != 0 && m_VisibleFrame 
 Renderer::~Renderer() { OnDisable(); }
 
 void Renderer::OnEnable() {
+    // Skinned ones never block a sight line; the rest are sized by their chain's scales.
+    if (!AsSkinned()) GetTransform().MarkSizedBelow();
     m_RegistryIndex = Registry().size();
     Registry().push_back(this);
     RegistrySerials().push_back(++g_LastRegistration);

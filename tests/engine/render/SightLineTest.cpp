@@ -169,6 +169,19 @@ TEST(SightLine, KeptBlockersSeeEveryChangeThatCouldAddOrRemoveOne) {
              r.GetTransform().SetLocalPosition({});
          },
          0.3f},
+        {"a prop moved under a parent that then grows",
+         [&]() -> MeshRenderer& {
+             GameObject::Create("Parent").GetTransform().SetPosition({0, 4, 0});
+             return box("Prop", {30, 0, 0}, {0.5f, 1, 0.5f});
+         },
+         [](MeshRenderer& r) {
+             Transform& parent = GameObject::Find("Parent")->GetTransform();
+             r.GetTransform().SetParent(&parent, false);
+             r.GetTransform().SetLocalPosition({});
+             ClearSightFraction({0, 0, 0}, {0, 10, 0}, SightBlockers{1, 0.5f, 2, nullptr});
+             parent.SetLocalScale({12, 1, 12});
+         },
+         0.3f},
         {"a slab brought onto the layers",
          [&]() -> MeshRenderer& {
              MeshRenderer& r = box("Slab", {0, 4, 0}, {6, 1, 6});
