@@ -58,6 +58,8 @@ std::string RunReport::ToJson(const RunTotals& t) const {
         r.Set("texture_bytes", eng::Json(t.render->textureBytes));
         r.Set("mesh_bytes", eng::Json(t.render->meshBytes));
         r.Set("programs", eng::Json(std::int64_t(t.render->programs)));
+        r.Set("frame_layout", eng::Json(std::string(t.render->frameLayout)));
+        r.Set("samples", eng::Json(std::int64_t(t.render->samples)));
         r.Set("traffic_bytes", series(t.render->trafficBytes));
         r.Set("draw_calls", series(t.render->drawCalls));
         r.Set("triangles", series(t.render->triangles));

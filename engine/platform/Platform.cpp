@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 
@@ -69,6 +70,44 @@ bool Platform::OpenVideo(const PlatformOptions& o, bool offscreen) {
         return false;
     }
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // A window's surface is asked for with depth and the frame's samples, so
+    // that the renderer can draw straight into it; offscreen frames are drawn
+    // into the renderer's own framebuffers. Without --msaa the samples are the
+    // default's (4), and a software rasteriser's window, which draws without
+    // multisampling by default, is opened again without them. A surface the
+    // driver cannot give is asked for again with less.
+    if (offscreen) {
+        if (!OpenWindow(o, true, 0, 0)) return false;
+    } else {
+        const int asked = o.msaa >= 0 ? o.msaa : 4;
+        bool opened = OpenWindow(o, false, 24, asked);
+        if (!opened && asked > 1) opened = OpenWindow(o, false, 24, 0);
+        if (!opened) opened = OpenWindow(o, false, 0, 0);
+        if (!opened) return false;
+        if (o.msaa < 0 && asked > 1 && DefaultSamples(true, Renderer()) <= 1) {
+            CloseWindow();
+            if (!OpenWindow(o, false, 24, 0) && !OpenWindow(o, false, 0, 0)) return false;
+        }
+    }
+    m_FrameSamples = o.msaa >= 0 ? o.msaa : DefaultSamples(!offscreen, Renderer());
+    if (o.msaa < 0 && !offscreen && m_FrameSamples == 0)
+        Log::Info("renderer: ", Renderer(), " is a software rasteriser: no multisampling in a window (--msaa N asks for it)");
+    if (!offscreen && !CanvasOnly) SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
+    ++g_ContextGeneration;
+    g_GlAlive = true;
+    m_Mode = offscreen ? PlatformMode::Offscreen : PlatformMode::Window;
+    UpdateWindowMetrics();
+    // What opened: a window scaled to fit the display says its own size beside the frame's.
+    std::string size = std::to_string(o.width) + "x" + std::to_string(o.height);
+    if (!offscreen && (m_WindowPixelsW != o.width || m_WindowPixelsH != o.height))
+        size = std::to_string(m_WindowPixelsW) + "x" + std::to_string(m_WindowPixelsH) + " (the frame " + size +
+               ", scaled to fit the display)";
+    Log::Info("platform: ", offscreen ? "offscreen" : "window", " ", size, ", ",
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ", Renderer());
+    return true;
+}
+
+bool Platform::OpenWindow(const PlatformOptions& o, bool offscreen, int depthBits, int samples) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -76,7 +115,9 @@ bool Platform::OpenVideo(const PlatformOptions& o, bool offscreen) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);   // frames are drawn into our own framebuffers
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 
     int w = o.width, h = o.height;
@@ -96,25 +137,35 @@ bool Platform::OpenVideo(const PlatformOptions& o, bool offscreen) {
     if (!m_Window) return false;
     m_Gl = SDL_GL_CreateContext(m_Window);
     if (!m_Gl) {
-        SDL_DestroyWindow(m_Window);
-        m_Window = nullptr;
+        CloseWindow();
         return false;
     }
     SDL_GL_MakeCurrent(m_Window, static_cast<SDL_GLContext>(m_Gl));
-    if (!offscreen && !CanvasOnly) SDL_GL_SetSwapInterval(o.vsync ? 1 : 0);
-    ++g_ContextGeneration;
-    g_GlAlive = true;
-    m_Mode = offscreen ? PlatformMode::Offscreen : PlatformMode::Window;
-    UpdateWindowMetrics();
-    // What opened: a window scaled to fit the display says its own size beside the frame's.
-    std::string size = std::to_string(o.width) + "x" + std::to_string(o.height);
-    if (!offscreen && (m_WindowPixelsW != o.width || m_WindowPixelsH != o.height))
-        size = std::to_string(m_WindowPixelsW) + "x" + std::to_string(m_WindowPixelsH) + " (the frame " + size +
-               ", scaled to fit the display)";
-    Log::Info("platform: ", offscreen ? "offscreen" : "window", " ", size, ", ",
-              reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ",
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return true;
+}
+
+void Platform::CloseWindow() {
+    if (m_Gl) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(m_Gl));
+    if (m_Window) SDL_DestroyWindow(m_Window);
+    m_Gl = nullptr;
+    m_Window = nullptr;
+}
+
+std::string Platform::Renderer() const {
+    const char* name = m_Gl ? reinterpret_cast<const char*>(glGetString(GL_RENDERER)) : nullptr;
+    return name ? name : "";
+}
+
+bool Platform::IsSoftwareRasteriser(std::string_view renderer) {
+    std::string lower(renderer);
+    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (const char* soft : {"llvmpipe", "softpipe", "swiftshader"})
+        if (lower.find(soft) != std::string::npos) return true;
+    return false;
+}
+
+int Platform::DefaultSamples(bool window, std::string_view renderer) {
+    return window && IsSoftwareRasteriser(renderer) ? 0 : 4;
 }
 
 Platform::~Platform() {
@@ -306,6 +357,11 @@ void Platform::ShowError(const std::string& title, const std::string& message) c
 
 void Platform::Present(std::uint32_t fbo) {
     if (!m_Gl || m_Mode != PlatformMode::Window) return;
+    if (fbo == 0) {   // drawn straight into the window's surface
+        SDL_GL_SwapWindow(m_Window);
+        UpdateWindowMetrics();
+        return;
+    }
     UpdateWindowMetrics();
     int x, y, w, h;
     Letterbox(m_FrameWidth, m_FrameHeight, m_WindowPixelsW, m_WindowPixelsH, x, y, w, h);

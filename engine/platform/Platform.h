@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -36,10 +37,22 @@ public:
     // window larger than the display is opened scaled down, the frame keeping its size.
     int WindowPixelsWidth() const { return m_WindowPixelsW; }
     int WindowPixelsHeight() const { return m_WindowPixelsH; }
+    // Samples per pixel the frame asks for (0: none): --msaa N, or by default
+    // 4, but none in a window drawn by a software rasteriser (see
+    // DefaultSamples). A window's surface was asked for with these samples
+    // and depth, so that frames can be drawn straight into it; what the
+    // driver gave is the GL context's to say.
+    int FrameSamples() const { return m_FrameSamples; }
+    // The default samples: 4, but none in a window on a software rasteriser
+    // (GL_RENDERER `renderer`: llvmpipe, softpipe, SwiftShader), where 4x
+    // would cost most of a frame.
+    static int DefaultSamples(bool window, std::string_view renderer);
+    static bool IsSoftwareRasteriser(std::string_view renderer);
     // Makes the GL context current (after another library changed it).
     void MakeCurrent();
     // Shows a finished frame: blits the framebuffer `fbo` (FrameWidth x
-    // FrameHeight) scaled into the window, letterboxed, and swaps. A no-op offscreen.
+    // FrameHeight) scaled into the window, letterboxed, and swaps; fbo 0: the
+    // frame was drawn straight into the window's surface, only swaps. A no-op offscreen.
     void Present(std::uint32_t fbo);
     // Shows an error to whoever sits at the window, in a box of the system's
     // own over it, and returns once it is dismissed; nothing without a window.
@@ -74,12 +87,18 @@ public:
 private:
     Platform() = default;
     bool OpenVideo(const PlatformOptions& o, bool offscreen);
+    // The window (or offscreen surface) and its context, the surface with
+    // depthBits of depth and `samples` samples (0: none); false if either cannot be made.
+    bool OpenWindow(const PlatformOptions& o, bool offscreen, int depthBits, int samples);
+    void CloseWindow();
+    std::string Renderer() const;   // GL_RENDERER ("" without GL)
     void UpdateWindowMetrics();
 
     PlatformMode m_Mode = PlatformMode::None;
     SDL_Window* m_Window = nullptr;
     void* m_Gl = nullptr;
     int m_FrameWidth = 0, m_FrameHeight = 0;
+    int m_FrameSamples = 0;
     int m_WindowPixelsW = 0, m_WindowPixelsH = 0;   // the window's drawable size
     int m_WindowPointsW = 0, m_WindowPointsH = 0;   // the window's size in points (mouse units)
     bool m_Quit = false;

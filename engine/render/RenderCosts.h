@@ -29,6 +29,10 @@ struct RenderCosts {
     std::int64_t textureBytes = 0;
     std::int64_t meshBytes = 0;
     int programs = 0;
+    // Where the last frame was drawn ("surface": the window's; "tile-resolved",
+    // "resolved", "plain": framebuffers of the renderer's) and its samples.
+    const char* frameLayout = "";
+    int samples = 0;
     FrameSeries trafficBytes, drawCalls, triangles;
 };
 

@@ -3,7 +3,6 @@
 #include <GLES3/gl3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -172,13 +171,25 @@ struct DrawItem {
     std::size_t bone0, boneN;   // skinned: this renderer's matrices in the bone arena
 };
 
-// How the frame is multisampled:
+// Where the frame is drawn, and how it is multisampled:
+// - Surface: straight into the window's surface (framebuffer 0), with the
+//   samples the surface has; shown by a swap, no copy.
 // - TileResolved: samples on the tile only (EXT_multisampled_render_to_texture),
 //   resolved into the single-sampled colour texture as each tile is written
 //   out; the multisampled depth never leaves the tile (it is invalidated).
 // - Resolved: multisampled renderbuffers, resolved by a blit into the plain frame.
 // - Plain: no multisampling; one framebuffer.
-enum class FrameLayout { TileResolved, Resolved, Plain };
+enum class FrameLayout { Surface, TileResolved, Resolved, Plain };
+
+const char* LayoutName(FrameLayout l) {
+    switch (l) {
+    case FrameLayout::Surface: return "surface";
+    case FrameLayout::TileResolved: return "tile-resolved";
+    case FrameLayout::Resolved: return "resolved";
+    case FrameLayout::Plain: return "plain";
+    }
+    return "";
+}
 
 // A camera's depth, copied out after its pass.
 struct DepthCopy {
@@ -191,19 +202,25 @@ struct DepthCopy {
 
 struct RenderSystem::Impl {
     bool gl = false;
-    bool glReady = false;
+    bool glReady = false;      // programs and buffers made
+    bool framePlaced = false;  // and a frame to draw into (see PlaceFrame)
     bool listenedOnly = false;   // no GL and PlatformOptions::cullListenedOnly
     RenderProgram lit, skinned, dyn;
     GLuint instanceVbo = 0, dynVbo = 0, dynVao = 0;
     GLuint drawFbo = 0, drawColor = 0, drawDepth = 0;   // multisampled (or the frame itself)
     GLuint frameFbo = 0, frameColor = 0, frameTexture = 0, frameDepth = 0;
     int width = 0, height = 0, samples = 0;
+    int wantSamples = 0;            // the frame's samples as asked (within the driver's most)
     FrameLayout layout = FrameLayout::Plain;
+    // The window's surface: whether its format can be the frame's (see
+    // SurfaceFits), with how many samples, and why not.
+    bool surfaceFits = false;
+    int surfaceSamples = 0;
+    bool surfaceAlpha = false;
+    std::string surfaceMisfit;
+    bool frameHeld = false;   // a frame drawn into the surface and not yet shown
     // EXT_multisampled_render_to_texture, when the driver has it.
-    using TextureMultisampleFn = void(GL_APIENTRY*)(GLenum, GLenum, GLenum, GLuint, GLint, GLsizei);
-    using StorageMultisampleFn = void(GL_APIENTRY*)(GLenum, GLsizei, GLenum, GLsizei, GLsizei);
-    TextureMultisampleFn framebufferTexture2DMultisample = nullptr;
-    StorageMultisampleFn renderbufferStorageMultisample = nullptr;
+    TileResolveEntryPoints tileResolve;
 
     // What the frames cost (see RenderCosts), with the bytes allocated now.
     RenderCosts costs;
@@ -237,10 +254,14 @@ struct RenderSystem::Impl {
 
     RenderStats stats;
 
-    void InitGl(int w, int h, int msaa);
+    void InitGl(int w, int h, int msaa, bool window);
     void FindTileResolve();
+    bool SurfaceFits();
+    bool PlaceFrame(bool window, int surfaceW, int surfaceH, bool contentAllows);
+    void UseSurface();
     bool MakeFrameBuffers(int w, int h, int samples);
-    void CountFrame(bool presented);
+    void CountFrame(bool window);
+    void ReadRect(int x, int y, int w, int h, std::uint8_t* rgba);
     void DeleteFrameBuffers();
     void ReleaseGl();
     GpuMesh* Upload(const Mesh& m, std::int64_t frame);
@@ -266,6 +287,7 @@ struct RenderSystem::Impl {
     void Execute(std::int64_t frame);
     void UploadFrameData();
     FrameLighting TakeLighting() const;
+    void ClearSurfaceUnlessDrawnWhole(GlState& st);
     void BeginPass(const Pass& pass, GlState& st);
     void SetPassUniforms(const Pass& pass, const FrameLighting& l);
     void DrawPass(const Pass& pass, GlState& st, std::int64_t frame);
@@ -329,10 +351,11 @@ private:
 };
 
 int g_RefuseSamplesAbove = -1;   // tests: a driver that cannot multisample this much
+const TileResolveEntryPoints* g_TileResolveStandIn = nullptr;   // tests: the extension's entry points
 
 } // namespace
 
-void RenderSystem::Impl::InitGl(int w, int h, int msaa) {
+void RenderSystem::Impl::InitGl(int w, int h, int msaa, bool window) {
     width = w;
     height = h;
     lit.Build(ProgramKind::Lit);
@@ -354,37 +377,113 @@ void RenderSystem::Impl::InitGl(int w, int h, int msaa) {
     FindTileResolve();
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);   // GL_MAX_SAMPLES_EXT has the same value
-    samples = msaa > 1 ? std::min(msaa, int(maxSamples)) : 0;
-
-    // A frame the driver cannot make (too large with that many samples)
-    // falls back to fewer samples, then to none; if even that fails nothing
-    // is drawn and Ready() says so.
-    while (!MakeFrameBuffers(w, h, samples)) {
-        const int fewer = samples > 2 ? samples / 2 : 0;
-        if (samples == 0) {
-            Log::Error("renderer: a ", w, "x", h, " frame buffer cannot be made, even without multisampling; nothing will be drawn");
-            return;
-        }
-        Log::Warn("renderer: a ", w, "x", h, " frame buffer with ", samples, " samples cannot be made; using ",
-                  fewer ? std::to_string(fewer) + " samples" : std::string("no multisampling"));
-        samples = fewer;
-    }
+    wantSamples = msaa > 1 ? std::min(msaa, int(maxSamples)) : 0;
+    surfaceFits = window && SurfaceFits();
     glReady = true;
     for (const RenderProgram* p : {&lit, &skinned, &dyn}) costs.programs += p->id != 0;
 }
 
+// Whether the window's surface (as the context gave it back) can be the
+// frame: 8-bit colour, a depth of 24 bits or more and the frame's samples;
+// if not, surfaceMisfit says why.
+bool RenderSystem::Impl::SurfaceFits() {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint r = 0, g = 0, b = 0, a = 0, depth = 0, count = 0;
+    glGetIntegerv(GL_RED_BITS, &r);
+    glGetIntegerv(GL_GREEN_BITS, &g);
+    glGetIntegerv(GL_BLUE_BITS, &b);
+    glGetIntegerv(GL_ALPHA_BITS, &a);
+    surfaceAlpha = a > 0;
+    glGetIntegerv(GL_DEPTH_BITS, &depth);
+    glGetIntegerv(GL_SAMPLES, &count);
+    while (glGetError() != GL_NO_ERROR) {}
+    surfaceSamples = count > 1 ? int(count) : 0;
+    if (r != 8 || g != 8 || b != 8)
+        surfaceMisfit = "its colour has " + std::to_string(r) + ":" + std::to_string(g) + ":" + std::to_string(b) + " bits";
+    else if (depth < 24)
+        surfaceMisfit = "its depth has " + std::to_string(depth) + " bits";
+    else if (surfaceSamples != wantSamples)
+        surfaceMisfit = "it has " + std::to_string(surfaceSamples) + " samples, the frame " + std::to_string(wantSamples);
+    return surfaceMisfit.empty();
+}
+
+// Where the frame is drawn: straight into the window's surface when its
+// format fits, it has the frame's size and the content allows it (no camera
+// keeps its depth, which is copied out of a framebuffer of ours); otherwise
+// into framebuffers of our own, with fewer samples if the driver cannot make
+// them with all, shown in a window by a scaling blit. Changes only when the
+// answer does (a window resized, a depth-keeping camera coming or going).
+// False when no frame can be made: nothing is drawn.
+bool RenderSystem::Impl::PlaceFrame(bool window, int surfaceW, int surfaceH, bool contentAllows) {
+    const bool sized = surfaceW == width && surfaceH == height;
+    const bool direct = surfaceFits && sized && contentAllows;
+    if (framePlaced && direct == (layout == FrameLayout::Surface)) return true;
+    const bool moved = framePlaced;
+    if (framePlaced) DeleteFrameBuffers();
+    framePlaced = false;
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    if (direct) {
+        UseSurface();
+        framePlaced = true;
+        Log::Info("renderer: frames drawn straight into the window's surface (", size, ", ",
+                  samples ? std::to_string(samples) + " samples" : std::string("no multisampling"), ")");
+        return true;
+    }
+    samples = wantSamples;
+    // A frame the driver cannot make (too large with that many samples)
+    // falls back to fewer samples, then to none; if even that fails nothing
+    // is drawn and Ready() says so.
+    while (!MakeFrameBuffers(width, height, samples)) {
+        const int fewer = samples > 2 ? samples / 2 : 0;
+        if (samples == 0) {
+            Log::Error("renderer: a ", size, " frame buffer cannot be made, even without multisampling; nothing will be drawn");
+            return false;
+        }
+        Log::Warn("renderer: a ", size, " frame buffer with ", samples, " samples cannot be made; using ",
+                  fewer ? std::to_string(fewer) + " samples" : std::string("no multisampling"));
+        samples = fewer;
+    }
+    framePlaced = true;
+    if (window) {
+        const std::string why = !surfaceFits ? surfaceMisfit
+                                : !sized     ? "it is " + std::to_string(surfaceW) + "x" + std::to_string(surfaceH) +
+                                               ", the frame " + size
+                                             : std::string("a camera keeps its depth");
+        Log::Info("renderer: frames drawn offscreen", moved ? " from now on" : "",
+                  " and scaled into the window's surface: ", why);
+    }
+    return true;
+}
+
+// The window's surface as the frame. Its colour buffers are the window
+// system's; its depth, asked for by us, counts as ours: on a tiled GPU the
+// samples stay on the tile and the depth is backed by at most one
+// single-sampled buffer, which the pass's invalidation keeps from being written.
+void RenderSystem::Impl::UseSurface() {
+    layout = FrameLayout::Surface;
+    samples = surfaceSamples;
+    drawFbo = frameFbo = 0;
+    const std::int64_t pixels = std::int64_t(width) * height;
+    framebufferBytes = pixels * 4;
+    traffic.Define(0, pixels * 4, pixels * 4);
+}
+
 void RenderSystem::Impl::FindTileResolve() {
+    tileResolve = {};
+    if (g_TileResolveStandIn) {
+        tileResolve = *g_TileResolveStandIn;
+        return;
+    }
     GLint n = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &n);
     for (GLint i = 0; i < n; ++i) {
         const char* e = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
         if (!e || std::strcmp(e, "GL_EXT_multisampled_render_to_texture") != 0) continue;
-        framebufferTexture2DMultisample =
-            reinterpret_cast<TextureMultisampleFn>(Platform::GlProcAddress("glFramebufferTexture2DMultisampleEXT"));
-        renderbufferStorageMultisample =
-            reinterpret_cast<StorageMultisampleFn>(Platform::GlProcAddress("glRenderbufferStorageMultisampleEXT"));
-        if (!framebufferTexture2DMultisample || !renderbufferStorageMultisample)
-            framebufferTexture2DMultisample = nullptr, renderbufferStorageMultisample = nullptr;
+        tileResolve.framebufferTexture2DMultisample = reinterpret_cast<TileResolveEntryPoints::TextureFn>(
+            Platform::GlProcAddress("glFramebufferTexture2DMultisampleEXT"));
+        tileResolve.renderbufferStorageMultisample = reinterpret_cast<TileResolveEntryPoints::StorageFn>(
+            Platform::GlProcAddress("glRenderbufferStorageMultisampleEXT"));
+        if (!tileResolve.framebufferTexture2DMultisample || !tileResolve.renderbufferStorageMultisample) tileResolve = {};
         return;
     }
 }
@@ -394,7 +493,7 @@ bool RenderSystem::Impl::MakeFrameBuffers(int w, int h, int count) {
     frameColor = frameTexture = frameDepth = drawColor = drawDepth = 0;
     const std::int64_t pixels = std::int64_t(w) * h;   // RGBA8 and DEPTH_COMPONENT24: 4 bytes each
     layout = count <= 1 ? FrameLayout::Plain
-                        : (framebufferTexture2DMultisample ? FrameLayout::TileResolved : FrameLayout::Resolved);
+                        : (tileResolve.framebufferTexture2DMultisample ? FrameLayout::TileResolved : FrameLayout::Resolved);
     glGenFramebuffers(1, &frameFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
     glGenRenderbuffers(1, &frameDepth);
@@ -403,9 +502,10 @@ bool RenderSystem::Impl::MakeFrameBuffers(int w, int h, int count) {
         glGenTextures(1, &frameTexture);
         glBindTexture(GL_TEXTURE_2D, frameTexture);
         glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, w, h);
-        framebufferTexture2DMultisample(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture, 0, count);
+        tileResolve.framebufferTexture2DMultisample(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameTexture,
+                                                    0, count);
         // Multisampled on the tile only; a driver backs it with at most a single-sampled buffer.
-        renderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_DEPTH_COMPONENT24, w, h);
+        tileResolve.renderbufferStorageMultisample(GL_RENDERBUFFER, count, GL_DEPTH_COMPONENT24, w, h);
     } else {
         glGenRenderbuffers(1, &frameColor);
         glBindRenderbuffer(GL_RENDERBUFFER, frameColor);
@@ -884,6 +984,7 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
     UploadFrameData();
     const FrameLighting lighting = TakeLighting();
     GlState st;
+    if (layout == FrameLayout::Surface) ClearSurfaceUnlessDrawnWhole(st);
     for (const Pass& pass : passes) {
         ENG_PROFILE_SCOPE(pass.camera ? "Render.Camera" : "Render.Overlay");
         BeginPass(pass, st);
@@ -895,10 +996,11 @@ void RenderSystem::Impl::Execute(std::int64_t frame) {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     // Nothing reads the frame's depth once it is drawn: a tiled GPU need not write it out.
-    const GLenum depth = GL_DEPTH_ATTACHMENT;
+    const GLenum depth = drawFbo == 0 ? GL_DEPTH : GL_DEPTH_ATTACHMENT;
     glInvalidateFramebuffer(GL_FRAMEBUFFER, 1, &depth);
     traffic.Invalidate(Attachment::Depth);
     Resolve();
+    frameHeld = layout == FrameLayout::Surface;
     ReportGlErrors(frame);
     ForgetUnusedMeshes(frame);
 }
@@ -932,6 +1034,23 @@ RenderSystem::Impl::FrameLighting RenderSystem::Impl::TakeLighting() const {
     l.fog[0] = e.m_FogStart, l.fog[1] = 1.0f / range, l.fog[2] = e.m_Fog ? 1.0f : 0.0f, l.fog[3] = 0;
     l.fogColor = e.m_FogColor;
     return l;
+}
+
+// A window's surface holds nothing worth keeping once it has been shown (a
+// framebuffer of ours keeps the last frame): a frame that does not start with
+// a camera clearing all of it starts from black.
+void RenderSystem::Impl::ClearSurfaceUnlessDrawnWhole(GlState& st) {
+    const Pass* first = passes.empty() ? nullptr : &passes.front();
+    if (first && first->camera && first->clear == CameraClear::SolidColor && first->vx <= 0 && first->vy <= 0 &&
+        first->vx + first->vw >= width && first->vy + first->vh >= height)
+        return;
+    traffic.Bind(drawFbo);
+    st.Scissor(false);
+    st.Depth(true, true);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    traffic.Clear(Attachment::Colour, true);
+    traffic.Clear(Attachment::Depth, true);
 }
 
 // The pass's viewport, and a camera's clears inside it.
@@ -1068,9 +1187,38 @@ void RenderSystem::Impl::Resolve() {
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
 }
 
-// The frame's costs into the run's figures; presented: it was shown in a window.
-void RenderSystem::Impl::CountFrame(bool presented) {
-    if (presented) {
+// RGBA8 of a rectangle of the frame. A multisampled window surface is first
+// resolved into a framebuffer of its format made for the read (a resolve
+// wants the same format on both sides): a driver may read one sample of each
+// pixel from the surface itself (Mesa does). If the resolve is refused, the
+// surface is read as it is.
+void RenderSystem::Impl::ReadRect(int x, int y, int w, int h, std::uint8_t* rgba) {
+    GLuint fbo = 0, colour = 0;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo);
+    if (layout == FrameLayout::Surface && samples > 1) {
+        while (glGetError() != GL_NO_ERROR) {}
+        glGenFramebuffers(1, &fbo);
+        glGenRenderbuffers(1, &colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, surfaceAlpha ? GL_RGBA8 : GL_RGB8, width, height);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        const bool resolved = glGetError() == GL_NO_ERROR;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved ? fbo : frameFbo);
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (fbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteRenderbuffers(1, &colour);
+    }
+}
+
+// The frame's costs into the run's figures; window: it is shown in one.
+void RenderSystem::Impl::CountFrame(bool window) {
+    if (window && layout != FrameLayout::Surface) {
         // The present blit reads the frame and writes the window's surface (of the frame's size, letterboxed).
         const std::int64_t bytes = std::int64_t(width) * height * 4;
         traffic.Blit(bytes, bytes);
@@ -1083,6 +1231,8 @@ void RenderSystem::Impl::CountFrame(bool presented) {
     costs.framebufferBytes = std::max(costs.framebufferBytes, fb);
     costs.textureBytes = std::max(costs.textureBytes, Texture::GpuBytes());
     costs.meshBytes = std::max(costs.meshBytes, meshBytes);
+    costs.frameLayout = LayoutName(layout);
+    costs.samples = samples;
 }
 
 // A GL error is a renderer bug: debug builds say so once per kind, loudly.
@@ -1122,16 +1272,11 @@ RenderSystem::RenderSystem(Platform& platform, const PlatformOptions& options)
     SetDebugOverlay(options.debugOverlay);
     if (m_Impl->gl) {
         platform.MakeCurrent();
-        int msaa = options.msaa;
-        if (msaa < 0) {
-            const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-            const std::string_view renderer = name ? name : "";
-            const bool window = platform.Mode() == PlatformMode::Window;
-            msaa = DefaultSamples(window, renderer);
-            if (window && msaa == 0)
-                Log::Info("renderer: ", renderer, " is a software rasteriser: no multisampling in a window (--msaa N asks for it)");
-        }
-        m_Impl->InitGl(platform.FrameWidth(), platform.FrameHeight(), msaa);
+        const bool window = platform.Mode() == PlatformMode::Window;
+        m_Impl->InitGl(platform.FrameWidth(), platform.FrameHeight(),
+                       options.msaa >= 0 ? options.msaa : platform.FrameSamples(), window);
+        if (m_Impl->glReady)
+            m_Impl->PlaceFrame(window, platform.WindowPixelsWidth(), platform.WindowPixelsHeight(), true);
     }
 }
 
@@ -1153,20 +1298,11 @@ RenderSystem::~RenderSystem() {
 
 RenderSystem* RenderSystem::Current() { return World::CurrentSystem<RenderSystem>(); }
 bool RenderSystem::HasGl() const { return m_Impl->gl; }
-bool RenderSystem::Ready() const { return m_Impl->gl && m_Impl->glReady; }
+bool RenderSystem::Ready() const { return m_Impl->gl && m_Impl->glReady && m_Impl->framePlaced; }
 int RenderSystem::Samples() const { return m_Impl->samples; }
 void RenderSystem::RefuseSamplesAboveForTesting(int samples) { g_RefuseSamplesAbove = samples; }
-
-bool RenderSystem::IsSoftwareRasteriser(std::string_view renderer) {
-    std::string lower(renderer);
-    for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
-    for (const char* soft : {"llvmpipe", "softpipe", "swiftshader"})
-        if (lower.find(soft) != std::string::npos) return true;
-    return false;
-}
-
-int RenderSystem::DefaultSamples(bool window, std::string_view renderer) {
-    return window && IsSoftwareRasteriser(renderer) ? 0 : 4;
+void RenderSystem::UseTileResolveForTesting(const TileResolveEntryPoints* entryPoints) {
+    g_TileResolveStandIn = entryPoints;
 }
 
 void RenderSystem::Render() {
@@ -1184,6 +1320,13 @@ void RenderSystem::Render() {
     double prepMs = MsSince(t0);
     double glMs = 0;
     if (m_Impl->gl && m_Impl->glReady) {
+        // A resized window, or a camera that keeps its depth, can move the frame in or out of the window's surface.
+        const bool keepsDepth =
+            std::any_of(m_Impl->passes.begin(), m_Impl->passes.end(), [](const Pass& p) { return p.keepDepth; });
+        m_Impl->PlaceFrame(m_Platform.Mode() == PlatformMode::Window, m_Platform.WindowPixelsWidth(),
+                           m_Platform.WindowPixelsHeight(), !keepsDepth);
+    }
+    if (Ready()) {
         ENG_PROFILE_SCOPE("Render.Execute");
         auto t1 = Clock::now();
         m_Impl->Execute(m_Frame);
@@ -1200,14 +1343,24 @@ void RenderSystem::Render() {
         if (optionShotDue) SaveScreenshot(m_Options.screenshotPath);
         for (const std::string& shot : m_PendingShots) SaveScreenshot(shot);
         m_PendingShots.clear();
-        if (m_Impl->glReady) m_Impl->CountFrame(m_Platform.Mode() == PlatformMode::Window);
-        // In a window the swap waits for the frame's rasterising (software GL) or the GPU.
-        ENG_PROFILE_SCOPE("Render.Present");
-        m_Platform.Present(m_Impl->frameFbo);
+        if (Ready()) m_Impl->CountFrame(m_Platform.Mode() == PlatformMode::Window);
+        m_PresentDue = true;
     } else if (!m_PendingShots.empty() || optionShotDue) {
         Log::Warn("screenshot not written: rendering is off (--no-render)");
         m_PendingShots.clear();
     }
+}
+
+// Shown at the end of the frame, so that what runs at its end (a screenshot
+// key's routine) still reads it: a frame drawn into the window's surface is
+// gone from it after the swap.
+void RenderSystem::EndFrame() {
+    if (!m_PresentDue) return;
+    m_PresentDue = false;
+    // In a window the swap waits for the frame's rasterising (software GL) or the GPU.
+    ENG_PROFILE_SCOPE("Render.Present");
+    m_Platform.Present(m_Impl->frameFbo);
+    m_Impl->frameHeld = false;
 }
 
 const RenderCosts& RenderSystem::Costs() const { return m_Impl->costs; }
@@ -1223,29 +1376,32 @@ std::uint32_t RenderSystem::CameraDepthTexture(const Camera& camera, int* width,
 void RenderSystem::RequestScreenshot(std::string path) { m_PendingShots.push_back(std::move(path)); }
 
 bool RenderSystem::ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height) {
-    if (!m_Impl->gl || !m_Impl->glReady) return false;
+    if (!FrameReadable()) return false;
     width = m_Impl->width;
     height = m_Impl->height;
     rgba.resize(std::size_t(width) * height * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Impl->frameFbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    m_Impl->ReadRect(0, 0, width, height, rgba.data());
     return true;
 }
 
 bool RenderSystem::ReadPixel(int x, int y, std::uint8_t rgba[4]) {
-    if (!m_Impl->gl || !m_Impl->glReady || x < 0 || y < 0 || x >= m_Impl->width || y >= m_Impl->height) return false;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Impl->frameFbo);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    if (!FrameReadable() || x < 0 || y < 0 || x >= m_Impl->width || y >= m_Impl->height) return false;
+    m_Impl->ReadRect(x, y, 1, 1, rgba);
     return true;
+}
+
+// A frame drawn into the window's surface can be read until it is shown.
+bool RenderSystem::FrameReadable() const {
+    return Ready() && (m_Impl->layout != FrameLayout::Surface || m_Impl->frameHeld);
 }
 
 bool RenderSystem::SaveScreenshot(const std::string& path) {
     std::vector<std::uint8_t> px;
     int w = 0, h = 0;
     if (!ReadFrame(px, w, h)) {
-        Log::Warn("screenshot ", path, " not written: no rendered frame");
+        Log::Warn("screenshot ", path, " not written: ",
+                  Ready() ? "the frame was drawn into the window and has been shown (RequestScreenshot asks for the next one)"
+                          : "no rendered frame");
         ++m_ScreenshotFailures;
         return false;
     }

@@ -2,8 +2,11 @@
 // The renderer, an engine system drawing in the Render phase: cameras by
 // depth, each with opaque geometry front to back (repeated mesh+material
 // pairs instanced), then blended renderers and camera drawables by queue and
-// back to front, then the overlay pass, into a multisampled frame of the
-// platform's frame size, then presented. Without GL (--no-render) it still
+// back to front, then the overlay pass, one pass into a (multisampled) frame
+// of the platform's frame size: in a window whose surface has the frame's
+// size, samples and a depth, straight into the surface, else into
+// framebuffers of its own, shown in a window by a scaling blit. The frame is
+// shown (swapped) in the EndFrame phase. Without GL (--no-render) it still
 // culls, sorts, calls the will-render listeners and counts the draws it would
 // make, but builds no instance, bone or vertex data and draws nothing. Each
 // renderer's bounds are taken once a frame, by the first camera that looks.
@@ -14,7 +17,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "engine/core/EngineSystem.h"
@@ -26,6 +28,15 @@ class Platform;
 class OverlayDrawable;
 class Camera;
 struct RenderCosts;
+
+// EXT_multisampled_render_to_texture's two entry points (GL types spelt out).
+struct TileResolveEntryPoints {
+    using TextureFn = void (*)(unsigned target, unsigned attachment, unsigned textarget, unsigned texture, int level,
+                               int samples);
+    using StorageFn = void (*)(unsigned target, int samples, unsigned internalformat, int width, int height);
+    TextureFn framebufferTexture2DMultisample = nullptr;
+    StorageFn renderbufferStorageMultisample = nullptr;
+};
 
 struct RenderStats {
     int cameras = 0;
@@ -47,6 +58,7 @@ public:
     ~RenderSystem() override;
     const char* Name() const override { return "Render"; }
     void Render() override;
+    void EndFrame() override;
 
     // The render system of the current world, or nullptr.
     static RenderSystem* Current();
@@ -54,15 +66,15 @@ public:
     bool HasGl() const;
     // GL is there and the frame buffers were made: frames are drawn.
     bool Ready() const;
-    // Samples per pixel of the frame (0: no multisampling), after any fallback.
+    // Samples per pixel of the frame (0: no multisampling), after any
+    // fallback; PlatformOptions::msaa -1 takes the platform's FrameSamples().
     int Samples() const;
-    // Samples when none were asked for (PlatformOptions::msaa -1): 4, but none
-    // in a window drawn by a software rasteriser (GL_RENDERER `renderer`:
-    // llvmpipe, softpipe, SwiftShader), where 4x would cost most of a frame.
-    static int DefaultSamples(bool window, std::string_view renderer);
-    static bool IsSoftwareRasteriser(std::string_view renderer);
     // Tests: frame buffers with more samples than this fail as a driver's would (-1: off).
     static void RefuseSamplesAboveForTesting(int samples);
+    // Tests: renderers made from now on take these for the driver's
+    // EXT_multisampled_render_to_texture (nullptr: the driver's, if it has it);
+    // the pointer must stay valid while they live.
+    static void UseTileResolveForTesting(const TileResolveEntryPoints* entryPoints);
     const RenderStats& LastStats() const { return m_Stats; }
     // What the drawn frames have cost so far (empty without GL).
     const RenderCosts& Costs() const;
@@ -78,12 +90,14 @@ public:
     // Draws only every nth frame, and frames a screenshot was requested for
     // (headless runs that measure drawn frames in less time; 1: every frame).
     void SetDrawEvery(int n) { m_DrawEvery = n > 1 ? n : 1; }
-    // Writes the last rendered frame now; false (with a warning) without GL or on a write error.
+    // Writes the last rendered frame now; false (with a warning) without GL
+    // or on a write error, or once a frame drawn straight into the window's
+    // surface has been shown (from the end of its frame on).
     bool SaveScreenshot(const std::string& path);
     // How many screenshots could not be written so far.
     int ScreenshotFailures() const { return m_ScreenshotFailures; }
     // RGBA8 of the last rendered frame at pixel (x, y), origin bottom left;
-    // false outside it or without GL.
+    // false outside it, without GL, or when it has been shown from the window's surface.
     bool ReadPixel(int x, int y, std::uint8_t rgba[4]);
     // The whole last frame, bottom row first.
     bool ReadFrame(std::vector<std::uint8_t>& rgba, int& width, int& height);
@@ -99,6 +113,8 @@ public:
     struct Impl;
 
 private:
+    bool FrameReadable() const;
+
     Platform& m_Platform;
     PlatformOptions m_Options;
     std::unique_ptr<Impl> m_Impl;
@@ -109,6 +125,7 @@ private:
     bool m_DrawOnlyForShots = false;
     int m_DrawEvery = 1;
     bool m_DebugOverlay = false;
+    bool m_PresentDue = false;   // a frame drawn this frame, to be shown at its end
     std::unique_ptr<OverlayDrawable> m_Overlay;
 };
 

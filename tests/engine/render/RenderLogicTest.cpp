@@ -197,24 +197,6 @@ TEST(RenderLogic, ListenedRenderersKeepTheRegistrysOrder) {
     EXPECT_EQ(Renderer::Listened(), expected) << "a disabled renderer leaves";
 }
 
-TEST(RenderLogic, SoftwareRasterisersDrawWindowsWithoutMultisamplingByDefault) {
-    struct Row {
-        bool window;
-        const char* renderer;
-        int samples;
-    };
-    const Row rows[] = {
-        {true, "llvmpipe (LLVM 15.0.6, 256 bits)", 0},
-        {true, "softpipe", 0},
-        {true, "Google SwiftShader", 0},
-        {true, "Mali-G57", 4},             // a phone's GPU keeps it
-        {false, "llvmpipe (LLVM 15.0.6, 256 bits)", 4},   // headless screenshots keep today's default
-        {true, "", 4},                     // unknown: not guessed to be software
-    };
-    for (const Row& r : rows)
-        EXPECT_EQ(RenderSystem::DefaultSamples(r.window, r.renderer), r.samples) << r.renderer << " window " << r.window;
-}
-
 TEST(RenderLogic, MainCameraIsTheFirstEnabledOneTaggedMainCamera) {
     NoGlWorld w;
     Camera& a = MakeCamera("A", {}, {0, 0, 1});

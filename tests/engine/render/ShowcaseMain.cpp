@@ -80,9 +80,13 @@ int main(int argc, char** argv) {
         eng::SceneLoader::Report(problems);
         eng::SceneLoader::Attach(*world.GetActiveScene(), roots);
     }
-    for (int i = 0; i < frames; ++i) world.Frame(1.0 / 60);
+    // The last frame is asked for before it is drawn: in a window it may be drawn into the surface, gone once shown.
+    for (int i = 0; i < frames; ++i) {
+        if (i == frames - 1) render.RequestScreenshot(out);
+        world.Frame(1.0 / 60);
+    }
     const auto& s = render.LastStats();
     eng::Log::Info("draw calls ", s.drawCalls, ", triangles ", s.triangles, ", visible ", s.visibleRenderers,
                    ", cpu ", s.cpuMs, " ms, gl ", s.glMs, " ms");
-    return render.SaveScreenshot(out) ? 0 : 1;
+    return frames > 0 && render.HasGl() && render.ScreenshotFailures() == 0 ? 0 : 1;
 }

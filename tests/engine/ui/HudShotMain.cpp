@@ -91,11 +91,20 @@ int main(int argc, char** argv) {
         }
         world.Frame(dt);
     }
-    if (platform.QuitRequested() && !render.SaveScreenshot(out)) return 1;
+    // A window closed early: one more frame for the picture (a frame drawn into the window's surface is gone once shown).
+    if (platform.QuitRequested()) {
+        render.RequestScreenshot(out);
+        world.Frame(1.0 / 60);
+    }
+    if (!render.HasGl() || render.ScreenshotFailures() > 0) return 1;
     if (crop[2] > 0 && crop[3] > 0) {
         std::vector<std::uint8_t> frame;
         int w = 0, h = 0;
-        if (!render.ReadFrame(frame, w, h)) return 1;
+        std::string readErr;
+        if (!eng::PngFile::Read(out, frame, w, h, readErr)) {
+            eng::Log::Error(readErr);
+            return 1;
+        }
         std::vector<std::uint8_t> part;
         for (int y = crop[1]; y < crop[1] + crop[3]; ++y)
             for (int x = crop[0]; x < crop[0] + crop[2]; ++x)
