@@ -129,15 +129,12 @@ void BM_GreedyStagesLongRun(benchmark::State& state) {
 }
 BENCHMARK(BM_GreedyStagesLongRun)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-// One greedy stage of seed 1 drawn at 1080x2340 with --msaa state.range(0)
-// (every 20th frame drawn, so that software GL gets through it in about half
-// a minute; the simulation is the same): the report's render section.
-void BM_GreedyStageDrawn(benchmark::State& state) {
-    const std::string report = TempDir() + "/fitrun-bench-drawn-" + std::to_string(getpid()) + ".json";
-    std::vector<std::string> args = {FITRUN_BINARY, "--headless", "--autoplay", "greedy", "--stages", "1", "--seed", "1",
-                                     "--size", "1080x2340", "--draw-every", "20", "--msaa",
-                                     std::to_string(state.range(0)), "--report", report, "--data-dir",
-                                     TempDir() + "/fitrun-bench-data", "--log", "/dev/null"};
+// The report's render section of a drawn run as counters, and as the label
+// where the frame was drawn and how its figures stand against the targets,
+// which are the tiled path's: framebuffers at most 25 MB, traffic at most 40
+// MB a frame, meshes at most half of the uncompacted 26.5 MB.
+void RenderFigures(benchmark::State& state, const std::vector<std::string>& args, const std::string& report,
+                   const std::string& path, bool tiledTargets) {
     eng::Json render;
     for (auto _ : state) {
         std::string text;
@@ -151,18 +148,75 @@ void BM_GreedyStageDrawn(benchmark::State& state) {
     }
     std::remove(report.c_str());
     constexpr double Mb = 1e6;
-    state.counters["framebuffer_mb"] = render["framebuffer_bytes"].AsDouble() / Mb;
+    const double framebuffers = render["framebuffer_bytes"].AsDouble() / Mb;
+    const double traffic = render["traffic_bytes"]["max"].AsDouble() / Mb;
+    const double meshes = render["mesh_bytes"].AsDouble() / Mb;
+    state.counters["framebuffer_mb"] = framebuffers;
     state.counters["texture_mb"] = render["texture_bytes"].AsDouble() / Mb;
-    state.counters["mesh_mb"] = render["mesh_bytes"].AsDouble() / Mb;
+    state.counters["mesh_mb"] = meshes;
     state.counters["programs"] = render["programs"].AsDouble();
     state.counters["traffic_mb_median"] = render["traffic_bytes"]["median"].AsDouble() / Mb;
-    state.counters["traffic_mb_max"] = render["traffic_bytes"]["max"].AsDouble() / Mb;
+    state.counters["traffic_mb_max"] = traffic;
     state.counters["draw_calls_median"] = render["draw_calls"]["median"].AsDouble();
     state.counters["draw_calls_max"] = render["draw_calls"]["max"].AsDouble();
     state.counters["triangles_k_median"] = render["triangles"]["median"].AsDouble() / 1e3;
     state.counters["triangles_k_max"] = render["triangles"]["max"].AsDouble() / 1e3;
+    char figures[160];
+    std::snprintf(figures, sizeof figures, "framebuffers %.1f MB (<= 25), traffic %.1f MB (<= 40), meshes %.1f MB (<= 13.2)",
+                  framebuffers, traffic, meshes);
+    const bool held = framebuffers <= 25 && traffic <= 40 && meshes <= 13.25;
+    const std::string layout = render["frame_layout"].AsString() + " " + std::to_string(render["samples"].AsInt()) + "x";
+    state.SetLabel(path + ", " + layout + ": " + figures +
+                   (tiledTargets ? (held ? ": targets held" : ": TARGETS MISSED") : ": the targets are the tiled path's"));
+}
+
+std::vector<std::string> DrawnStageArgs(const std::string& report, const std::string& binary) {
+    return {binary, "--autoplay", "greedy", "--seed", "1", "--size", "1080x2340", "--report", report,
+            "--data-dir", TempDir() + "/fitrun-bench-data", "--log", "/dev/null"};
+}
+
+// One greedy stage of seed 1 drawn headless at 1080x2340 with --msaa
+// state.range(0) (every 20th frame drawn, so that software GL gets through it
+// in about half a minute; the simulation is the same): this machine's path,
+// llvmpipe without EXT_multisampled_render_to_texture (4x: resolved by a blit).
+void BM_GreedyStageDrawn(benchmark::State& state) {
+    const std::string report = TempDir() + "/fitrun-bench-drawn-" + std::to_string(getpid()) + ".json";
+    std::vector<std::string> args = DrawnStageArgs(report, FITRUN_BINARY);
+    for (const char* a : {"--headless", "--stages", "1", "--draw-every", "20"}) args.push_back(a);
+    args.push_back("--msaa");
+    args.push_back(std::to_string(state.range(0)));
+    RenderFigures(state, args, report, "this machine's path, headless", false);
 }
 BENCHMARK(BM_GreedyStageDrawn)->ArgName("msaa")->Arg(4)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The same stage at 4x on the tiled path: Mesa with
+// EXT_multisampled_render_to_texture turned on (MESA_EXTENSION_OVERRIDE), so
+// that the renderer takes the extension's layout through the driver's own
+// entry points (llvmpipe then draws single-sampled underneath; the
+// framebuffers and passes are the tiled path's). A driver that does not take
+// the override shows in the label's layout.
+void BM_GreedyStageDrawnTiled(benchmark::State& state) {
+    const std::string report = TempDir() + "/fitrun-bench-tiled-" + std::to_string(getpid()) + ".json";
+    std::vector<std::string> args = {"/usr/bin/env", "MESA_EXTENSION_OVERRIDE=+GL_EXT_multisampled_render_to_texture"};
+    for (std::string& a : DrawnStageArgs(report, FITRUN_BINARY)) args.push_back(std::move(a));
+    for (const char* a : {"--headless", "--stages", "1", "--draw-every", "20", "--msaa", "4"}) args.push_back(a);
+    RenderFigures(state, args, report, "the tiled path", true);
+}
+BENCHMARK(BM_GreedyStageDrawnTiled)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// 300 frames of it in a window under Xvfb (xvfb-run, a screen the 1080x2340
+// window fits), every frame drawn and shown, with the window's default
+// samples: this machine's window path, straight into the window's surface
+// (llvmpipe: without multisampling).
+void BM_GreedyStageDrawnWindow(benchmark::State& state) {
+    const std::string report = TempDir() + "/fitrun-bench-window-" + std::to_string(getpid()) + ".json";
+    std::vector<std::string> args = {"/usr/bin/env", "SDL_VIDEODRIVER=x11", "/usr/bin/xvfb-run", "-a", "-s",
+                                     "-screen 0 1200x2600x24"};
+    for (std::string& a : DrawnStageArgs(report, FITRUN_BINARY)) args.push_back(std::move(a));
+    for (const char* a : {"--frames", "300", "--no-vsync"}) args.push_back(a);
+    RenderFigures(state, args, report, "this machine's window under Xvfb", false);
+}
+BENCHMARK(BM_GreedyStageDrawnWindow)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

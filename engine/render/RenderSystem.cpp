@@ -1037,13 +1037,15 @@ RenderSystem::Impl::FrameLighting RenderSystem::Impl::TakeLighting() const {
 }
 
 // A window's surface holds nothing worth keeping once it has been shown (a
-// framebuffer of ours keeps the last frame): a frame that does not start with
-// a camera clearing all of it starts from black.
+// framebuffer of ours keeps the last frame): a frame in which something is
+// drawn before a camera clears all of it starts from black.
 void RenderSystem::Impl::ClearSurfaceUnlessDrawnWhole(GlState& st) {
-    const Pass* first = passes.empty() ? nullptr : &passes.front();
-    if (first && first->camera && first->clear == CameraClear::SolidColor && first->vx <= 0 && first->vy <= 0 &&
-        first->vx + first->vw >= width && first->vy + first->vh >= height)
-        return;
+    for (const Pass& p : passes) {
+        if (p.camera && p.clear == CameraClear::SolidColor && p.vx <= 0 && p.vy <= 0 && p.vx + p.vw >= width &&
+            p.vy + p.vh >= height)
+            return;
+        if (!p.cmds.empty()) break;
+    }
     traffic.Bind(drawFbo);
     st.Scissor(false);
     st.Depth(true, true);
