@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Profile.h"
 #include "engine/core/Transform.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
@@ -422,11 +423,14 @@ std::optional<std::pair<double, double>> Autoplay::ButtonPoint(const char* name,
     if (!button || !button->ActiveInHierarchy() || width <= 0 || height <= 0) return std::nullopt;
     // Ask the UI what lies under a grid of points; the first that lands on an
     // interactable selectable under the overlay is where a finger would tap.
+    // One layout serves every point: nothing runs between them, and a layout
+    // of a laid-out UI changes nothing.
+    eng::Canvas::UpdateAll();
     for (int row = 0; row < 24; ++row)
         for (int col = 0; col < 9; ++col) {
             const double fx = (col + 0.5) / 9.0, fy = (row + 0.5) / 24.0;
             const eng::Vec2 p{float(fx * width), float((1.0 - fy) * height)};
-            std::vector<eng::Graphic*> hits = eng::EventSystem::RaycastAll(p);
+            std::vector<eng::Graphic*> hits = eng::EventSystem::RaycastAll(p, false);
             if (hits.empty()) continue;
             for (eng::GameObject* go = &hits.front()->GetGameObject(); go; go = go->GetParent()) {
                 auto* s = go->GetComponent<eng::Selectable>();
