@@ -59,6 +59,7 @@ void MenuSkin::Start() {
     m_Texts[Price] = MenuScreen::TextByRule(
         Screen, eng::GameObject::ChildAt(Screen, canvas, "Image_PopUp_Select/Image_SkinBG/Image_PriceBack"));
     m_Images[Skin] = MenuScreen::Get<eng::Image>(Screen, eng::GameObject::ChildAt(Screen, canvas, "Image_PopUp_Select/Image_SkinBG/Image_Disp"));
+    m_Images[GotSkin] = MenuScreen::Get<eng::Image>(Screen, eng::GameObject::ChildAt(Screen, canvas, "Image_PopUp_Get/Image_Disp"));
     for (GoNo no : {BlackBack, ConnectionErrorBack})
         if (eng::GameObject* g = m_Gos[no].Get())
             if (auto* im = g->GetComponent<eng::Image>()) im->SetColor(AppCommon::MasKColor);
@@ -142,6 +143,7 @@ void MenuSkin::OnClick_Buy() {
     EventLog::Write("skin_buy", {{"skin", i}, {"coins", AppCommon::m_HaveCoin}});
     EventLog::Write("skin_choose", {{"skin", i}, {"coins", AppCommon::m_HaveCoin}});
     UpdateSkinInfo();
+    if (eng::Image* im = m_Images[GotSkin].Get()) im->SetColor(RunnerSkins::Table[std::size_t(i)].top);
     MenuScreen::SetActive(m_Gos[Popup_Select], false);
     MenuScreen::SetActive(m_Gos[Popup_Get], true);
     m_WaitTimer = 0;

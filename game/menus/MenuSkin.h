@@ -38,7 +38,7 @@ public:
     };
     enum class MenuPhase : int { None = 0, Start, FadeInSet, FadeInWait, Update, GetDialogWait, FadeOutSet, FadeOutWait, End };
     enum class SelectNo : int { None = -1, Return = 0 };
-    enum ImgNo : int { Skin = 0, ImgNoMax };
+    enum ImgNo : int { Skin = 0, GotSkin, ImgNoMax };   // GotSkin: the skin-got pop-up's swatch of the skin bought
     enum TextNo : int { Price = 0, TextNoMax };
     enum GoNo : int { BlackBack = 0, ConnectionErrorBack, ConnectionError, Popup_Select, Buy, Popup_Get, GoNoMax };
     static constexpr float GetSkinDialogWaitTime = 2.0f;

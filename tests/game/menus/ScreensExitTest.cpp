@@ -4,6 +4,8 @@
 // each screen leaves for.
 #include "game/menus/GameOperator.h"
 #include "game/menus/MenuSkin.h"
+#include "game/actors/RunnerSkins.h"
+#include "engine/ui/Image.h"
 #include "game/menus/MenuTitle.h"
 #include "game/menus/PrivacyPolicy.h"
 #include "game/debug/DbgStartPoint.h"
@@ -196,6 +198,11 @@ TEST_F(ScreensExitTest, ATapMeantForTheSkinGotPopUpAsItGoesOpensNothingBeneath) 
     EXPECT_EQ(skin->GetMenuPhase(), MenuSkin::MenuPhase::Update);
 
     buy("Skin_3");
+    eng::Transform* swatch = SlotOf(Slot::MenuSkin)->GetTransform().Find("Image_PopUp_Get/Image_Disp");
+    ASSERT_NE(swatch, nullptr);
+    const eng::Image* got = swatch->GetGameObject().GetComponent<eng::Image>();
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->GetColor(), RunnerSkins::Table[3].top) << "the pop-up shows the skin bought";
     const eng::Vec2 ok = CentreOf("Button_GetBack");
     FramesUntil([] { return !Shown("Image_PopUp_Get"); }, 200);
     ASSERT_FALSE(Shown("Image_PopUp_Get")) << "it goes by itself";
