@@ -178,16 +178,23 @@ bool ShotOf(RenderSystem& render, World& w, const std::string& path, std::vector
 }
 
 TEST(FramePlacement, AWindowWhoseSurfaceFitsIsDrawnStraightIntoAndShownBySwapping) {
-    for (int msaa : {0, 4}) {
-        const std::string what = "--msaa " + std::to_string(msaa);
+    // -1: the default, 4 unless a software rasteriser draws the window (then
+    // none, and the window is opened again without them).
+    for (int asked : {0, 4, -1}) {
+        const std::string what = "--msaa " + std::to_string(asked);
         LogCapture log;
-        auto platform = SmallWindow(msaa);
+        auto platform = SmallWindow(asked);
         if (platform->Mode() != PlatformMode::Window) GTEST_SKIP() << "no window on this machine";
+        const int msaa = asked >= 0 ? asked : platform->FrameSamples();
+        if (asked < 0) {
+            const bool soft = log.Contains("is a software rasteriser: no multisampling in a window");
+            EXPECT_EQ(msaa, soft ? 0 : 4) << log.Text();
+        }
         World w;
         PlatformOptions o;
         o.headless = false;
         o.width = o.height = 64;
-        o.msaa = msaa;
+        o.msaa = asked;
         auto& render = w.AddSystem(std::make_unique<RenderSystem>(*platform, o));
         ASSERT_TRUE(render.Ready()) << log.Text();
         const std::string placed = "frames drawn straight into the window's surface (64x64, " +
