@@ -116,6 +116,11 @@ bool Platform::OpenWindow(const PlatformOptions& o, bool offscreen, int depthBit
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, depthBits);
+    // A depth with stencil is the common surface format (24 bits beside 8 of
+    // stencil, as our own framebuffers' depth): without it a driver may give a
+    // deeper depth first (GLX on Mesa: 32 bits), which decides near ties
+    // differently from the offscreen frame.
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, depthBits > 0 ? 8 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);

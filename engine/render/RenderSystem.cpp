@@ -217,6 +217,7 @@ struct RenderSystem::Impl {
     bool surfaceFits = false;
     int surfaceSamples = 0;
     bool surfaceAlpha = false;
+    int surfaceDepthBits = 0;
     std::string surfaceMisfit;
     bool frameHeld = false;   // a frame drawn into the surface and not yet shown
     // EXT_multisampled_render_to_texture, when the driver has it.
@@ -393,10 +394,11 @@ bool RenderSystem::Impl::SurfaceFits() {
     glGetIntegerv(GL_GREEN_BITS, &g);
     glGetIntegerv(GL_BLUE_BITS, &b);
     glGetIntegerv(GL_ALPHA_BITS, &a);
-    surfaceAlpha = a > 0;
     glGetIntegerv(GL_DEPTH_BITS, &depth);
     glGetIntegerv(GL_SAMPLES, &count);
     while (glGetError() != GL_NO_ERROR) {}
+    surfaceAlpha = a > 0;
+    surfaceDepthBits = int(depth);
     surfaceSamples = count > 1 ? int(count) : 0;
     if (r != 8 || g != 8 || b != 8)
         surfaceMisfit = "its colour has " + std::to_string(r) + ":" + std::to_string(g) + ":" + std::to_string(b) + " bits";
@@ -426,7 +428,8 @@ bool RenderSystem::Impl::PlaceFrame(bool window, int surfaceW, int surfaceH, boo
         UseSurface();
         framePlaced = true;
         Log::Info("renderer: frames drawn straight into the window's surface (", size, ", ",
-                  samples ? std::to_string(samples) + " samples" : std::string("no multisampling"), ")");
+                  samples ? std::to_string(samples) + " samples" : std::string("no multisampling"), ", ",
+                  surfaceDepthBits, "-bit depth)");
         return true;
     }
     samples = wantSamples;

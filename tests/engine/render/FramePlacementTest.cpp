@@ -198,7 +198,7 @@ TEST(FramePlacement, AWindowWhoseSurfaceFitsIsDrawnStraightIntoAndShownBySwappin
         auto& render = w.AddSystem(std::make_unique<RenderSystem>(*platform, o));
         ASSERT_TRUE(render.Ready()) << log.Text();
         const std::string placed = "frames drawn straight into the window's surface (64x64, " +
-                                   std::string(msaa ? "4 samples)" : "no multisampling)");
+                                   std::string(msaa ? "4 samples, " : "no multisampling, ");
         ASSERT_TRUE(log.Contains(placed)) << what << "\n" << log.Text();
         StageLikeScene();
         TurnedSquare();
