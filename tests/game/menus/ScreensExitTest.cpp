@@ -203,14 +203,18 @@ TEST_F(ScreensExitTest, ATapMeantForTheSkinGotPopUpAsItGoesOpensNothingBeneath) 
     const eng::Image* got = swatch->GetGameObject().GetComponent<eng::Image>();
     ASSERT_NE(got, nullptr);
     EXPECT_EQ(got->GetColor(), RunnerSkins::Table[3].top) << "the pop-up shows the skin bought";
-    const eng::Vec2 ok = CentreOf("Button_GetBack");
+    // Its dimmer took every tap: one just after it goes lands nowhere, on its
+    // OK or on an entry it covered.
+    const eng::Vec2 ok = CentreOf("Button_GetBack"), entry = CentreOf("Skin_7");
     FramesUntil([] { return !Shown("Image_PopUp_Get"); }, 200);
     ASSERT_FALSE(Shown("Image_PopUp_Get")) << "it goes by itself";
-    TapAt(ok);
-    EXPECT_FALSE(Shown("Image_PopUp_Select")) << "the tap meant for its OK opened the entry beneath";
+    for (const eng::Vec2 at : {ok, entry}) {
+        TapAt(at);
+        EXPECT_FALSE(Shown("Image_PopUp_Select")) << "a tap meant for the pop-up opened the entry beneath";
+    }
     Frames(30);
-    TapAt(ok);
-    EXPECT_TRUE(Shown("Image_PopUp_Select")) << "the entry beneath answers once the pop-up is well gone";
+    TapAt(entry);
+    EXPECT_TRUE(Shown("Image_PopUp_Select")) << "the entry answers once the pop-up is well gone";
 }
 
 // The terms-of-use link of the screen in `scene`: the one setting's address
