@@ -86,18 +86,25 @@ void PhysicsWorld::Impl::GatherContacts() {
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
         if (o0->getUserIndex2() >= 0 && o1->getUserIndex2() >= 0) {
-            // One collider on each side (the common case): the nearest point decides.
+            // One collider on each side (the common case): the nearest point
+            // decides, or a point the solver pushed apart in this step: bodies
+            // it stopped a hair short of each other, or that bounced apart
+            // within the step, met.
             float nearest = KeepTouchingDistance;
-            for (int j = 0; j < n && nearest >= BeginTouchingDistance; ++j)
-                nearest = std::min(nearest, m->getContactPoint(j).getDistance());
-            if (nearest >= KeepTouchingDistance) continue;
+            bool pushed = false;
+            for (int j = 0; j < n; ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                nearest = std::min(nearest, pt.getDistance());
+                pushed = pushed || pt.getAppliedImpulse() > 0;
+            }
+            if (nearest >= KeepTouchingDistance && !pushed) continue;
             const auto s0 = std::uint32_t(o0->getUserIndex3()), s1 = std::uint32_t(o1->getUserIndex3());
             PairEntry e;
             e.key = PairKey(s0, s1);
             e.slotLo = s0 < s1 ? o0->getUserIndex2() : o1->getUserIndex2();
             e.slotHi = s0 < s1 ? o1->getUserIndex2() : o0->getUserIndex2();
             e.manifold = m;
-            e.strict = nearest < BeginTouchingDistance;
+            e.strict = nearest < BeginTouchingDistance || pushed;
             current.push_back(e);
             continue;
         }
@@ -200,7 +207,7 @@ void PhysicsWorld::Impl::SortOutEvents() {
         const bool loIs0 = m->getBody0() == loObj;
         for (int j = 0; j < m->getNumContacts(); ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            if (pt.getDistance() >= BeginTouchingDistance) continue;
+            if (pt.getDistance() >= BeginTouchingDistance && pt.getAppliedImpulse() <= 0) continue;
             const Vec3 p = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
             const Vec3 nB = FromBt(pt.m_normalWorldOnB);   // from body 1 towards body 0
             ev.contactsLo.push_back({p, loIs0 ? nB : -nB, pt.getDistance()});

@@ -1,6 +1,7 @@
 // Rigid bodies: frozen axes, gravity, poses both ways, collisions with tags
 // and contact points, and floors switched off and on.
 #include <cmath>
+#include <string>
 
 #include "PhysicsTestWorld.h"
 
@@ -211,7 +212,9 @@ TEST_F(PhysicsTest, CollisionEnterReportsTheOtherSide) {
         EXPECT_GT(forBall.contacts[0].normal.y, 0.9f);    // pushes the ball up
         EXPECT_LT(forFloor.contacts[0].normal.y, -0.9f);
         EXPECT_NEAR(forBall.contacts[0].point.y, 0, 0.1f);
-        EXPECT_LT(forBall.contacts[0].separation, 0.001f);
+        // Reported in the step the floor stopped it, which may leave it a
+        // hair above: the solver's contact reaches ahead of the surface.
+        EXPECT_LT(forBall.contacts[0].separation, 0.02f);
         EXPECT_NEAR(ball.GetTransform().GetPosition().y, 0.5f, 0.05f);
         EXPECT_TRUE(rb.IsSleeping());
     }
@@ -423,5 +426,56 @@ TEST_F(PhysicsTest, MovingStaticCollidersAroundASleepingBody) {
         zone.GetTransform().SetPosition({0, 0.5f, 20});
         w.Frame(0.02);
         EXPECT_EQ(lg.lines, (std::vector<std::string>{"0 Zone>exit:Ball"}));
+    }
+}
+
+// A fast body that the solver stops against a post is in contact from that
+// step on, however near the step's end leaves the two: stopped a hair short
+// of the post (the solver's contact reaches ahead of the surface) or already
+// bounced clear, the collision is reported in the step that changed the
+// body's motion, once, with the contact points the solver used. A frozen
+// capsule post (a standing bowling pin) and a static box alike, from starting
+// gaps spread over one step's travel, so the steps end at every distance.
+TEST_F(PhysicsTest, CollisionIsReportedInTheStepThatStoppedTheBody) {
+    for (const bool frozenPin : {false, true}) {
+        for (int k = 0; k < 20; ++k) {
+            const float gap = 1.0f + 0.015f * float(k);   // one step at 15 u/s is 0.3
+            SCOPED_TRACE(std::string(frozenPin ? "frozen pin" : "static box") + ", gap " + std::to_string(gap));
+            World w;
+            w.AddSystem(std::make_unique<PhysicsWorld>());
+            ContactLog lg;
+            GameObject& post = GameObject::Create("Post");
+            if (frozenPin) {
+                post.GetTransform().SetPosition({0.05f, -0.8f, 0.3f + gap + 0.125f});
+                auto& cap = post.AddComponent<CapsuleCollider>();
+                cap.SetRadius(0.125f);
+                cap.SetHeight(0.8f);
+                cap.SetCenter({0, 0.4f, 0});
+                Body(post, false).SetConstraints(RigidbodyConstraints::FreezeAll);
+            } else {
+                post.GetTransform().SetPosition({0, 0, 0.3f + gap + 0.25f});
+                Box(post, {2, 2, 0.5f});
+            }
+            GameObject& ball = GameObject::Create("Ball");
+            Rigidbody& rb = Body(ball, false);
+            rb.SetMass(5);
+            rb.SetContinuousDetection(true);
+            Sphere(ball, 0.3f);
+            ball.AddComponent<ContactProbe>().m_Log = &lg;
+            w.Frame(0.02);
+            rb.SetVelocity({0, 0, 15});
+            int stoppedAt = -1, reportedAt = -1;
+            for (int step = 1; step <= 20; ++step) {
+                lg.step = step;
+                w.Frame(0.02);
+                if (stoppedAt < 0 && rb.GetVelocity().z < 7.5f) stoppedAt = step;
+                if (reportedAt < 0 && !lg.lines.empty()) reportedAt = step;
+            }
+            ASSERT_GT(stoppedAt, 0) << "the post never stopped the ball";
+            EXPECT_EQ(reportedAt, stoppedAt);
+            EXPECT_EQ(lg.lines.size(), 1u);
+            ASSERT_FALSE(lg.collisions.empty());
+            EXPECT_FALSE(lg.collisions[0].contacts.empty());
+        }
     }
 }
