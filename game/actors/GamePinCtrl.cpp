@@ -45,8 +45,17 @@ void GamePinCtrl::OnCollisionEnter(const Collision& collision) {
     const Vec3 me = GetTransform().GetPosition();
     if (collision.CompareTag("Player")) {
         GamePlayerCtrl* player = other.GetComponent<GamePlayerCtrl>();
+        // She pays for a pin once: a strike meets the pin again a few steps
+        // later while it is still beside her (the contact breaks and closes as
+        // it is knocked aside), and a pin she rolls into again is one she has
+        // already hit. Only a pin she has not paid for can stop her.
         if (!player) return;
+        if (m_IsHit) {
+            player->ProcPinPass();
+            return;
+        }
         if (!player->ProcPinBreak(m_CheckHp)) return;
+        m_IsHit = true;
         Release();
         const Vec3 her = other.GetTransform().GetPosition();
         const Vec3 d = (me - her).Normalized();

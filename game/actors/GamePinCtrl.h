@@ -1,6 +1,6 @@
 #pragma once
 // One bowling pin: frozen until the runner (or a pin at least as large) hits it,
-// costs her fit points when she does, and is counted once when it leaves the
+// costs her fit points the first time she does, and is counted once when it leaves the
 // lane volume ("Stage"). Added by the stage builder to each "Kegel_001" copy.
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -23,6 +23,8 @@ public:
     // ctrl: the holder that counts; val: the pin's size factor (2 and above costs 2); id: its colour code.
     void SetInfo(GamePinAllCtrl& ctrl, float val, PinColorId id);
     bool IsBreak() const { return m_IsBreak; }
+    // She has hit it (and paid for it).
+    bool IsHit() const { return m_IsHit; }
     void SetIsLock(bool isLock) { m_IsLock = isLock; }
     // Marks the pin knocked: "_CheckPin" 1 and a random tint, on this pin's own material.
     void TestMatChange();
@@ -36,6 +38,7 @@ public:
     bool m_IsBreak = false;
     bool m_IsLock = false;
     bool m_IsRigidLock = true;
+    bool m_IsHit = false;
     eng::Handle<eng::Rigidbody> m_Rigid;
     eng::Handle<GamePinAllCtrl> m_ParentCtrl;
     int m_CheckHp = 0;

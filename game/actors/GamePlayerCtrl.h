@@ -115,6 +115,8 @@ public:
     void ProcSlopeArea(eng::Collider& other);
     void ProcGoalIn(eng::GameObject& goalCheck);
     bool ProcPinBreak(int pinSize);
+    // A pin she has paid for meets her again: she rolls on as before it.
+    void ProcPinPass();
     void SetPinStop();
     void SetTextInfo(bool isFall, int pinNum);
     void SetClearProc();

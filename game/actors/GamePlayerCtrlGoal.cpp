@@ -148,9 +148,7 @@ bool GamePlayerCtrl::ProcPinBreak(int pinSize) {
     m_FitPoint = std::max(0, m_FitPoint - pinSize);
     ShowFit(m_FitPoint);
     ChangeFitUIBack(float(m_FitPoint));
-    // A pin she pays for does not stop her: the physics step met it still
-    // frozen (immovable); she rolls on at the speed she had before it.
-    if (m_IsGoalIn && m_Rigid) m_Rigid->SetVelocity(m_AddRigidVelocity);
+    ProcPinPass();
     EventLog::Write("pin_hit", {{"fit", m_FitPoint}});
     // Pins struck in one step, or in quick succession, are one clatter and one buzz.
     if (m_LastStrikeTime < 0 || Time::Now() - m_LastStrikeTime >= PinStrikeGap) {
@@ -159,6 +157,13 @@ bool GamePlayerCtrl::ProcPinBreak(int pinSize) {
         Link().VibrateSmall();
     }
     return true;
+}
+
+void GamePlayerCtrl::ProcPinPass() {
+    // A pin does not stop her: the physics step met it still frozen
+    // (immovable), or knocked and tumbling about her; she rolls on at the
+    // speed she had before it.
+    if (m_IsGoalIn && m_Rigid) m_Rigid->SetVelocity(m_AddRigidVelocity);
 }
 
 void GamePlayerCtrl::SetPinStop() {

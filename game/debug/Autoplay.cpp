@@ -5,6 +5,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Profile.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -30,6 +31,8 @@ constexpr float FoodFit = 2.0f;       // what one food item is worth
 constexpr float DuelMargin = 1.0f;    // a duel is taken on only when she leads by this much
 constexpr float LaneDz = 1.5f;        // run length she needs to move over by one lane
 constexpr int LaneCount = 5;
+// On the goal lane: how far ahead (seconds) the finger aims by her sideways speed.
+constexpr float GoalLead = 2.0f;
 // The room beside a hole's catch radius that she needs to roll past it.
 constexpr float ThreadMargin = 0.1f;
 
@@ -183,7 +186,29 @@ void Autoplay::Steer(std::vector<eng::ScriptedTouch>& out) {
         m_AnchorX = m_X;
     }
     double x = m_AnchorX + (target - player->GetPrevTapPosition().x) * FingerPerUnit;
-    if (course->inGoal) x = m_X + std::clamp((target - course->x) * FingerPerUnit, -0.01, 0.01);
+    if (course->inGoal) {
+        // On the goal lane she follows the finger slowly, and a held drag
+        // carries her on: steer by where she is heading, or the finger runs
+        // ahead of her and she swings from side to side.
+        // (She moves by the physics step: her speed is taken over a step or more.)
+        const double now = eng::Time::Now();
+        if (!m_HasGoalX) {
+            m_GoalVx = 0;
+            m_GoalX = course->x;
+            m_GoalTime = now;
+            m_HasGoalX = true;
+        } else if (now - m_GoalTime >= double(eng::Time::FixedDeltaTime()) - 1e-6) {
+            m_GoalVx = float((course->x - m_GoalX) / (now - m_GoalTime));
+            m_GoalX = course->x;
+            m_GoalTime = now;
+        }
+        const float vx = m_GoalVx;
+        // At most 0.6 of the screen's width a second, whatever the frame rate.
+        const double reach = 0.6 * double(eng::Time::DeltaTime());
+        x = m_X + std::clamp((target - (course->x + vx * GoalLead)) * FingerPerUnit, -reach, reach);
+    } else {
+        m_HasGoalX = false;
+    }
     if (x < 0.02 || x > 0.98) {
         // Out of the screen's reach from this anchor: lift, the next touch re-anchors.
         Up(out);

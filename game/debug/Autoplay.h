@@ -82,6 +82,10 @@ private:
     int m_DownFrames = 0;        // frames the finger has been held
     bool m_Anchored = false;     // the run has taken the held finger (at m_AnchorX)
     double m_AnchorX = 0.5;
+    bool m_HasGoalX = false;     // on the goal lane: her x as last taken (at m_GoalTime)
+    float m_GoalX = 0;
+    float m_GoalVx = 0;          // and her sideways speed, over at least a physics step
+    double m_GoalTime = 0;       // when m_GoalX was taken
 };
 
 } // namespace game

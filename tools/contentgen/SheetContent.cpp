@@ -53,15 +53,17 @@ Workbook FoodWorkbook() {
     // Food-only patterns first: the first worksheet with a wall files it and
     // every later worksheet as food-and-wall.
     const std::vector<std::pair<std::string, std::vector<std::string>>> foodOnly = {
-        // From lean to rich (5 to 22 items, and a feast of 20 in two lanes
-        // that she eats whole riding between them), so that what a stage feeds her,
-        // and so her fit at the goal, differs from stage to stage.
-        {"F0_CentreLine", {"..f..", ".....", "..f..", ".....", "..f..", ".....", "..f..", ".....", "..f..", "....."}},
+        // From bare to rich (2 to 22 items, and three feasts of 20 in two
+        // lanes that she eats whole riding between them), so that what a stage
+        // feeds her, and so her fit at the goal, differs from stage to stage.
+        {"F0_LeftFeast", {"ff...", "ff...", "ff...", "ff...", "ff...", "ff...", "ff...", "ff...", "ff...", "ff..."}},
         {"F1_TwinRails", {".f.f.", ".f.f.", ".f.f.", ".f.f.", ".f...", "...f.", ".f.f.", ".f.f.", ".f.f.", ".f.f."}},
         {"F2_Zigzag", {".f...", "f....", ".f...", "..f..", "...f.", "....f", "...f.", "..f..", ".f...", "f...."}},
         {"F3_Checker", {"..f..", ".f.f.", "..f..", ".f.f.", "..f..", ".f.f.", "..f..", ".f.f.", "..f..", ".f.f."}},
         {"F4_EdgeLines", {"f...f", "f...f", "f...f", "f.f.f", "f...f", "f...f", "f...f", "f.f.f", "f...f", "f...f"}},
         {"F5_Feast", {".ff..", ".ff..", ".ff..", ".ff..", ".ff..", ".ff..", ".ff..", ".ff..", ".ff..", ".ff.."}},
+        {"F6_Bare", {".....", ".....", ".....", "f....", ".....", ".....", "....f", ".....", ".....", "....."}},
+        {"F7_RightFeast", {"...ff", "...ff", "...ff", "...ff", "...ff", "...ff", "...ff", "...ff", "...ff", "...ff"}},
     };
     // Walls: one lane, consecutive rows; no food in a wall's lane in front of it.
     const std::vector<std::pair<std::string, std::vector<std::string>>> withWalls = {
@@ -91,7 +93,10 @@ Workbook EnemyWorkbook() {
         std::map<int, std::string> rows;   // row -> lanes
     };
     // Groups of five: 0 early and easy (row 9 kept free for the roll-off
-    // landing), 1 harder, 2 the second floor (rows 0 to 7 only).
+    // landing), 1 harder, 2 the second floor (rows 0 to 7 only). Group 2
+    // decides what she brings to the pins: three patterns of two full rows
+    // (each a contact that costs her about 13), two of giants in every other
+    // lane that she weaves through untouched.
     const std::vector<Pattern> patterns = {
         {"P00_Gate", 40, {{2, ".Y.Y."}, {6, "ZYZYZ"}}},
         {"P01_Slalom", 40, {{1, "..Y.."}, {3, ".Y.Y."}, {5, "Z...Z"}}},
@@ -103,11 +108,11 @@ Workbook EnemyWorkbook() {
         {"P07_HeavyCentre", 44, {{2, "TNXNY"}, {7, "NYNTN"}}},
         {"P08_Funnel", 44, {{2, "XNTYX"}, {7, "TNYNT"}}},
         {"P09_TwinGates", 44, {{2, "yNYNy"}, {7, "YXNXT"}}},
-        {"P10_Bouncers", 24, {{1, "X...X"}, {5, "XXTXX"}}},
-        {"P11_Split", 24, {{2, ".T.T."}, {6, "XTXXX"}}},
-        {"P12_Gauntlet", 24, {{3, "XTXTX"}, {7, "T...T"}}},
-        {"P13_Giants", 24, {{0, "X.X.X"}, {4, "TXTXT"}}},
-        {"P14_LastStand", 24, {{2, "X...X"}, {6, "TXXXT"}}},
+        {"P10_DoubleGate", 24, {{1, "XTXTX"}, {5, "TXTXT"}}},
+        {"P11_DoubleWall", 24, {{2, "TXTXT"}, {6, "XTXTX"}}},
+        {"P12_Gauntlet", 24, {{3, "XTXTX"}, {7, "TXTXT"}}},
+        {"P13_GiantsWeave", 24, {{1, "X.X.X"}, {5, ".X.X."}}},
+        {"P14_GiantsSlalom", 24, {{2, ".X.X."}, {6, "X.X.X"}}},
     };
     for (const auto& p : patterns) {
         std::vector<std::string> rows(10, ".....");
@@ -119,39 +124,38 @@ Workbook EnemyWorkbook() {
 
 Workbook GoalWorkbook() {
     Workbook wb{"GoalSetData.xlsx", {}};
-    // 100 pins: a rack of ten nearest her (rows 21-24, the head pin first),
-    // spaced so that a runner with little fit spends it there; then a dense
-    // block of 70 small pins (rows 13-20), whose falling pins knock their
-    // neighbours, so a strike fells much of it and a heavier runner, wider
-    // and harder, more; an empty row; and a back court of 20 large pins
-    // (rows 5-11, the red kings in the middle), reached only by a runner
-    // with fit left after the block.
+    // 100 pins, all in the middle five columns (x -1 to 1), where a runner
+    // in the middle of the lane reaches every one: a rack of six red pins
+    // nearest her (rows 21-24, 2 fit each, far enough apart that one does not
+    // fell the next), where a lean runner spends her fit; a row's gap; then
+    // 94 small pins (rows 0-19), which fall by her hits and each other, so a
+    // heavier runner, wider and with fit to spend, clears them all.
     const std::vector<std::string> rows = {
+        ". . . 青白S 緑S 青S . . .",
+        ". . . 紫S 青S 緑S . . .",
+        ". . 紫S 青S 青白S 緑S 紫S . .",
+        ". . 青S 青白S 緑S 紫S 青S . .",
+        ". . 青白S 緑S 紫S 青S 青白S . .",
+        ". . 緑S 紫S 青S 青白S 緑S . .",
+        ". . 紫S 青S 青白S 緑S 紫S . .",
+        ". . 青S 青白S 緑S 紫S 青S . .",
+        ". . 青白S 緑S 紫S 青S 青白S . .",
+        ". . 緑S 紫S 青S 青白S 緑S . .",
+        ". . 紫S 青S 青白S 緑S 紫S . .",
+        ". . 青S 青白S 緑S 紫S 青S . .",
+        ". . 青白S 緑S 紫S 青S 青白S . .",
+        ". . 緑S 紫S 青S 青白S 緑S . .",
+        ". . 紫S 青S 青白S 緑S 紫S . .",
+        ". . 青S 青白S 緑S 紫S 青S . .",
+        ". . 青白S 緑S 紫S 青S 青白S . .",
+        ". . 緑S 紫S 青S 青白S 緑S . .",
+        ". . 紫S 青S 青白S 緑S 紫S . .",
+        ". . . 紫S 青S 緑S . . .",
         ". . . . . . . . .",
-        ". . . . . . . . .",
-        ". . . . . . . . .",
-        ". . . . . . . . .",
-        ". . . . . . . . .",
-        ". . 黄M 橙M 赤L 橙M 黄M . .",
-        ". . . . . . . . .",
-        ". . 橙M 黄M 赤L 黄M 橙M . .",
-        ". . . . . . . . .",
-        ". . 黄M 橙M 赤L 橙M 黄M . .",
-        ". . . . . . . . .",
-        ". . 橙M 黄M 赤L 黄M 橙M . .",
-        ". . . . . . . . .",
-        ". 青白S 緑S 紫S 青S 青白S 緑S 紫S .",
-        "青白S 緑S 紫S 青S 青白S 緑S 紫S 青S 青白S",
-        "緑S 紫S 青S 青白S 緑S 紫S 青S 青白S 緑S",
-        "紫S 青S 青白S 緑S 紫S 青S 青白S 緑S 紫S",
-        "青S 青白S 緑S 紫S 青S 青白S 緑S 紫S 青S",
-        "青白S 緑S 紫S 青S 青白S 緑S 紫S 青S 青白S",
-        "緑S 紫S 青S 青白S 緑S 紫S 青S 青白S 緑S",
-        "紫S 青S 青白S 緑S 紫S 青S 青白S 緑S 紫S",
-        ". 青白S . 青白S . 青白S . 青白S .",
-        ". . 青白S . 青白S . 青白S . .",
-        ". . . 青白S . 青白S . . .",
-        ". . . . 青白S . . . .",
+        ". . . 赤L . 赤L . . .",
+        ". . . . 赤L . . . .",
+        ". . . 赤L . 赤L . . .",
+        ". . . . 赤L . . . .",
     };
     std::vector<std::vector<std::string>> grid;
     for (const auto& r : rows) {

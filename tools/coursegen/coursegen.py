@@ -186,8 +186,11 @@ def goal():
     return obj("Goal_002", children=[
         obj("Goal1", tag="Goal", position=(0, 1.5, 1), scale=(6, 3, 2),
             components=[box_collider((1, 1, 1), trigger=True)]),
+        # The lane grips the pins (she has no friction, so it never holds
+        # her): a pin struck at its foot tips over instead of sliding away
+        # upright, as on a frictionless lane.
         obj("Floor1", position=(0, -0.5, 17), scale=(5, 1, 34),
-            components=[box_collider((1, 1, 1), friction=0), mesh("box size=1,1,1", "Prefab/Goal/Mat_Lane_001")]),
+            components=[box_collider((1, 1, 1), friction=0.8), mesh("box size=1,1,1", "Prefab/Goal/Mat_Lane_001")]),
         # The lane's pin volume starts 0.6 above the lane: every standing pin
         # (0.8 to 1.6 tall) reaches into it, and a pin leaves it when it is
         # knocked over (lying, the largest is 0.5 high), tipped past about 45
@@ -214,7 +217,7 @@ def kegel():
     return obj("Kegel_001", tag="Pin",
                components=[{"type": "Rigidbody", "m_Mass": 1, "m_UseGravity": True, "m_ContinuousDetection": True},
                            {"type": "CapsuleCollider", "m_Radius": 0.5, "m_Height": 3.2, "m_Center": [0, 1.6, 0],
-                            "m_Friction": 0, "m_Bounciness": 0}],
+                            "m_Friction": 0.6, "m_Bounciness": 0}],
                children=[
                    obj("Mesh", components=[mesh("lathe points=%s" % fmt(*profile), "Prefab/Goal/Mat_Kegel_001")]),
                    obj("Stripe", position=(0, 2.05, 0),

@@ -125,7 +125,10 @@ TEST_F(ActorTest, WallGoalAndPinTemplatesKeepTheirContracts) {
     EXPECT_NE(pin->GetComponent<Rigidbody>(), nullptr);
     auto* cap = pin->GetComponent<CapsuleCollider>();
     ASSERT_NE(cap, nullptr);
-    EXPECT_EQ(cap->GetFriction(), 0.0f);
+    // The lane grips the pins, so a struck pin tips over rather than sliding
+    // away upright; the runner has no friction, so the grip never holds her.
+    EXPECT_EQ(cap->GetFriction(), 0.6f);
+    EXPECT_EQ(goal->GetTransform().Find("Floor1")->GetGameObject().GetComponent<BoxCollider>()->GetFriction(), 0.8f);
     Renderer* r = pin->GetComponentInChildren<Renderer>(true);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->GetSharedMaterial()->GetFloat("_CheckPin", -1), 0.0f);

@@ -73,7 +73,6 @@ TEST_F(GoalTest, FitPointsUsedUpStopHerAmongThePins) {
     }, 3));
     EXPECT_EQ(her.GetFitPoint(), 0);
     EXPECT_EQ(events.Lines("pin_hit").size(), 2u);   // 3 - 2 = 1, then 1 - 1 = 0
-    // (A knocked pin rolling ahead of her may be met, and paid, again.)
     EXPECT_FALSE(red.m_IsRigidLock);
     EXPECT_TRUE(small2.m_IsRigidLock);                  // refused: no impulse, still standing
     // Carried on to the lane's far trigger after stopping: no second goal run.
@@ -90,6 +89,52 @@ TEST_F(GoalTest, FitPointsUsedUpStopHerAmongThePins) {
     EXPECT_EQ(m_Link.m_PinCountUps.size(), 1u);
     EXPECT_EQ(events.Lines("goal_in").size(), 1u);
     EXPECT_NE(her.GetActionProc(), GamePlayerCtrl::GoalIn);
+}
+
+// A pin costs her once: the strike's own second contact a few steps later,
+// and meeting the knocked pin again further on, take nothing more and do
+// not stop her, even with no fit left; a pin she has not paid for does.
+TEST_F(GoalTest, APinCostsHerOnceHoweverOftenSheMeetsIt) {
+    EventCapture events;
+    SetUpGoal();
+    GamePinCtrl& pin = Pin(0, 12, 1.0f, PinColorId::Col_Blue);
+    GamePlayerCtrl& her = EnterGoal(0, 5);
+    Rigidbody* body = her.GetGameObject().GetComponent<Rigidbody>();
+    auto onTheCentreLine = [&] {
+        body->SetVelocity({0, 0, body->GetVelocity().z});
+        const Vec3 p = her.GetTransform().GetPosition();
+        her.GetTransform().SetPosition({0, p.y, p.z});
+    };
+    ASSERT_TRUE(RunUntil([&] {
+        onTheCentreLine();
+        return her.GetTransform().GetPosition().z > 20 + 12 + 1;
+    }, 3));
+    EXPECT_TRUE(pin.IsHit());
+    EXPECT_EQ(her.GetFitPoint(), 4);
+    EXPECT_EQ(events.Lines("pin_hit").size(), 1u);
+    // The knocked pin stood up again in her way, and she has no fit left:
+    // she rolls through it.
+    her.SetFitPoint(0);
+    Rigidbody* pinBody = pin.GetGameObject().GetComponent<Rigidbody>();
+    const float z = her.GetTransform().GetPosition().z;
+    pin.GetTransform().SetPosition({0, 0, z + 1.5f});
+    pin.GetTransform().SetRotation(Quat::Identity());
+    pinBody->SetVelocity({});
+    RunUntil([&] {
+        onTheCentreLine();
+        return false;
+    }, 0.3);
+    EXPECT_GT(her.GetTransform().GetPosition().z, z + 2.5f);
+    EXPECT_TRUE(her.IsGoalIn());
+    EXPECT_EQ(events.Lines("pin_hit").size(), 1u);
+    // A fresh pin ahead stops her: she has nothing left to pay with.
+    GamePinCtrl& fresh = Pin(0, her.GetTransform().GetPosition().z + 1.5f - 20, 1.0f, PinColorId::Col_Green);
+    ASSERT_TRUE(RunUntil([&] {
+        onTheCentreLine();
+        return !her.IsGoalIn();
+    }, 2));
+    EXPECT_FALSE(fresh.IsHit());
+    EXPECT_TRUE(fresh.m_IsRigidLock);
 }
 
 // The end of the lane: she walks to "Goal2", turns to the camera, the count-up

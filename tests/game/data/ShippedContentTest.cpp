@@ -120,15 +120,19 @@ TEST_F(ShippedContent, GoalPatternZeroHasAHundredPins) {
     for (const auto& p : goal->m_SetGoalDateList) {
         ++byScale[p.m_Scale];
         cells.insert({int(p.m_MassNo.x), int(p.m_MassNo.y)});
-        if (p.m_Scale > 1.0f) {
-            EXPECT_LT(p.m_MassNo.y, 12) << "large pins only in the back court";
+        // Within the middle five columns (x -1 to 1): a heavy runner in the
+        // middle of the lane reaches every pin, so all 100 can fall.
+        EXPECT_GE(p.m_MassNo.x, 2) << "row " << p.m_MassNo.y;
+        EXPECT_LE(p.m_MassNo.x, 6) << "row " << p.m_MassNo.y;
+        // The red pins (2 fit each) stand first, in the rack.
+        if (p.m_Scale >= 2.0f) {
+            EXPECT_GE(p.m_MassNo.y, 20) << "a red pin behind the rack";
         }
     }
     EXPECT_EQ(goal->m_SetGoalDateList.size(), 100u);
     EXPECT_EQ(cells.size(), 100u);
-    EXPECT_EQ(byScale[1.0f], 80);
-    EXPECT_EQ(byScale[1.5f], 16);
-    EXPECT_EQ(byScale[2.0f], 4);
+    EXPECT_EQ(byScale[1.0f], 94);
+    EXPECT_EQ(byScale[2.0f], 6);
 }
 
 TEST_F(ShippedContent, StageBuildings) {

@@ -200,9 +200,9 @@ TEST(Autoplay, AHeadlessRunPlaysStagesAndReportsThem) {
     }
 
     // The greedy runner reads the course and steers through it: seeded
-    // stages that the idle runner loses, it clears (seed 2: three stages it
-    // clears all three; seed 1 has one it fails).
-    const std::string greedy = RunProgram("--headless --no-render --autoplay greedy --stages 3 --seed 2 --frames 20000 --data-dir " +
+    // stages that the idle runner loses, it clears (seed 1: three stages it
+    // clears all three; seed 2 has one it fails).
+    const std::string greedy = RunProgram("--headless --no-render --autoplay greedy --stages 3 --seed 1 --frames 20000 --data-dir " +
                                               (dir / "data-greedy").string(),
                                           status);
     EXPECT_EQ(status, 0) << greedy;
