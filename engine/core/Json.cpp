@@ -1,12 +1,15 @@
 #include "engine/core/Json.h"
 
 #include <algorithm>
+#include <atomic>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "engine/core/NumberChars.h"
@@ -29,6 +32,120 @@ struct Json::NumberBlock {
     bool m_IsInt = false;
     std::int64_t m_Int = 0;
     double m_Number = 0;
+};
+
+struct alignas(8) Json::ListBlock {
+    std::uint32_t m_Size;
+    // The capacity; for a block in a parsed document's chunk, PooledBit, the
+    // capacity in the low CapacityBits and above them the block's distance
+    // from its chunk's start, in words.
+    std::uint32_t m_Room;
+};
+
+struct Json::Lists {
+    static constexpr std::uint32_t PooledBit = 1u << 31, CapacityBits = 10, CapacityMask = (1u << CapacityBits) - 1;
+    static constexpr std::size_t MaxCapacity = PooledBit - 1;
+    static constexpr std::size_t PooledBytes = 4096;        // the largest block a chunk takes
+    static constexpr std::size_t ChunkBytes = 64 * 1024;    // a chunk's size, unless the document needs less
+    static_assert(sizeof(ListBlock) == 8 && sizeof(Json) == 8 && sizeof(Member) % 8 == 0);
+    static_assert(PooledBytes / sizeof(Json) <= CapacityMask && ChunkBytes / 8 < (1u << (31 - CapacityBits)));
+
+    // Blocks side by side after this header; freed when the last of them
+    // is (and the parser has moved on).
+    struct alignas(8) Chunk {
+        explicit Chunk(std::uint32_t live) : m_Live(live) {}
+        std::atomic<std::uint32_t> m_Live;
+    };
+
+    template <class T> static T* ItemsOf(const ListBlock* b) {
+        return std::launder(reinterpret_cast<T*>(const_cast<ListBlock*>(b) + 1));
+    }
+    template <class T> static std::span<T> View(const Json& j) {
+        const ListBlock* b = j.Block<ListBlock>();
+        return {ItemsOf<T>(b), b->m_Size};
+    }
+    static bool Pooled(const ListBlock* b) { return b->m_Room & PooledBit; }
+    static std::size_t Capacity(const ListBlock* b) { return Pooled(b) ? b->m_Room & CapacityMask : b->m_Room; }
+    template <class T> static std::size_t BytesFor(std::size_t capacity) { return sizeof(ListBlock) + capacity * sizeof(T); }
+
+    template <class T> static ListBlock* New(std::size_t capacity) {
+        if (capacity > MaxCapacity) throw std::length_error("JSON list too long");
+        return new (::operator new(BytesFor<T>(capacity))) ListBlock{0, std::uint32_t(capacity)};
+    }
+    template <class T> static ListBlock* Copy(const ListBlock* from) {
+        ListBlock* b = New<T>(from->m_Size);
+        try {
+            for (; b->m_Size < from->m_Size; ++b->m_Size) new (ItemsOf<T>(b) + b->m_Size) T(ItemsOf<T>(from)[b->m_Size]);
+        } catch (...) {
+            Free<T>(b);
+            throw;
+        }
+        return b;
+    }
+    template <class T> static void Free(ListBlock* b) {
+        T* items = ItemsOf<T>(b);
+        for (std::uint32_t i = 0; i < b->m_Size; ++i) items[i].~T();
+        if (!Pooled(b)) { ::operator delete(b); return; }
+        const std::size_t words = (b->m_Room & ~PooledBit) >> CapacityBits;
+        Unhold(reinterpret_cast<Chunk*>(reinterpret_cast<char*>(b) - words * 8));
+    }
+    static void Unhold(Chunk* c) {
+        if (c->m_Live.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        c->~Chunk();
+        ::operator delete(c);
+    }
+    // Adds an item to the list `owner` holds, moving the items to a block of
+    // twice the room when it is full.
+    template <class T> static T& Append(Json& owner, T item) {
+        ListBlock* b = owner.Block<ListBlock>();
+        if (b->m_Size == Capacity(b)) {
+            ListBlock* grown = New<T>(std::max<std::size_t>(4, std::size_t(b->m_Size) * 2));
+            T* from = ItemsOf<T>(b);
+            for (; grown->m_Size < b->m_Size; ++grown->m_Size) new (ItemsOf<T>(grown) + grown->m_Size) T(std::move(from[grown->m_Size]));
+            Free<T>(b);
+            owner.SetBlock(grown, unsigned(owner.m_Bits & TagMask));
+            b = grown;
+        }
+        T* slot = new (ItemsOf<T>(b) + b->m_Size) T(std::move(item));
+        ++b->m_Size;
+        return *slot;
+    }
+
+    // Where a parse puts its lists: blocks of up to PooledBytes in chunks
+    // sized to what the document still needs (at most ChunkBytes), larger
+    // ones on their own.
+    class Pool {
+    public:
+        explicit Pool(std::size_t pooledBytes) : m_Left(pooledBytes) {}
+        Pool(const Pool&) = delete;
+        Pool& operator=(const Pool&) = delete;
+        ~Pool() { if (m_Chunk) Unhold(m_Chunk); }
+
+        template <class T> ListBlock* New(std::size_t capacity) {
+            const std::size_t bytes = BytesFor<T>(capacity);
+            if (bytes > PooledBytes) return Lists::New<T>(capacity);
+            if (!m_Chunk || m_Used + bytes > m_Bytes) NextChunk(bytes);
+            const std::uint32_t room = PooledBit | std::uint32_t(m_Used / 8) << CapacityBits | std::uint32_t(capacity);
+            ListBlock* b = new (reinterpret_cast<char*>(m_Chunk) + m_Used) ListBlock{0, room};
+            m_Used += bytes;
+            m_Left -= std::min(m_Left, bytes);
+            m_Chunk->m_Live.fetch_add(1, std::memory_order_relaxed);
+            return b;
+        }
+
+    private:
+        void NextChunk(std::size_t bytes) {
+            const std::size_t size = sizeof(Chunk) + std::max(bytes, std::min(m_Left, ChunkBytes - sizeof(Chunk)));
+            Chunk* c = new (::operator new(size)) Chunk(1);   // the pool's own hold, while it fills the chunk
+            if (m_Chunk) Unhold(m_Chunk);
+            m_Chunk = c;
+            m_Used = sizeof(Chunk);
+            m_Bytes = size;
+        }
+        Chunk* m_Chunk = nullptr;
+        std::size_t m_Used = 0, m_Bytes = 0;
+        std::size_t m_Left;   // bytes of pooled blocks the document is still expected to need
+    };
 };
 
 Json::Json(float v) {
@@ -71,13 +188,13 @@ bool Json::IsInteger() const {
 
 Json Json::MakeArray() {
     Json j;
-    j.SetBlock(new ArrayBlock(), ArrayTag);
+    j.SetBlock(Lists::New<Json>(0), ArrayTag);
     return j;
 }
 
 Json Json::MakeObject() {
     Json j;
-    j.SetBlock(new ObjectBlock(), ObjectTag);
+    j.SetBlock(Lists::New<Member>(0), ObjectTag);
     return j;
 }
 
@@ -87,8 +204,8 @@ Json::Json(const Json& o) : m_Bits(o.m_Bits) {
     m_Bits = NullBits;
     switch (unsigned(o.m_Bits & TagMask)) {
     case StringTag: SetBlock(new StringBlock{o.StringValue()}, StringTag); break;
-    case ArrayTag: SetBlock(new ArrayBlock{o.ArrayValue()}, ArrayTag); break;
-    case ObjectTag: SetBlock(new ObjectBlock{o.ObjectValue()}, ObjectTag); break;
+    case ArrayTag: SetBlock(Lists::Copy<Json>(o.Block<ListBlock>()), ArrayTag); break;
+    case ObjectTag: SetBlock(Lists::Copy<Member>(o.Block<ListBlock>()), ObjectTag); break;
     case NumberTag: SetBlock(new NumberBlock(*o.Block<NumberBlock>()), NumberTag); break;
     default: break;
     }
@@ -112,8 +229,8 @@ Json& Json::operator=(Json&& o) noexcept {
 void Json::Release() {
     switch (unsigned(m_Bits & TagMask)) {
     case StringTag: delete Block<StringBlock>(); break;
-    case ArrayTag: delete Block<ArrayBlock>(); break;
-    case ObjectTag: delete Block<ObjectBlock>(); break;
+    case ArrayTag: Lists::Free<Json>(Block<ListBlock>()); break;
+    case ObjectTag: Lists::Free<Member>(Block<ListBlock>()); break;
     case NumberTag: delete Block<NumberBlock>(); break;
     default: break;
     }
@@ -136,35 +253,30 @@ const std::string& Json::AsString() const {
 }
 
 std::size_t Json::Size() const {
-    if (IsArray()) return ArrayValue().size();
-    if (IsObject()) return ObjectValue().size();
-    return 0;
+    return IsArray() || IsObject() ? Block<ListBlock>()->m_Size : 0;
 }
 
 const Json& Json::operator[](std::size_t i) const {
     static const Json null;
-    return IsArray() && i < ArrayValue().size() ? ArrayValue()[i] : null;
+    return IsArray() && i < Block<ListBlock>()->m_Size ? Lists::ItemsOf<Json>(Block<ListBlock>())[i] : null;
 }
 
 Json& Json::Push(Json v) {
-    if (!IsArray()) { *this = MakeArray(); }
-    Array& a = ArrayValue();
-    a.push_back(std::move(v));
-    return a.back();
+    if (!IsArray()) *this = MakeArray();
+    return Lists::Append<Json>(*this, std::move(v));
 }
 
-const Json::Array& Json::Items() const {
-    static const Array empty;
-    return IsArray() ? ArrayValue() : empty;
+std::span<const Json> Json::Items() const {
+    return IsArray() ? Lists::View<const Json>(*this) : std::span<const Json>();
 }
-Json::Array& Json::Items() {
+std::span<Json> Json::Items() {
     if (!IsArray()) *this = MakeArray();
-    return ArrayValue();
+    return Lists::View<Json>(*this);
 }
 
 const Json* Json::Find(std::string_view key) const {
     if (!IsObject()) return nullptr;
-    for (const Member& m : ObjectValue())
+    for (const Member& m : Lists::View<const Member>(*this))
         if (m.first == key) return &m.second;
     return nullptr;
 }
@@ -181,18 +293,19 @@ const Json& Json::operator[](std::string_view key) const {
 Json& Json::Set(std::string_view key, Json v) {
     if (!IsObject()) *this = MakeObject();
     if (Json* j = Find(key)) { *j = std::move(v); return *j; }
-    Object& members = ObjectValue();
-    members.emplace_back(std::string(key), std::move(v));
-    return members.back().second;
+    return Lists::Append<Member>(*this, Member(std::string(key), std::move(v))).second;
 }
 
-const Json::Object& Json::Members() const {
-    static const Object empty;
-    return IsObject() ? ObjectValue() : empty;
+std::span<const Json::Member> Json::Members() const {
+    return IsObject() ? Lists::View<const Member>(*this) : std::span<const Member>();
 }
-Json::Object& Json::Members() {
+std::span<Json::Member> Json::Members() {
     if (!IsObject()) *this = MakeObject();
-    return ObjectValue();
+    return Lists::View<Member>(*this);
+}
+
+template <class T> static bool SameItems(std::span<const T> a, std::span<const T> b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
 }
 
 bool Json::operator==(const Json& o) const {
@@ -203,8 +316,8 @@ bool Json::operator==(const Json& o) const {
     case Type::Bool: return m_Bits == o.m_Bits;
     case Type::Number: return IsInteger() && o.IsInteger() ? AsInt64() == o.AsInt64() : AsDouble() == o.AsDouble();
     case Type::String: return StringValue() == o.StringValue();
-    case Type::Array: return ArrayValue() == o.ArrayValue();
-    case Type::Object: return ObjectValue() == o.ObjectValue();
+    case Type::Array: return SameItems(Items(), o.Items());
+    case Type::Object: return SameItems(Members(), o.Members());
     }
     return false;
 }
@@ -262,7 +375,7 @@ void Json::DumpTo(std::string& out, int indent, int depth) const {
     }
     case Type::String: WriteJsonString(out, StringValue()); break;
     case Type::Array: {
-        const Array& items = ArrayValue();
+        const std::span<const Json> items = Items();
         out.push_back('[');
         for (std::size_t i = 0; i < items.size(); ++i) {
             if (i) out.push_back(',');
@@ -274,7 +387,7 @@ void Json::DumpTo(std::string& out, int indent, int depth) const {
         break;
     }
     case Type::Object: {
-        const Object& members = ObjectValue();
+        const std::span<const Member> members = Members();
         out.push_back('{');
         for (std::size_t i = 0; i < members.size(); ++i) {
             if (i) out.push_back(',');
@@ -331,53 +444,11 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
-namespace {
-
-// The number of direct children of every array and object of a JSON text,
-// in the order they open (a lenient count: a malformed text only gets wrong
-// sizes, which the parser then refuses anyway).
-std::vector<std::uint32_t> CountChildren(std::string_view t) {
-    std::vector<std::uint32_t> counts;
-    struct Open {
-        std::size_t at;
-        bool any;   // a child has begun since the last comma
-    };
-    std::vector<Open> open;
-    auto child = [&] {
-        if (!open.empty() && !open.back().any) {
-            open.back().any = true;
-            ++counts[open.back().at];
-        }
-    };
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        const char c = t[i];
-        switch (c) {
-        case ' ': case '\t': case '\n': case '\r': case ':': break;
-        case '"':
-            child();
-            for (++i; i < t.size() && t[i] != '"'; ++i)
-                if (t[i] == '\\') ++i;
-            break;
-        case '[': case '{':
-            child();
-            open.push_back({counts.size(), false});
-            counts.push_back(0);
-            break;
-        case ']': case '}':
-            if (!open.empty()) open.pop_back();
-            break;
-        case ',':
-            if (!open.empty()) open.back().any = false;
-            break;
-        default: child(); break;
-        }
-    }
-    return counts;
-}
-
-class Parser {
+// A first pass counts every list's children, so that the second builds each
+// list once at its size in the pool.
+class JsonParser {
 public:
-    explicit Parser(std::string_view t) : m_Text(t), m_Counts(CountChildren(t)) {}
+    explicit JsonParser(std::string_view t) : m_Text(t), m_Counts(Count(t)), m_Pool(m_Counts.m_PooledBytes) {}
 
     bool Run(Json& out, JsonError* err) {
         SkipWs();
@@ -391,6 +462,77 @@ public:
     }
 
 private:
+    // The number of direct children of every array and object of a JSON
+    // text, in the order they open, and the bytes the pool will be asked for
+    // (a lenient count: a malformed text only gets wrong sizes, which the
+    // parser then refuses anyway). A count is a byte; one of 255 or more
+    // reads Escape there and is kept in m_Big with its container's place.
+    struct Counts {
+        struct Big {
+            std::size_t m_At;
+            std::uint32_t m_Count;
+        };
+        static constexpr std::uint8_t Escape = 255;
+        std::vector<std::uint8_t> m_Counts;
+        std::vector<Big> m_Big;   // by place
+        std::size_t m_PooledBytes = 0;
+    };
+
+    using Lists = Json::Lists;
+    using Member = Json::Member;
+
+    template <class T> static std::size_t PooledBytes(std::uint32_t count) {
+        const std::size_t bytes = Lists::BytesFor<T>(count);
+        return bytes <= Lists::PooledBytes ? bytes : 0;
+    }
+    static Counts Count(std::string_view t) {
+        Counts out;
+        struct Open {
+            std::size_t at;
+            std::uint32_t count;
+            bool object;
+            bool any;   // a child has begun since the last comma
+        };
+        std::vector<Open> open;
+        auto child = [&] {
+            if (!open.empty() && !open.back().any) {
+                open.back().any = true;
+                ++open.back().count;
+            }
+        };
+        for (std::size_t i = 0; i < t.size(); ++i) {
+            const char c = t[i];
+            switch (c) {
+            case ' ': case '\t': case '\n': case '\r': case ':': break;
+            case '"':
+                child();
+                for (++i; i < t.size() && t[i] != '"'; ++i)
+                    if (t[i] == '\\') ++i;
+                break;
+            case '[': case '{':
+                child();
+                open.push_back({out.m_Counts.size(), 0, c == '{', false});
+                out.m_Counts.push_back(0);
+                break;
+            case ']': case '}':
+                if (!open.empty()) {
+                    const Open& o = open.back();
+                    out.m_Counts[o.at] = std::uint8_t(std::min<std::uint32_t>(o.count, Counts::Escape));
+                    if (o.count >= Counts::Escape) out.m_Big.push_back({o.at, o.count});
+                    out.m_PooledBytes += o.object ? PooledBytes<Member>(o.count) : PooledBytes<Json>(o.count);
+                    open.pop_back();
+                }
+                break;
+            case ',':
+                if (!open.empty()) open.back().any = false;
+                break;
+            default: child(); break;
+            }
+        }
+        std::sort(out.m_Big.begin(), out.m_Big.end(), [](const Counts::Big& a, const Counts::Big& b) { return a.m_At < b.m_At; });
+        return out;
+    }
+
     bool Fail(const std::string& msg) {
         if (!m_Failed) {
             m_Failed = true;
@@ -440,20 +582,27 @@ private:
     // Arrays and objects are allocated once, at the size the counting pass
     // found, and filled in place: a document holds no growth slack, and the
     // parse never holds a second copy of a long array.
-    std::size_t NextCount() {
-        return m_NextCount < m_Counts.size() ? m_Counts[m_NextCount++] : 0;
+    std::uint32_t NextCount() {
+        if (m_NextCount >= m_Counts.m_Counts.size()) return 0;
+        const std::size_t at = m_NextCount++;
+        if (m_Counts.m_Counts[at] != Counts::Escape) return m_Counts.m_Counts[at];
+        return m_NextBig < m_Counts.m_Big.size() && m_Counts.m_Big[m_NextBig].m_At == at ? m_Counts.m_Big[m_NextBig++].m_Count : 0;
+    }
+    template <class T> Json NewList(unsigned tag) {
+        Json list;
+        list.SetBlock(m_Pool.New<T>(NextCount()), tag);
+        return list;
     }
     bool ArrayValue(Json& out, int depth) {
         ++m_Pos;
-        out = Json::MakeArray();
-        Json::Array& items = out.Items();
-        items.reserve(NextCount());
+        out = NewList<Json>(Json::ArrayTag);
         SkipWs();
         if (m_Pos < m_Text.size() && m_Text[m_Pos] == ']') { ++m_Pos; return true; }
         for (;;) {
             SkipWs();
-            items.emplace_back();
-            if (!Value(items.back(), depth + 1)) return false;
+            Json v;
+            if (!Value(v, depth + 1)) return false;
+            Lists::Append<Json>(out, std::move(v));
             SkipWs();
             if (m_Pos >= m_Text.size()) return Fail("unterminated array");
             if (m_Text[m_Pos] == ',') { ++m_Pos; continue; }
@@ -464,9 +613,7 @@ private:
     }
     bool ObjectValue(Json& out, int depth) {
         ++m_Pos;
-        out = Json::MakeObject();
-        Json::Object& members = out.Members();
-        members.reserve(NextCount());
+        out = NewList<Member>(Json::ObjectTag);
         SkipWs();
         if (m_Pos < m_Text.size() && m_Text[m_Pos] == '}') { ++m_Pos; return true; }
         KeyIndex index;
@@ -482,11 +629,11 @@ private:
             Json v;
             if (!Value(v, depth + 1)) return false;
             // A repeated key keeps the last value, at the first position.
-            if (Json* seen = index.Find(members, 0, key)) {
+            if (Json* seen = index.Find(Lists::View<Member>(out), key)) {
                 *seen = std::move(v);
             } else {
-                members.emplace_back(std::move(key), std::move(v));
-                index.Added(members, 0);
+                Lists::Append<Member>(out, Member(std::move(key), std::move(v)));
+                index.Added(Lists::View<Member>(out));
             }
             SkipWs();
             if (m_Pos >= m_Text.size()) return Fail("unterminated object");
@@ -497,29 +644,30 @@ private:
         return true;
     }
 
-    // The keys of the object being parsed (members [first, end) of its list): a linear look at the first few, then an open-addressing table of
-    // member positions, so duplicate checks cost constant time per member.
+    // The keys of the object being parsed: a linear look at the first few,
+    // then an open-addressing table of member positions, so duplicate checks
+    // cost constant time per member.
     class KeyIndex {
     public:
-        Json* Find(std::vector<Json::Member>& members, std::size_t first, std::string_view key) const {
+        Json* Find(std::span<Member> members, std::string_view key) const {
             if (m_Slots.empty()) {
-                for (std::size_t i = first; i < members.size(); ++i)
-                    if (members[i].first == key) return &members[i].second;
+                for (Member& m : members)
+                    if (m.first == key) return &m.second;
                 return nullptr;
             }
             const std::size_t mask = m_Slots.size() - 1;
             for (std::size_t s = Hash(key) & mask;; s = (s + 1) & mask) {
                 const std::uint32_t at = m_Slots[s];
                 if (at == Empty) return nullptr;
-                if (members[first + at].first == key) return &members[first + at].second;
+                if (members[at].first == key) return &members[at].second;
             }
         }
-        void Added(const std::vector<Json::Member>& members, std::size_t first) {
-            const std::size_t count = members.size() - first;
+        void Added(std::span<const Member> members) {
+            const std::size_t count = members.size();
             if (count <= LinearLimit) return;
             if (m_Slots.empty() || count * 2 > m_Slots.size()) {
                 m_Slots.assign(std::max<std::size_t>(64, m_Slots.size() * 2), Empty);
-                for (std::size_t i = 0; i < count; ++i) Insert(members[first + i].first, std::uint32_t(i));
+                for (std::size_t i = 0; i < count; ++i) Insert(members[i].first, std::uint32_t(i));
             } else {
                 Insert(members.back().first, std::uint32_t(count - 1));
             }
@@ -592,10 +740,10 @@ private:
             case 'r': s.push_back('\r'); break;
             case 't': s.push_back('\t'); break;
             case 'u': {
-                std::uint32_t cp;
+                std::uint32_t cp = 0;
                 if (!Hex4(cp)) return false;
                 if (cp >= 0xD800 && cp <= 0xDBFF) {
-                    std::uint32_t lo;
+                    std::uint32_t lo = 0;
                     if (m_Text.substr(m_Pos, 2) != "\\u") return Fail("lone high surrogate");
                     m_Pos += 2;
                     if (!Hex4(lo)) return false;
@@ -651,17 +799,16 @@ private:
     }
 
     std::string_view m_Text;
-    std::vector<std::uint32_t> m_Counts;   // children of each container, in opening order
-    std::size_t m_NextCount = 0;
+    Counts m_Counts;
+    std::size_t m_NextCount = 0, m_NextBig = 0;
+    Lists::Pool m_Pool;
     std::size_t m_Pos = 0;
     bool m_Failed = false;
     JsonError m_Error;
 };
 
-} // namespace
-
 bool ParseJson(std::string_view text, Json& out, JsonError* err) {
-    Parser p(text);
+    JsonParser p(text);
     Json v;
     if (!p.Run(v, err)) return false;
     out = std::move(v);

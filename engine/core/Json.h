@@ -8,23 +8,23 @@
 // bytes). Null, bools, integers within 2^60 and doubles of magnitude between
 // about 1e-77 and 1e77 (and zeros) are held in the word; strings, arrays,
 // objects and other numbers in one block of their own that the word points
-// to. A number reads back exactly as it was given either way.
+// to. A number reads back exactly as it was given either way. An array's or
+// object's block holds its size and room and then the items themselves; the
+// parser sizes each exactly and puts the small ones of a document side by
+// side in shared chunks, each freed once none of its blocks is in use.
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
-#include <vector>
 
 namespace eng {
 
 class Json {
 public:
     enum class Type : std::uint8_t { Null, Bool, Number, String, Array, Object };
-    using Array = std::vector<Json>;
     using Member = std::pair<std::string, Json>;
-    using Object = std::vector<Member>;
 
     Json() {}
     Json(std::nullptr_t) {}
@@ -78,12 +78,13 @@ public:
     const std::string& AsString() const;
     std::string AsString(const std::string& fallback) const { return IsString() ? StringValue() : fallback; }
 
-    // Arrays.
+    // Arrays. Items() and Members() view the value's own items: the view
+    // lasts until the value is destroyed, replaced or grows (Push, Set).
     std::size_t Size() const;
     const Json& operator[](std::size_t i) const;
     Json& Push(Json v);
-    const Array& Items() const;
-    Array& Items();
+    std::span<const Json> Items() const;
+    std::span<Json> Items();
 
     // Objects: members in insertion order; Find returns null when absent.
     const Json* Find(std::string_view key) const;
@@ -93,8 +94,8 @@ public:
     const Json& operator[](std::string_view key) const;
     // Sets (replacing) a member, keeping the first position of an existing key.
     Json& Set(std::string_view key, Json v);
-    const Object& Members() const;
-    Object& Members();
+    std::span<const Member> Members() const;
+    std::span<Member> Members();
 
     bool operator==(const Json& o) const;
 
@@ -121,10 +122,11 @@ private:
                                           Type::Array,  Type::Object, Type::Number, Type::Number};
     static constexpr std::int64_t SmallIntLimit = std::int64_t(1) << 60;
 
+    friend class JsonParser;
     struct NumberBlock;
     struct alignas(8) StringBlock { std::string m_Value; };
-    struct alignas(8) ArrayBlock { Array m_Value; };
-    struct alignas(8) ObjectBlock { Object m_Value; };
+    struct ListBlock;   // an array's items or an object's members, after their count
+    struct Lists;       // making, growing, copying and freeing list blocks
 
     static std::uint64_t SmallInt(std::int64_t v) { return (std::uint64_t(v) << 3) | IntTag; }
     static constexpr std::uint64_t SignAndTop = 0xC000'0000'0000'0000ull, Low60 = 0x0FFF'FFFF'FFFF'FFFFull,
@@ -142,8 +144,6 @@ private:
     template <class T> T* Block() const { return reinterpret_cast<T*>(std::uintptr_t(m_Bits & ~TagMask)); }
     template <class T> void SetBlock(T* block, unsigned tag) { m_Bits = std::uint64_t(std::uintptr_t(block)) | tag; }
     const std::string& StringValue() const { return Block<StringBlock>()->m_Value; }
-    Array& ArrayValue() const { return Block<ArrayBlock>()->m_Value; }
-    Object& ObjectValue() const { return Block<ObjectBlock>()->m_Value; }
 
     void DumpTo(std::string& out, int indent, int depth) const;
     void Release();

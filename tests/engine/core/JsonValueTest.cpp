@@ -1,10 +1,12 @@
 // JSON values: member order and repeated keys at every object size, the
-// compact value layout, deep copies and moves, whole-file reads within a limit.
+// compact value layout, lists growing, copied and outliving their document,
+// deep copies and moves, whole-file reads within a limit.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <fstream>
 #include <string>
@@ -34,7 +36,7 @@ TEST(JsonObjects, MembersKeepFileOrderAndARepeatedKeyKeepsItsFirstPlaceWithTheLa
     for (const Row& r : rows) {
         Json j;
         ASSERT_TRUE(ParseJson(ObjectText(r.count, r.repeatAt), j)) << r.count;
-        const Json::Object& m = j.Members();
+        const std::span<const Json::Member> m = j.Members();
         ASSERT_EQ(m.size(), std::size_t(r.count)) << r.count;
         for (int i = 0; i < r.count; ++i) {
             EXPECT_EQ(m[std::size_t(i)].first, "k" + std::to_string(i)) << r.count;
@@ -73,6 +75,80 @@ TEST(JsonValues, AreOneWordAndCopiesAreDeep) {
     Json& self = c;
     c = self;
     EXPECT_EQ(c.Dump(), "[1,2.5,\"x\"]");
+}
+
+// [[0,1,2],[1,1,2],...]: enough short lists to fill more than one of the parser's chunks.
+std::string ShortLists(int count) {
+    std::string s = "[";
+    for (int i = 0; i < count; ++i) s += (i ? ",[" : "[") + std::to_string(i) + ",1,2]";
+    return s + "]";
+}
+
+// [0,1,...,count-1]
+std::string Counting(int count) {
+    std::string s = "[";
+    for (int i = 0; i < count; ++i) s += (i ? "," : "") + std::to_string(i);
+    return s + "]";
+}
+
+TEST(JsonLists, GrowCopyAndOutliveTheirDocument) {
+    struct Row {
+        const char* what;
+        std::string text;
+        std::function<void(Json&)> change;
+        std::string dump;
+    };
+    const std::string lists = ShortLists(3000);
+    // Counts of 255 and more nested in each other and beside small ones, and
+    // lists too long to share a chunk.
+    const std::string big = "[" + Counting(300) + ",[" + Counting(255) + "," + Counting(600) + "],[1]," +
+                            ObjectText(300, -1) + "," + Counting(254) + "," + Counting(260).substr(1);
+    const Row rows[] = {
+        {"an empty array grows", "[]", [](Json& j) { for (int i = 0; i < 10; ++i) j.Push(Json(i)); }, Counting(10)},
+        {"an empty object grows", "{}", [](Json& j) { j.Set("a", Json(1)); }, R"({"a":1})"},
+        {"a parsed list grows", "[1,2,3]", [](Json& j) { j.Push(Json(4)); }, "[1,2,3,4]"},
+        {"a repeated key leaves room", R"({"a":1,"a":2})", [](Json& j) { j.Set("b", Json(3)); }, R"({"a":2,"b":3})"},
+        {"an inner list grows in place", "[[1,2],[3]]", [](Json& j) { j.Items()[0].Push(Json(9)); }, "[[1,2,9],[3]]"},
+        {"a copy is deep", "[[1,2]]",
+         [](Json& j) {
+             Json c = j;
+             c.Items()[0].Push(Json(3));
+             j.Push(std::move(c));
+         },
+         "[[1,2],[[1,2,3]]]"},
+        {"a part outlives its document", lists, [](Json& j) { j = std::move(j.Items()[2999]); }, "[2999,1,2]"},
+        {"a moved document keeps its parts", lists,
+         [](Json& j) {
+             Json moved = std::move(j);
+             j = Json(moved[1500]);
+         },
+         "[1500,1,2]"},
+        {"long counts", big, [](Json&) {}, big},
+        {"a number's items make it an empty array", "5", [](Json& j) { EXPECT_TRUE(j.Items().empty()); }, "[]"},
+        {"a number's members make it an empty object", "5", [](Json& j) { EXPECT_TRUE(j.Members().empty()); }, "{}"},
+    };
+    for (const Row& r : rows) {
+        Json j;
+        ASSERT_TRUE(ParseJson(r.text, j)) << r.what;
+        r.change(j);
+        EXPECT_EQ(j.Dump(), r.dump) << r.what;
+        Json again;
+        ASSERT_TRUE(ParseJson(j.Dump(), again)) << r.what;
+        EXPECT_EQ(again, j) << r.what;
+    }
+    // Reads of what is not a list see nothing.
+    const Json number(5);
+    EXPECT_TRUE(number.Items().empty());
+    EXPECT_TRUE(number.Members().empty());
+    EXPECT_EQ(number.Size(), 0u);
+}
+
+TEST(JsonLists, AFailedParseLeavesTheTargetAsItWas) {
+    for (const std::string& text : {std::string("[[1,2],[3,"), std::string("{\"a\":[1],\"b\":{\"c\":["), ShortLists(3000) + "x"}) {
+        Json j("kept");
+        EXPECT_FALSE(ParseJson(text, j)) << text.substr(0, 20);
+        EXPECT_EQ(j.AsString(), "kept");
+    }
 }
 
 TEST(JsonValues, IntegersAndDoublesReadAlikeAndCompareByValue) {
