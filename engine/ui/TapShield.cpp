@@ -15,9 +15,11 @@ void TapShield::Describe(TypeBuilder<TapShield>& t) {
     t.Setting("m_GraceSeconds", &TapShield::m_GraceSeconds).Setting("m_CoverScreen", &TapShield::m_CoverScreen);
 }
 
+void TapShield::OnEnable() { m_ShownFrame = Time::FrameCount(); }
+
 void TapShield::OnDisable() {
     UiSystem* ui = UiSystem::Current();
-    if (!ui || m_GraceSeconds <= 0) return;
+    if (!ui || m_GraceSeconds <= 0 || Time::FrameCount() == m_ShownFrame) return;
     UiRect area{0, 0, float(Screen::Width()), float(Screen::Height())};
     if (!m_CoverScreen) {
         const auto* rect = GetGameObject().GetComponent<RectTransform>();

@@ -201,15 +201,17 @@ TEST(UiPointer, ATapAimedAtAPopUpThatJustWentDoesNotLandBeneath) {
         const char* name;
         bool heldAsItGoes;   // the finger was down on its button when it went
         bool coverScreen;
+        bool seen;   // shown for a frame before it went (else hidden in the frame it was shown)
         Vec2 tap;
         double after;   // seconds from its going to the tap
         int beneath, besideClicks;
     } rows[] = {
-        {"the touch that was on it as it went", true, false, ok, 0, 0, 0},
-        {"a tap just after it went", false, false, ok, 0.1, 0, 0},
-        {"a tap after the grace time", false, false, ok, 0.5, 1, 0},
-        {"a tap just after it went, outside the rect it covered", false, false, beside, 0.1, 0, 1},
-        {"a tap just after, anywhere, when it covered the screen", false, true, beside, 0.1, 0, 0},
+        {"the touch that was on it as it went", true, false, true, ok, 0, 0, 0},
+        {"a tap just after it went", false, false, true, ok, 0.1, 0, 0},
+        {"a tap after the grace time", false, false, true, ok, 0.5, 1, 0},
+        {"a tap just after it went, outside the rect it covered", false, false, true, beside, 0.1, 0, 1},
+        {"a tap just after, anywhere, when it covered the screen", false, true, true, beside, 0.1, 0, 0},
+        {"hidden in the frame it was shown (a screen's set-up): nobody aimed at it", false, true, false, ok, 0.1, 1, 0},
     };
     for (const Row& r : rows) {
         UiTestWorld ui;
@@ -228,8 +230,10 @@ TEST(UiPointer, ATapAimedAtAPopUpThatJustWentDoesNotLandBeneath) {
         GameObject& button = ui.AddBox("OK", popUp, {0, 0}, {300, 120});
         button.AddComponent<Image>();
         button.AddComponent<Button>().AddListener([&] { ++okClicks; });
+        if (!r.seen) popUp.SetActive(false);   // hidden in the frame it was made
         ui.world.Frame(1.0 / 60);
         Canvas::UpdateAll();
+        if (!r.seen) popUp.SetActive(true);   // shown now, and hidden below within the same frame
 
         if (r.heldAsItGoes) events.ProcessPointers({{1, ok, true}});
         popUp.SetActive(false);

@@ -186,6 +186,10 @@ TEST_F(ScreensExitTest, ATapMeantForTheSkinGotPopUpAsItGoesOpensNothingBeneath) 
     AppCommon::m_HaveCoin = 600000;
     skin->Initialize();
     Frames(2);
+    // Its pop-ups closed as the screen set up, unseen: they keep no tap from the entries.
+    TapAt(CentreOf("Skin_7"));
+    EXPECT_TRUE(Shown("Image_PopUp_Select")) << "a first quick tap on an entry opens it";
+    Click("Button_Cancel");
     auto buy = [&](const char* entry) {
         Click(entry);
         Click("Button_Buy");
