@@ -35,6 +35,7 @@ void RegisterActorsComponents() {
     eng::RegisterComponent<GameBuildingFogCtrl>();
     eng::RegisterComponent<GameBuildingMoveCtrl>();
     eng::RegisterComponent<GameRainbowCtrl>();
+    eng::RegisterComponent<GameRainbowGlyphs>();
     eng::RegisterComponent<GameParticleController>();
     eng::RegisterComponent<GameParticleEndMoveAndRePlay>();
     eng::RegisterComponent<ParticleSpeedChanger>();

@@ -17,7 +17,10 @@
 #include "engine/render/RenderComponents.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Shadow.h"
 #include "engine/ui/Text.h"
 #include "game/actors/ActorStageLink.h"
 #include "game/actors/GameBuildingFogCtrl.h"
@@ -220,6 +223,64 @@ TEST_F(SceneryTest, RainbowFadesInThenScrollsUntilDisabled) {
     rainbow.SetEnabled(false);
     EXPECT_FALSE(image.IsEnabled());
     EXPECT_FALSE(rainbow.m_IsUpdate);
+}
+
+// Under a text the rainbow fills the letters: the raw image stays hidden
+// (drawn over the text it would be a slab of rainbow that hides it), the
+// letters take the texture's bands as it fades in and scrolls, the outline
+// keeps its colour, and switched off the letters are as before.
+TEST_F(SceneryTest, RainbowUnderATextFillsItsLettersAndKeepsItsOutline) {
+    eng::GameObject& canvas = eng::GameObject::Create("Canvas");
+    canvas.AddComponent<eng::Canvas>();
+    eng::GameObject& textObj = eng::GameObject::Create("GradeText", &canvas.GetTransform());
+    eng::RectTransform::Of(textObj).SetLayout({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0, 0}, {600, 120});
+    auto& text = textObj.AddComponent<eng::Text>();
+    text.SetText("PERFECT");
+    text.SetFontSize(80);
+    const eng::Color red{1, 0, 0, 1}, dark{0.1f, 0.1f, 0.2f, 1};
+    text.SetColor(red);
+    auto& outline = textObj.AddComponent<eng::Shadow>();
+    outline.SetOutline(true);
+    outline.SetEffectColor(dark);
+    eng::GameObject& go = eng::GameObject::Create("Rainbow", &textObj.GetTransform());
+    auto& image = go.AddComponent<eng::RawImage>();
+    image.SetTexture(eng::Texture::Create(4, 4));
+    image.SetEnabled(false);
+    auto& rainbow = go.AddComponent<GameRainbowCtrl>();
+    Frames(1);
+    eng::Canvas::UpdateAll();   // lays the text's rect out
+    const std::vector<eng::DrawVertex> plain = text.UpdateGeometry(1);
+    ASSERT_FALSE(plain.empty());
+    rainbow.SetInfo(0.1f);
+    EXPECT_FALSE(image.IsEnabled()) << "the slab would hide the text";
+    EXPECT_EQ(text.UpdateGeometry(1).front().color, plain.front().color) << "faded out at the start";
+    Frames(3, 0.05);
+    ASSERT_TRUE(rainbow.m_IsUpdate);
+    const std::vector<eng::DrawVertex> lit = text.UpdateGeometry(1);
+    ASSERT_EQ(lit.size(), plain.size());
+    const eng::UiRect r = text.GetRectTransform().GetRect();
+    ASSERT_GT(r.width, 0);
+    const eng::Vec4 uv = rainbow.m_SetRect;
+    int letters = 0, outlines = 0;
+    for (std::size_t i = 0; i < lit.size(); ++i) {
+        if (plain[i].color == dark) {
+            ++outlines;
+            EXPECT_EQ(lit[i].color, dark) << i;
+            continue;
+        }
+        ++letters;
+        const eng::Vec3 p = lit[i].position;
+        const eng::Color band = GameRainbowGlyphs::BandColor(uv.x + uv.z * (p.x - r.x) / r.width,
+                                                             uv.y + uv.w * (p.y - r.y) / r.height);
+        EXPECT_NEAR(lit[i].color.r, band.r, 1e-4f) << i;
+        EXPECT_NEAR(lit[i].color.g, band.g, 1e-4f) << i;
+        EXPECT_NEAR(lit[i].color.b, band.b, 1e-4f) << i;
+    }
+    EXPECT_EQ(outlines, 8 * letters);
+    rainbow.SetEnabled(false);
+    const std::vector<eng::DrawVertex> after = text.UpdateGeometry(1);
+    ASSERT_EQ(after.size(), plain.size());
+    for (std::size_t i = 0; i < after.size(); ++i) EXPECT_EQ(after[i].color, plain[i].color) << i;
 }
 
 TEST_F(SceneryTest, EffectKeeperPlaysFollowsAndEndsItsEffect) {

@@ -527,9 +527,10 @@ TEST_F(StageRun, TheProgressBarFollowsHerToTheGoalAndHidesPastItsEntry) {
     EXPECT_FALSE(bar->ActiveSelf());
 }
 
-// A PERFECT landing lays the face icon ahead with the rainbow over its grade
-// word: the overlay of the real content fades in, and nothing is missing.
-TEST_F(StageRun, APerfectLandingShowsTheRainbowOverItsGrade) {
+// A PERFECT landing lays the face icon ahead with the rainbow in its grade
+// word: the rainbow of the real content fades into the letters (its raw image
+// stays hidden, or it would cover them), and nothing is missing.
+TEST_F(StageRun, APerfectLandingShowsTheRainbowInItsGrade) {
     StartRun();
     std::vector<std::string> warnings;
     eng::Log::SetSink([&](eng::LogLevel level, std::string_view text) {
@@ -546,6 +547,9 @@ TEST_F(StageRun, APerfectLandingShowsTheRainbowOverItsGrade) {
     ASSERT_TRUE(overlay);
     auto* image = overlay->GetGameObject().GetComponent<eng::RawImage>();
     ASSERT_TRUE(image);
-    EXPECT_TRUE(image->IsEnabled());
-    EXPECT_EQ(image->GetColor().a, 1.0f) << "faded in after a tenth of a second";
+    EXPECT_FALSE(image->IsEnabled());
+    auto* glyphs = overlay->GetParent()->GetGameObject().GetComponent<GameRainbowGlyphs>();
+    ASSERT_TRUE(glyphs);
+    EXPECT_TRUE(glyphs->IsEnabled());
+    EXPECT_EQ(glyphs->m_Alpha, 1.0f) << "faded in after a tenth of a second";
 }
