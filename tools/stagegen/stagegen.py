@@ -365,7 +365,7 @@ def stage_root():
         ui("Groop", rect((0, 0), (1, 1), size=(0, 0)), [], [
             ui("faceIcon", rect((0.5, 0.5), pos=(0, 40), size=(200, 200)),
                [image("#FFFFFF", sprite="UI/Textures/FaceIcon/good", sliced=False, raycast=False)]),
-            ui("Text", rect((0.5, 0.5), pos=(0, -100), size=(400, 90)),
+            ui("Text", rect((0.5, 0.5), pos=(0, -100), size=(640, 90)),
                [text("GREAT", 72), *bold_outline(5)], [rainbow_child()]),
         ]),
     ])
