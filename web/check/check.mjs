@@ -222,14 +222,15 @@ async function Storage(browser) {
   const linesAgain = await text(analytics);
   await context.close();
   const kept = lines.length > 0 && linesAgain.startsWith(lines);
+  const count = lines.split("\n").length - 1;
   Report(saved > 0 && again === saved && kept,
          `storage: the save file (${saved} bytes after a stage) is there again after the page is loaded anew (${again} bytes); ` +
-         `the analytics file (${lines.split("\n").length - 1} lines) ${kept ? "too" : "is not"}`);
+         `the analytics file (${count} line${count === 1 ? "" : "s"}) ${kept ? "too" : "is not"}`);
 }
 
 // The outfits' meshes are left out of the page's data: wearing one (the
 // settings say skin 3) fetches that skin's meshes from on-demand/ when she is
-// dressed, and no other skin's.
+// dressed (and drawn), and no other skin's.
 async function Skins(browser) {
   const context = await browser.newContext();
   const page = await context.newPage();
@@ -241,6 +242,7 @@ async function Skins(browser) {
   const load = async (args) => {
     await page.goto(base + "fitrun.html?args=" + encodeURIComponent(args.join(" ")));
     await page.waitForFunction(() => window.Module && Module.fitrunExit !== undefined, null, { timeout: 120000 });
+    return page.evaluate(() => Module.fitrunExit);
   };
   await load(["--headless", "--no-render", "--frames", "5"]);
   const inData = await there([...wanted, other]);
@@ -254,14 +256,15 @@ async function Skins(browser) {
     return new Promise((done) => Module.FS.syncfs(false, done));
   });
   lines.length = 0;
-  await load(["--headless", "--no-render", "--frames", "120"]);
+  // Drawn: the fetched meshes are uploaded and drawn as well as loaded.
+  const exit = await load(["--headless", "--frames", "120", "--draw-every", "30"]);
   const after = await there([...wanted, other]);
   const faults = lines.filter((l) => /could not be fetched|do not load|not found/.test(l));
   await context.close();
-  Report(!inData.some((x) => x) && after.slice(0, 3).every((x) => x) && !after[3] && faults.length === 0,
+  Report(exit === 0 && !inData.some((x) => x) && after.slice(0, 3).every((x) => x) && !after[3] && faults.length === 0,
          `skins: worn skin 3's meshes fetched when she is dressed (${after.slice(0, 3).filter((x) => x).length} of 3; ` +
          `in the page's data beforehand: ${inData.filter((x) => x).length}), skin 4's ${after[3] ? "fetched too" : "not fetched"}` +
-         (faults.length ? `; ${faults[0]}` : ""));
+         (exit !== 0 ? `; the page exited ${exit}` : "") + (faults.length ? `; ${faults[0]}` : ""));
 }
 
 const checks = { events: Events, screenshot: Screenshot, touch: Touch, storage: Storage, skins: Skins };
