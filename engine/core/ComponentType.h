@@ -6,6 +6,7 @@
 // first use; types are also registered by name so data files can name them.
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <string>
 #include <unordered_map>
 #include <variant>
@@ -57,6 +58,9 @@ public:
     // Where the type's FixedUpdate, Update and LateUpdate run within each phase
     // (see TypeBuilder::UpdateOrder).
     int UpdateOrder() const { return m_UpdateOrder; }
+    // Which of FixedUpdate, Update and LateUpdate the type (or a base) overrides,
+    // as UpdateHook bits: the frame calls only those.
+    unsigned UpdateHooks() const { return m_UpdateHooks; }
 
     // Registered types by name (data files); nullptr when unknown.
     static const ComponentType* Find(std::string_view name);
@@ -73,7 +77,11 @@ public:
     std::vector<RoutineDesc> m_Routines;
     const ComponentType* m_Base = nullptr;   // settings, messages, routines and the update order are inherited
     int m_UpdateOrder = 0;
+    unsigned m_UpdateHooks = 0;
 };
+
+// The update hooks a component type may override, as bits of ComponentType::UpdateHooks.
+enum UpdateHook : unsigned { HookFixedUpdate = 1, HookUpdate = 2, HookLateUpdate = 4 };
 
 // Declares a component type's settings, messages and routines.
 template <class T> class TypeBuilder {
@@ -171,10 +179,19 @@ namespace detail {
 template <class T> concept HasDescribe = requires(TypeBuilder<T>& b) { T::Describe(b); };
 template <class T> concept HasBaseType = requires { typename T::BaseComponent; };
 
+// The hooks whose member pointers (as found from the type) are not Component's own.
+template <class Fixed, class Update, class Late> constexpr unsigned OverriddenHooks() {
+    using Own = void (Component::*)();
+    return (std::is_same_v<Fixed, Own> ? 0u : unsigned(HookFixedUpdate)) |
+           (std::is_same_v<Update, Own> ? 0u : unsigned(HookUpdate)) |
+           (std::is_same_v<Late, Own> ? 0u : unsigned(HookLateUpdate));
+}
+
 template <class T> ComponentType MakeComponentType(const char* name) {
     ComponentType t;
     t.m_Name = name;
     t.m_Factory = [] { return std::unique_ptr<Component>(new T()); };
+    t.m_UpdateHooks = T::EngUpdateHooks();
     if constexpr (HasBaseType<T>) {
         const ComponentType& base = T::BaseComponent::StaticType();
         t.m_Base = &base;
@@ -200,6 +217,12 @@ public:                                                                         
         return t;                                                                                 \
     }                                                                                             \
     const ::eng::ComponentType& GetType() const override { return StaticType(); }                \
+    /* Named from inside the class, where its own hooks are reachable even when private. */      \
+    static constexpr unsigned EngUpdateHooks() {                                                  \
+        return ::eng::detail::OverriddenHooks<decltype(&TypeName::FixedUpdate),                   \
+                                              decltype(&TypeName::Update),                        \
+                                              decltype(&TypeName::LateUpdate)>();                 \
+    }                                                                                             \
                                                                                                   \
 private:
 

@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <bit>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -193,8 +194,15 @@ void World::SetActiveTree(GameObject& obj, bool parentActive) {
 void World::AwakeComponent(Component& c) {
     c.m_Awoken = true;
     if (c.WantsUpdates()) {
-        BehavioursOfOrder(c.GetType().UpdateOrder()).push_back(&c);
-        ++m_BehaviourCount;
+        const ComponentType& type = c.GetType();
+        if (const unsigned hooks = type.UpdateHooks()) {
+            BehaviourList& list = BehavioursOfOrder(type.UpdateOrder());
+            for (int i = 0; i < 3; ++i)
+                if (hooks & (1u << i)) {
+                    list.items[i].push_back(&c);
+                    ++m_BehaviourCount;
+                }
+        }
     }
     m_PendingStart.push_back(&c);
     ++detail::g_StartChanges;
@@ -282,25 +290,29 @@ void World::StartFlush() {
     }
 }
 
-std::vector<Component*>& World::BehavioursOfOrder(int order) {
+World::BehaviourList& World::BehavioursOfOrder(int order) {
     auto at = std::find_if(m_Behaviours.begin(), m_Behaviours.end(), [order](const auto& l) { return l->order >= order; });
     if (at == m_Behaviours.end() || (*at)->order != order) {
         auto list = std::make_unique<BehaviourList>();
         list->order = order;
         at = m_Behaviours.insert(at, std::move(list));
     }
-    return (*at)->items;
+    return **at;
 }
 
-void World::RunPhase(void (Component::*hook)()) {
+void World::RunPhase(unsigned hookBit) {
+    // The lists are by bit position: FixedUpdate, Update, LateUpdate.
+    static void (Component::*const Hooks[3])() = {&Component::FixedUpdate, &Component::Update, &Component::LateUpdate};
+    const int which = std::countr_zero(hookBit);
+    void (Component::*const hook)() = Hooks[which];
     // By order value, not by position: a hook may add an order (its type's
     // first component), which moves the later lists along.
     for (std::size_t li = 0; li < m_Behaviours.size(); ++li) {
-        const BehaviourList& list = *m_Behaviours[li];
-        const int order = list.order;
-        const std::size_t n = list.items.size();
+        const std::vector<Component*>& items = m_Behaviours[li]->items[which];
+        const int order = m_Behaviours[li]->order;
+        const std::size_t n = items.size();
         for (std::size_t i = 0; i < n; ++i) {
-            Component* c = list.items[i];   // index loop: appends during the phase are not visited
+            Component* c = items[i];   // index loop: appends during the phase are not visited
             if (!c || !c->m_Started || !c->m_Enabled || c->m_DestroyMarked) continue;
             if (!c->m_GameObject->m_ActiveInHierarchy) continue;
             (c->*hook)();
@@ -360,11 +372,12 @@ void World::SweepFreedComponents() {
     m_Routines.StopOwnedByAny(m_FreedIds);
     m_FreedIds.clear();
     for (auto& list : m_Behaviours)
-        for (Component*& p : list->items)
-            if (p && p->m_Freed) {
-                p = nullptr;
-                ++m_FreedBehaviours;
-            }
+        for (auto& items : list->items)
+            for (Component*& p : items)
+                if (p && p->m_Freed) {
+                    p = nullptr;
+                    ++m_FreedBehaviours;
+                }
     for (Component*& p : m_PendingStart)
         if (p && p->m_Freed) p = nullptr;
 }
@@ -460,7 +473,8 @@ void World::DestroyFlush() {
         DetachAndFree(dying);
     }
     if (m_FreedBehaviours > 256 || m_FreedBehaviours * 4 > m_BehaviourCount) {
-        for (auto& list : m_Behaviours) std::erase(list->items, nullptr);
+        for (auto& list : m_Behaviours)
+            for (auto& items : list->items) std::erase(items, nullptr);
         m_BehaviourCount -= m_FreedBehaviours;
         m_FreedBehaviours = 0;
     }
@@ -525,7 +539,7 @@ void World::Frame(double unscaledSeconds) {
             t.fixedTime += FixedStep;
             t.inFixed = true;
             StartFlush();
-            RunPhase(&Component::FixedUpdate);
+            RunPhase(HookFixedUpdate);
             auto p0 = Clock::now();
             ENG_SYSTEMS_HOOK(FixedStep)
             physicsMs += MsSince(p0);
@@ -535,7 +549,7 @@ void World::Frame(double unscaledSeconds) {
         }
     }
     // 5. Update.
-    { ENG_FRAME_PHASE(Update); StartFlush(); RunPhase(&Component::Update); }
+    { ENG_FRAME_PHASE(Update); StartFlush(); RunPhase(HookUpdate); }
     // 6. Routines waiting for the next frame, seconds or a condition; timed destruction.
     {
         ENG_FRAME_PHASE(Routines);
@@ -544,7 +558,7 @@ void World::Frame(double unscaledSeconds) {
         ENG_SYSTEMS_HOOK(AfterUpdate)
     }
     // 7. Late update.
-    { ENG_FRAME_PHASE(LateUpdate); StartFlush(); RunPhase(&Component::LateUpdate); }
+    { ENG_FRAME_PHASE(LateUpdate); StartFlush(); RunPhase(HookLateUpdate); }
     // 8. Destroy-flush.
     { ENG_FRAME_PHASE(Destroy); DestroyFlush(); }
     m_Stats.updateMs = MsSince(updateStart) - physicsMs;

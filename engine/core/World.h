@@ -124,7 +124,8 @@ private:
     void DetachAndFree(const std::vector<GameObject*>& objects);
     void FreeComponentCallbacks(Component& c);
     void FreeComponent(Component& c);
-    void RunPhase(void (Component::*hook)());
+    // Calls one update hook (an UpdateHook bit) on the components whose type has it.
+    void RunPhase(unsigned hook);
     void ProcessDelayedDestroys();
 
     // A small number per system type, in the order types are first looked up.
@@ -145,16 +146,17 @@ private:
     int m_NextSceneId = 1;
 
     RoutineScheduler m_Routines;
-    // Awake components that take updates, one list per update order (lowest
-    // first), each in creation order; nullptr: freed. The lists stay where
-    // they are while an order is added during a phase.
+    // Awake components that take updates, by update order (lowest first),
+    // one list per hook their type overrides (FixedUpdate, Update,
+    // LateUpdate), each in creation order; nullptr: freed. The lists stay
+    // where they are while an order is added during a phase.
     struct BehaviourList {
         int order = 0;
-        std::vector<Component*> items;
+        std::vector<Component*> items[3];
     };
     std::vector<std::unique_ptr<BehaviourList>> m_Behaviours;
     std::size_t m_BehaviourCount = 0;         // entries over all lists, freed ones included
-    std::vector<Component*>& BehavioursOfOrder(int order);
+    BehaviourList& BehavioursOfOrder(int order);
     std::vector<Component*> m_PendingStart;   // awake, not yet started
     bool m_StartQuiet = false;                // none of them could start at detail::g_StartChanges ==
     std::uint64_t m_StartQuietAt = 0;         // m_StartQuietAt

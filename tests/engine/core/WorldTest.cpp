@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/core/ComponentCast.h"
 #include "engine/core/GameObject.h"
@@ -384,6 +385,93 @@ TEST_F(WorldTest, AnOrderAddedDuringAPhaseLeavesTheRestOfThePhaseAlone) {
     ProbeLog().clear();
     world.Frame(Tiny);
     EXPECT_EQ(Callers("Update"), Expect({"first", "a", "b", "last"}));
+}
+
+// Types that override some of the update hooks: the frame calls only those,
+// and still in update order, then creation order, across the types.
+class FixedOnly : public Component {
+    ENG_COMPONENT(FixedOnly)
+public:
+    std::string m_Label;
+    void FixedUpdate() override { ProbeLog().push_back(m_Label + ".FixedUpdate"); }
+};
+class UpdateOnly : public Component {
+    ENG_COMPONENT(UpdateOnly)
+public:
+    std::string m_Label;
+    std::function<void()> onUpdate;
+    void Update() override {
+        ProbeLog().push_back(m_Label + ".Update");
+        if (onUpdate) onUpdate();
+    }
+};
+class LateOnlyEarly : public Component {
+    ENG_COMPONENT(LateOnlyEarly)
+public:
+    static void Describe(TypeBuilder<LateOnlyEarly>& t) { t.UpdateOrder(-1); }
+    std::string m_Label;
+
+private:
+    void LateUpdate() override { ProbeLog().push_back(m_Label + ".LateUpdate"); }
+};
+// Inherits its base's Update and adds LateUpdate.
+class UpdateAndLate : public UpdateOnly {
+    ENG_COMPONENT(UpdateAndLate)
+    ENG_COMPONENT_BASE(UpdateOnly)
+public:
+    void LateUpdate() override { ProbeLog().push_back(m_Label + ".LateUpdate"); }
+};
+class NoHooks : public Component {
+    ENG_COMPONENT(NoHooks)
+};
+
+template <class T> T& MakeLabelled(const std::string& label) {
+    T& c = GameObject::Create(label).AddComponent<T>();
+    c.m_Label = label;
+    return c;
+}
+
+TEST_F(WorldTest, TheFrameCallsOnlyTheUpdateHooksATypeOverrides) {
+    struct Row {
+        const ComponentType& type;
+        unsigned hooks;
+    };
+    for (const Row& r : {Row{Probe::StaticType(), HookFixedUpdate | HookUpdate | HookLateUpdate},
+                         Row{FixedOnly::StaticType(), HookFixedUpdate}, Row{UpdateOnly::StaticType(), HookUpdate},
+                         Row{LateOnlyEarly::StaticType(), HookLateUpdate},
+                         Row{UpdateAndLate::StaticType(), HookUpdate | HookLateUpdate},
+                         Row{NoHooks::StaticType(), 0u}})
+        EXPECT_EQ(r.type.UpdateHooks(), r.hooks) << r.type.Name();
+
+    MakeProbe("a");
+    UpdateOnly& u = MakeLabelled<UpdateOnly>("u");
+    MakeLabelled<FixedOnly>("f");
+    MakeLabelled<LateOnlyEarly>("early");
+    MakeLabelled<UpdateAndLate>("ul");
+    MakeOrdered<LateProbe>("late");
+    MakeProbe("b");
+    GameObject::Create("none").AddComponent<NoHooks>();
+    // Changes made inside the update phase: a later component disabled
+    // misses it, one whose object is destroyed runs to the frame's
+    // destroy-flush, one made starts before late update.
+    UpdateOnly& victim = MakeLabelled<UpdateOnly>("victim");
+    UpdateAndLate& doomed = MakeLabelled<UpdateAndLate>("doomed");
+    bool once = false;
+    u.onUpdate = [&] {
+        if (once) return;
+        once = true;
+        victim.SetEnabled(false);
+        GameObject::Destroy(&doomed.GetGameObject());
+        MakeLabelled<UpdateAndLate>("made");
+    };
+    world.Frame(0.02);
+    EXPECT_EQ(Callers("FixedUpdate"), Expect({"a", "f", "b", "late"}));
+    EXPECT_EQ(Callers("Update"), Expect({"a", "u", "ul", "b", "doomed", "late"}));
+    EXPECT_EQ(Callers("LateUpdate"), Expect({"early", "a", "ul", "b", "doomed", "made", "late"}));
+    ProbeLog().clear();
+    victim.SetEnabled(true);
+    world.Frame(Tiny);
+    EXPECT_EQ(Callers("Update"), Expect({"a", "u", "ul", "b", "victim", "made", "late"}));
 }
 
 TEST_F(WorldTest, DestroyAfterDelayUsesScaledTime) {
