@@ -123,7 +123,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& json, const s
         return clip;
     }
     for (const auto& [key, value] : json.Members())
-        if (key != "length" && key != "loop" && key != "curves") problem(key, "unknown key");
+        if (key != "length" && key != "loop" && key != "curves") problem(std::string(key), "unknown key");
 
     if (const Json* len = json.Find("length")) {
         if (len->IsNumber() && len->AsFloat() > 0) clip->m_Length = len->AsFloat();

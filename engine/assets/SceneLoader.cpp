@@ -27,7 +27,7 @@ struct Build {
 const char* const ObjectKeys[] = {"name", "tag", "layer", "active", "position", "rotation", "scale",
                                   "components", "children", "template", "overrides"};
 
-bool IsObjectKey(const std::string& k) {
+bool IsObjectKey(std::string_view k) {
     for (const char* o : ObjectKeys)
         if (k == o) return true;
     return false;
@@ -273,7 +273,7 @@ bool SceneLoader::BuildScene(const Json& doc, const std::string& file, Roots& ro
     }
     for (const auto& [key, value] : doc.Members()) {
         (void)value;
-        if (key != "objects") b.Problem(key, "unknown key");
+        if (key != "objects") b.Problem(std::string(key), "unknown key");
     }
     for (std::size_t i = 0; i < objects->Size(); ++i)
         if (auto obj = BuildObject((*objects)[i], b, "objects[" + std::to_string(i) + "]")) roots.push_back(std::move(obj));

@@ -34,6 +34,21 @@ struct Json::NumberBlock {
     double m_Number = 0;
 };
 
+JsonKey::JsonKey(std::string_view s) {
+    if (s.size() <= InPlace) {
+        std::copy(s.begin(), s.end(), m_Bytes);
+        m_Bytes[LengthAt] = char(s.size());
+        return;
+    }
+    if (s.size() > UINT32_MAX) throw std::length_error("JSON member name too long");
+    char* p = new char[s.size()];
+    std::copy(s.begin(), s.end(), p);
+    const std::uint32_t size = std::uint32_t(s.size());
+    std::memcpy(m_Bytes, &p, sizeof p);
+    std::memcpy(m_Bytes + sizeof p, &size, sizeof size);
+    m_Bytes[LengthAt] = OnHeapMark;
+}
+
 struct alignas(8) Json::ListBlock {
     std::uint32_t m_Size;
     // The capacity; for a block in a parsed document's chunk, PooledBit, the
@@ -293,7 +308,7 @@ const Json& Json::operator[](std::string_view key) const {
 Json& Json::Set(std::string_view key, Json v) {
     if (!IsObject()) *this = MakeObject();
     if (Json* j = Find(key)) { *j = std::move(v); return *j; }
-    return Lists::Append<Member>(*this, Member(std::string(key), std::move(v))).second;
+    return Lists::Append<Member>(*this, Member(JsonKey(key), std::move(v))).second;
 }
 
 std::span<const Json::Member> Json::Members() const {
@@ -620,8 +635,9 @@ private:
         for (;;) {
             SkipWs();
             if (m_Pos >= m_Text.size() || m_Text[m_Pos] != '"') return Fail("expected a member name");
-            std::string key;
-            if (!String(key)) return false;
+            m_Key.clear();
+            if (!String(m_Key)) return false;
+            JsonKey key(m_Key);   // before the value, whose members reuse m_Key
             SkipWs();
             if (m_Pos >= m_Text.size() || m_Text[m_Pos] != ':') return Fail("expected ':'");
             ++m_Pos;
@@ -802,6 +818,7 @@ private:
     Counts m_Counts;
     std::size_t m_NextCount = 0, m_NextBig = 0;
     Lists::Pool m_Pool;
+    std::string m_Key;   // the text of the member name being read
     std::size_t m_Pos = 0;
     bool m_Failed = false;
     JsonError m_Error;

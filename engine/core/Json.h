@@ -21,10 +21,69 @@
 
 namespace eng {
 
+// A member's name: up to 15 bytes in place, longer ones in a block of their
+// own, so that a member is three words. Reads as a std::string_view,
+// compares with strings and appends to one ("at." + key); std::string(key)
+// makes a string of it.
+class JsonKey {
+public:
+    JsonKey() { m_Bytes[LengthAt] = 0; }
+    explicit JsonKey(std::string_view s);
+    JsonKey(const JsonKey& o) : JsonKey(o.View()) {}
+    JsonKey(JsonKey&& o) noexcept {
+        std::memcpy(m_Bytes, o.m_Bytes, sizeof m_Bytes);
+        o.m_Bytes[LengthAt] = 0;
+    }
+    JsonKey& operator=(const JsonKey& o) {
+        if (this != &o) *this = JsonKey(o);
+        return *this;
+    }
+    JsonKey& operator=(JsonKey&& o) noexcept {
+        if (this == &o) return *this;
+        if (OnHeap()) delete[] HeapData();
+        std::memcpy(m_Bytes, o.m_Bytes, sizeof m_Bytes);
+        o.m_Bytes[LengthAt] = 0;
+        return *this;
+    }
+    ~JsonKey() { if (OnHeap()) delete[] HeapData(); }
+
+    std::string_view View() const {
+        if (!OnHeap()) return {m_Bytes, std::size_t(m_Bytes[LengthAt])};
+        std::uint32_t size;
+        std::memcpy(&size, m_Bytes + sizeof(char*), sizeof size);
+        return {HeapData(), size};
+    }
+    operator std::string_view() const { return View(); }
+    std::size_t size() const { return View().size(); }
+    bool empty() const { return View().empty(); }
+
+    friend bool operator==(const JsonKey& a, const JsonKey& b) { return a.View() == b.View(); }
+    friend bool operator==(const JsonKey& a, std::string_view b) { return a.View() == b; }
+    friend std::string operator+(std::string_view a, const JsonKey& b) {
+        std::string s;
+        s.reserve(a.size() + b.size());
+        return s.append(a).append(b.View());
+    }
+
+private:
+    // In place: the bytes, then their count in the last byte. On the heap:
+    // the pointer, the 32-bit size, and OnHeapMark in the last byte.
+    static constexpr std::size_t LengthAt = 15, InPlace = 15;
+    static constexpr char OnHeapMark = char(0xFF);
+    bool OnHeap() const { return m_Bytes[LengthAt] == OnHeapMark; }
+    char* HeapData() const {
+        char* p;
+        std::memcpy(&p, m_Bytes, sizeof p);
+        return p;
+    }
+
+    alignas(8) char m_Bytes[16];
+};
+
 class Json {
 public:
     enum class Type : std::uint8_t { Null, Bool, Number, String, Array, Object };
-    using Member = std::pair<std::string, Json>;
+    using Member = std::pair<JsonKey, Json>;
 
     Json() {}
     Json(std::nullptr_t) {}

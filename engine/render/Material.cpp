@@ -43,7 +43,7 @@ std::shared_ptr<Material> Material::FromJson(const Json& j, const std::string& w
     SettingReadContext ctx;
     ctx.file = where;
     for (const auto& [key, v] : j.Members()) {
-        ctx.PushKey(key);
+        ctx.PushKey(std::string(key));
         if (key == "color") {
             SettingTraits<Color>::Read(m->m_Color, v, ctx);
         } else if (key == "texture") {

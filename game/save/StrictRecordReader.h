@@ -36,7 +36,7 @@ public:
         for (const eng::Json::Member& m : j.Members()) {
             bool known = false;
             for (const char* k : m_Known) known = known || m.first == k;
-            if (!known) m_Unknown.push_back(m.first);
+            if (!known) m_Unknown.emplace_back(m.first);
         }
         return m_Problems.empty();
     }

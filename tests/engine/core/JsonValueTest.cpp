@@ -151,6 +151,35 @@ TEST(JsonLists, AFailedParseLeavesTheTargetAsItWas) {
     }
 }
 
+TEST(JsonKeys, NamesInPlaceAndOnTheHeapReadCopyAndCompareAlike) {
+    static_assert(sizeof(Json::Member) == 24, "a member must stay compact: scenes hold millions of them");
+    // Lengths on both sides of the in-place limit, a NUL inside and UTF-8.
+    const std::string names[] = {"", "x", std::string(15, 'k'), std::string(16, 'k'), std::string(100, 'l'),
+                                 std::string("a\0b", 3), "m_LocalPosition", "m_LocalEulerAngles", "\xc3\xa9t\xc3\xa9"};
+    for (const std::string& name : names) {
+        Json j = Json::MakeObject();
+        j.Set("before", Json(1));
+        j.Set(name, Json(2));
+        Json parsed;
+        ASSERT_TRUE(ParseJson(j.Dump(), parsed)) << name;
+        EXPECT_EQ(parsed, j) << name;
+        ASSERT_EQ(parsed.Size(), 2u) << name;
+        const JsonKey& key = parsed.Members()[1].first;
+        EXPECT_EQ(key.size(), name.size());
+        EXPECT_TRUE(key == name) << name;
+        EXPECT_EQ(std::string(key), name);
+        EXPECT_EQ("at." + key, "at." + name);
+        EXPECT_EQ(parsed[name].AsInt(), 2) << name;
+        JsonKey copy = key;
+        JsonKey moved = std::move(copy);
+        EXPECT_TRUE(moved == key) << name;
+        copy = moved;
+        moved = JsonKey("other");
+        EXPECT_TRUE(copy == key && moved == "other") << name;
+        EXPECT_FALSE(key == name + "!") << name;
+    }
+}
+
 TEST(JsonValues, IntegersAndDoublesReadAlikeAndCompareByValue) {
     struct Row {
         Json value;
