@@ -128,11 +128,11 @@ Workbook GoalWorkbook() {
     // in the middle of the lane reaches every one: a rack of six red pins
     // nearest her (rows 21-24, 2 fit each, far enough apart that one does not
     // fell the next), where a lean runner spends her fit; a row's gap; then
-    // 94 small pins (rows 0-19), which fall by her hits and each other, so a
+    // 94 small pins (rows 1-19), which fall by her hits and each other, so a
     // heavier runner, wider and with fit to spend, clears them all.
     const std::vector<std::string> rows = {
-        ". . . 青白S 緑S 青S . . .",
-        ". . . 紫S 青S 緑S . . .",
+        ". . . . . . . . .",
+        ". . 青S 紫S . 緑S 青白S . .",
         ". . 紫S 青S 青白S 緑S 紫S . .",
         ". . 青S 青白S 緑S 紫S 青S . .",
         ". . 青白S 緑S 紫S 青S 青白S . .",
@@ -150,7 +150,7 @@ Workbook GoalWorkbook() {
         ". . 青白S 緑S 紫S 青S 青白S . .",
         ". . 緑S 紫S 青S 青白S 緑S . .",
         ". . 紫S 青S 青白S 緑S 紫S . .",
-        ". . . 紫S 青S 緑S . . .",
+        ". . 紫S 青S 青白S 緑S 紫S . .",
         ". . . . . . . . .",
         ". . . 赤L . 赤L . . .",
         ". . . . 赤L . . . .",
