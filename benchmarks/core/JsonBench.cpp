@@ -115,9 +115,10 @@ void BM_ParseSceneOfNumbers50MB(benchmark::State& state) {
 BENCHMARK(BM_ParseSceneOfNumbers50MB)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The scenes scripts/parse-peak starts the game with: one object whose list
-// holds 50 MB of one number, "1", "12" or "123.456" (state.range(0) = 0, 1, 2).
+// holds 50 MB of one number, "1", "12" or "123.456", of a short list or of a
+// small object (state.range(0) = 0 to 4).
 void BM_ParseOneNumber50MB(benchmark::State& state) {
-    const char* const numbers[] = {"1", "12", "123.456"};
+    const char* const numbers[] = {"1", "12", "123.456", "[1,2,3]", R"({"x":1,"y":2})"};
     const std::string number = numbers[state.range(0)];
     const std::size_t count = (50u << 20) / (number.size() + 1);
     std::string text = "{\"objects\": [{\"name\": \"A\", \"numbers\": [";
@@ -138,11 +139,11 @@ void BM_ParseOneNumber50MB(benchmark::State& state) {
         }
         peakAbove = g_Peak.load() - base;
     }
-    state.SetLabel("\"" + number + "\"");
+    state.SetLabel(number);
     state.counters["peak_MB"] = double(peakAbove) / (1 << 20);
     state.counters["peak_per_text_byte"] = double(peakAbove) / double(text.size());
 }
-BENCHMARK(BM_ParseOneNumber50MB)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ParseOneNumber50MB)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

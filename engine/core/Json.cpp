@@ -1,6 +1,7 @@
 #include "engine/core/Json.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <charconv>
 #include <cmath>
@@ -111,7 +112,7 @@ struct Json::Lists {
     }
     // Adds an item to the list `owner` holds, moving the items to a block of
     // twice the room when it is full.
-    template <class T> static T& Append(Json& owner, T item) {
+    template <class T> static T& Append(Json& owner, T&& item) {
         ListBlock* b = owner.Block<ListBlock>();
         if (b->m_Size == Capacity(b)) {
             ListBlock* grown = New<T>(std::max<std::size_t>(4, std::size_t(b->m_Size) * 2));
@@ -500,6 +501,16 @@ private:
         const std::size_t bytes = Lists::BytesFor<T>(count);
         return bytes <= Lists::PooledBytes ? bytes : 0;
     }
+    // The characters a number or a literal goes on with.
+    static bool InScalar(char c) {
+        static constexpr auto table = [] {
+            std::array<bool, 256> t{};
+            for (const char* s : {"0123456789.+-", "abcdefghijklmnopqrstuvwxyz", "ABCDEFGHIJKLMNOPQRSTUVWXYZ"})
+                for (; *s; ++s) t[static_cast<unsigned char>(*s)] = true;
+            return t;
+        }();
+        return table[static_cast<unsigned char>(c)];
+    }
     static Counts Count(std::string_view t) {
         Counts out;
         struct Open {
@@ -508,40 +519,45 @@ private:
             bool object;
             bool any;   // a child has begun since the last comma
         };
-        std::vector<Open> open;
-        auto child = [&] {
-            if (!open.empty() && !open.back().any) {
-                open.back().any = true;
-                ++open.back().count;
+        // The innermost open list, and the ones around it; at the top level a
+        // stand-in that is never closed.
+        Open in{0, 0, false, true};
+        std::vector<Open> around;
+        auto child = [&in] {
+            if (!in.any) {
+                in.any = true;
+                ++in.count;
             }
         };
-        for (std::size_t i = 0; i < t.size(); ++i) {
+        const std::size_t n = t.size();
+        for (std::size_t i = 0; i < n; ++i) {
             const char c = t[i];
             switch (c) {
             case ' ': case '\t': case '\n': case '\r': case ':': break;
             case '"':
                 child();
-                for (++i; i < t.size() && t[i] != '"'; ++i)
+                for (++i; i < n && t[i] != '"'; ++i)
                     if (t[i] == '\\') ++i;
                 break;
             case '[': case '{':
                 child();
-                open.push_back({out.m_Counts.size(), 0, c == '{', false});
+                around.push_back(in);
+                in = {out.m_Counts.size(), 0, c == '{', false};
                 out.m_Counts.push_back(0);
                 break;
             case ']': case '}':
-                if (!open.empty()) {
-                    const Open& o = open.back();
-                    out.m_Counts[o.at] = std::uint8_t(std::min<std::uint32_t>(o.count, Counts::Escape));
-                    if (o.count >= Counts::Escape) out.m_Big.push_back({o.at, o.count});
-                    out.m_PooledBytes += o.object ? PooledBytes<Member>(o.count) : PooledBytes<Json>(o.count);
-                    open.pop_back();
-                }
+                if (around.empty()) break;
+                out.m_Counts[in.at] = std::uint8_t(std::min<std::uint32_t>(in.count, Counts::Escape));
+                if (in.count >= Counts::Escape) out.m_Big.push_back({in.at, in.count});
+                out.m_PooledBytes += in.object ? PooledBytes<Member>(in.count) : PooledBytes<Json>(in.count);
+                in = around.back();
+                around.pop_back();
                 break;
-            case ',':
-                if (!open.empty()) open.back().any = false;
+            case ',': in.any = false; break;
+            default:
+                child();
+                while (i + 1 < n && InScalar(t[i + 1])) ++i;
                 break;
-            default: child(); break;
             }
         }
         std::sort(out.m_Big.begin(), out.m_Big.end(), [](const Counts::Big& a, const Counts::Big& b) { return a.m_At < b.m_At; });
