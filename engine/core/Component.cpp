@@ -1,6 +1,7 @@
 #include "engine/core/Component.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/LayoutEpoch.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/core/Routine.h"
@@ -16,6 +17,7 @@ bool Component::CompareTag(std::string_view tag) const { return m_GameObject->Co
 
 void Component::SetEnabled(bool enabled) {
     if (m_Enabled == enabled) return;
+    if (m_GameObject->GetTransform().IsLaidOut()) LayoutEpoch::Bump();
     m_Enabled = enabled;
     ++detail::g_StartChanges;
     if (World* w = World::CurrentOrNull()) w->OnComponentEnabledChanged(*this);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/LayoutEpoch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -251,6 +252,7 @@ bool GameObject::MoveToScene(GameObject& obj, Scene& to) {
 
 void GameObject::SetActive(bool active) {
     if (m_ActiveSelf == active) return;
+    if (m_Transform.IsLaidOut() || (m_Parent && m_Parent->m_Transform.IsLaidOut())) LayoutEpoch::Bump();
     m_ActiveSelf = active;
     if (World* w = World::CurrentOrNull()) w->RefreshActive(*this);
 }
@@ -265,6 +267,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component& ref = *c;
     c->m_GameObject = this;
     m_Components.push_back(std::move(c));
+    if (m_Transform.IsLaidOut()) LayoutEpoch::Bump();
     if (World* w = World::CurrentOrNull()) w->OnComponentAttached(ref);
     return ref;
 }

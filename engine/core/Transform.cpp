@@ -45,6 +45,7 @@ std::uint64_t Transform::GetChangeStamp() const {
 }
 
 void Transform::MarkDirty() {
+    if (m_LaidOut == LaidOut::Placement) LayoutEpoch::Bump();
     m_ChangeStamp = ++g_Stamp;
     ReportToWatcher();
     m_WorldDirty = m_InverseDirty = m_RotationDirty = true;
@@ -72,6 +73,7 @@ void Transform::DirtyBelowFully() {
 }
 
 void Transform::SetLocalPosition(Vec3 p) {
+    LocalPositionChanging(p);
     m_LocalPosition = p;
     MarkDirty();
 }
@@ -85,6 +87,7 @@ void Transform::SetLocalScale(Vec3 s) {
     MarkDirty();
 }
 void Transform::SetLocalPose(Vec3 p, Quat q, Vec3 s) {
+    LocalPositionChanging(p);
     m_LocalPosition = p;
     m_LocalRotation = q.Normalized();
     if (m_SizedBelow) GrowthEpoch::ScaleChanged(m_LocalScale, s);
@@ -95,6 +98,7 @@ void Transform::SetLocalPose(Vec3 p, Quat q, Vec3 s) {
 void Transform::SetLocalPoses(const std::vector<Pose>& poses) {
     for (const Pose& p : poses) {
         Transform& t = *p.transform;
+        t.LocalPositionChanging(p.position);
         t.m_LocalPosition = p.position;
         t.m_LocalRotation = p.rotation.Normalized();
         if (t.m_SizedBelow) GrowthEpoch::ScaleChanged(t.m_LocalScale, p.scale);
@@ -139,8 +143,9 @@ Vec3 Transform::GetPosition() const {
 }
 
 void Transform::SetPosition(Vec3 p) {
-    if (GameObject* parent = m_Owner->m_Parent) m_LocalPosition = parent->m_Transform.InverseTransformPoint(p);
-    else m_LocalPosition = p;
+    const Vec3 local = m_Owner->m_Parent ? m_Owner->m_Parent->m_Transform.InverseTransformPoint(p) : p;
+    LocalPositionChanging(local);
+    m_LocalPosition = local;
     MarkDirty();
 }
 
@@ -164,9 +169,12 @@ void Transform::SetRotation(Quat q) {
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
     if (GameObject* parent = m_Owner->m_Parent) {
-        m_LocalPosition = parent->m_Transform.InverseTransformPoint(p);
+        const Vec3 local = parent->m_Transform.InverseTransformPoint(p);
+        LocalPositionChanging(local);
+        m_LocalPosition = local;
         m_LocalRotation = (parent->m_Transform.GetRotation().Inverse() * q).Normalized();
     } else {
+        LocalPositionChanging(p);
         m_LocalPosition = p;
         m_LocalRotation = q.Normalized();
     }
@@ -244,6 +252,7 @@ void Transform::SetSiblingIndex(int index) {
     int cur = GetSiblingIndex();
     index = std::clamp(index, 0, int(list->size()) - 1);
     if (cur == index) return;
+    if (m_Owner->m_Parent && m_Owner->m_Parent->m_Transform.IsLaidOut()) LayoutEpoch::Bump();
     std::unique_ptr<GameObject> owned = std::move((*list)[std::size_t(cur)]);
     list->erase(list->begin() + cur);
     list->insert(list->begin() + index, std::move(owned));
@@ -276,6 +285,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vec3 worldPos = GetPosition();
     const Quat worldRot = GetRotation();
     const Vec3 worldScale = GetLossyScale();
+    if (IsLaidOut() || (me.m_Parent && me.m_Parent->m_Transform.IsLaidOut()) || (parent && parent->IsLaidOut()))
+        LayoutEpoch::Bump();
 
     std::unique_ptr<GameObject> owned = me.DetachFromOwner();
     if (!owned) return;

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/LayoutEpoch.h"
 #include "engine/core/Math.h"
 
 namespace eng {
@@ -122,6 +123,16 @@ public:
     // nothing such below (texts, skeletons) change without it.
     void MarkSizedBelow();
 
+    // What a layout reads of this transform, for LayoutEpoch to count: its
+    // object's children, activity and components (Structure), also its local
+    // position (Position), also any change of its placement (Placement).
+    // Raised, never lowered.
+    enum class LaidOut : std::uint8_t { No, Structure, Position, Placement };
+    void MarkLaidOut(LaidOut what) {
+        if (m_LaidOut < what) m_LaidOut = what;
+    }
+    bool IsLaidOut() const { return m_LaidOut != LaidOut::No; }
+
 private:
     friend class GameObject;
     friend class World;
@@ -134,6 +145,10 @@ private:
     // After this one was given a parent: its ancestors learn of a watcher or
     // a sized object below.
     void TellAncestors();
+    // Before m_LocalPosition becomes p: a laid-out transform counts a real move.
+    void LocalPositionChanging(Vec3 p) {
+        if (m_LaidOut >= LaidOut::Position && !(p == m_LocalPosition)) LayoutEpoch::Bump();
+    }
     void ReportToWatcher() {
         if (m_Watcher && !m_WatchReported) {
             m_WatchReported = true;
@@ -163,6 +178,7 @@ private:
     // This transform or one under it has (or once had) something sized by
     // scales (MarkSizedBelow); whenever set, so is every ancestor's.
     bool m_SizedBelow = false;
+    LaidOut m_LaidOut = LaidOut::No;   // see MarkLaidOut
 };
 
 } // namespace eng

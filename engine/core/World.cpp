@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/GrowthEpoch.h"
+#include "engine/core/LayoutEpoch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Profile.h"
 #include "engine/core/Scene.h"
@@ -241,6 +242,7 @@ GameObject& World::AttachDetached(std::unique_ptr<GameObject> root, Scene* scene
     GameObject& g = *root;
     Scene* target = parent ? parent->m_Scene : (scene ? scene : m_Active);
     g.SetSceneRecursive(target);
+    if (parent && parent->m_Transform.IsLaidOut()) LayoutEpoch::Bump();
     g.m_Parent = parent;
     if (parent) parent->m_Children.push_back(std::move(root));
     else target->m_Roots.push_back(std::move(root));
@@ -328,9 +330,11 @@ void World::MarkDestroy(Object* target) {
     if (auto* g = dynamic_cast<GameObject*>(target)) {
         if (g->m_DestroyMarked) return;
         g->m_DestroyMarked = true;
+        if (g->m_Transform.IsLaidOut() || (g->m_Parent && g->m_Parent->m_Transform.IsLaidOut())) LayoutEpoch::Bump();
     } else if (auto* c = dynamic_cast<Component*>(target)) {
         if (c->m_DestroyMarked) return;
         c->m_DestroyMarked = true;
+        if (c->m_GameObject->m_Transform.IsLaidOut()) LayoutEpoch::Bump();
     } else {
         return;
     }

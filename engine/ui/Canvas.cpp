@@ -4,7 +4,7 @@
 
 #include "engine/core/ComponentCast.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
+#include "engine/core/LayoutEpoch.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Graphic.h"
@@ -17,11 +17,12 @@ namespace {
 struct CanvasState {
     std::vector<Canvas*> enabled;   // borrowed: each canvas removes itself when disabled or destroyed
     std::uint64_t nextOrder = 1;
-    // What the last layout made for drawing was for: a frame, a frame size and
-    // the set of canvases (a new world restarts the frame count).
-    std::int64_t layoutFrame = -1;
-    int layoutW = 0, layoutH = 0;
-    std::uint64_t epoch = 1, layoutEpoch = 0;
+    // What the last layout pass saw: LayoutEpoch after it, the screen, and
+    // whether it collected every draw list or the hit-tested ones only.
+    std::uint64_t passEpoch = 0;
+    Vec2 passScreen{-1, -1};
+    bool passFull = false;
+    std::uint64_t passes = 0;
 };
 CanvasState& S() {
     static CanvasState s;
@@ -31,6 +32,7 @@ CanvasState& S() {
 void LayoutChildren(GameObject& g, const UiRect& rect) {
     for (const auto& child : g.Children()) {
         if (!child->ActiveSelf() || child->IsDestroyMarked()) continue;
+        child->GetTransform().MarkLaidOut(Transform::LaidOut::Position);
         RectTransform& rt = RectTransform::Of(*child);
         rt.ApplyLayout(rect);
         LayoutChildren(*child, rt.GetRect());
@@ -47,8 +49,23 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
         .Setting("m_DepthTest", &Canvas::m_DepthTest);
 }
 
+void Canvas::SetRenderMode(CanvasRenderMode m) {
+    if (m_RenderMode != m) LayoutEpoch::Bump();
+    m_RenderMode = m;
+}
+
+void Canvas::SetOverrideSorting(bool on) {
+    if (m_OverrideSorting != on) LayoutEpoch::Bump();
+    m_OverrideSorting = on;
+}
+
+void Canvas::SetDynamicPixelsPerUnit(float v) {
+    if (m_DynamicPixelsPerUnit != v) LayoutEpoch::Bump();
+    m_DynamicPixelsPerUnit = v;
+}
+
 Canvas::~Canvas() {
-    ++S().epoch;
+    LayoutEpoch::Bump();
     if (m_Registered) {
         DrawRegistry::Remove(static_cast<OverlayDrawable*>(this));
         DrawRegistry::Remove(static_cast<CameraDrawable*>(this));
@@ -58,7 +75,7 @@ Canvas::~Canvas() {
 }
 
 void Canvas::OnEnable() {
-    ++S().epoch;
+    LayoutEpoch::Bump();
     auto& e = S().enabled;
     if (std::find(e.begin(), e.end(), this) == e.end()) e.push_back(this);
     m_EnableOrder = S().nextOrder++;
@@ -70,7 +87,7 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
-    ++S().epoch;
+    LayoutEpoch::Bump();
     auto& e = S().enabled;
     e.erase(std::remove(e.begin(), e.end(), this), e.end());
     if (m_Registered) {
@@ -92,7 +109,11 @@ void Canvas::UpdateAll() { UpdateAllFor({float(Screen::Width()), float(Screen::H
 void Canvas::UpdateHitTested() { UpdateAllFor({float(Screen::Width()), float(Screen::Height())}, true); }
 
 void Canvas::UpdateAllFor(Vec2 screen, bool hitTestedOnly) {
-    std::vector<Canvas*> canvases = S().enabled;
+    // A pass changes nothing where nothing it reads has changed since the last one.
+    CanvasState& s = S();
+    if (s.passEpoch == LayoutEpoch::Now() && s.passScreen == screen && (hitTestedOnly || s.passFull)) return;
+    ++s.passes;
+    std::vector<Canvas*> canvases = s.enabled;
     // Layout runs no hooks, so which canvases are roots holds for both passes.
     std::vector<char> root(canvases.size());
     for (std::size_t i = 0; i < canvases.size(); ++i)
@@ -110,11 +131,23 @@ void Canvas::UpdateAllFor(Vec2 screen, bool hitTestedOnly) {
         }
         c->Collect(c->GetGameObject(), true);
     }
+    // After the pass: what it wrote itself (positions, new rect transforms) is its own result.
+    s.passEpoch = LayoutEpoch::Now();
+    s.passScreen = screen;
+    s.passFull = !hitTestedOnly;
 }
+
+std::uint64_t Canvas::PassCount() { return S().passes; }
 
 void Canvas::LayoutRoot(Vec2 screen) {
     GameObject& obj = GetGameObject();
     RectTransform& rt = RectTransform::Of(obj);
+    // A world-space root's own placement is the game's; a screen-space root's
+    // is made here from its parents' scales.
+    obj.GetTransform().MarkLaidOut(IsWorldSpace() ? Transform::LaidOut::Structure : Transform::LaidOut::Placement);
+    if (!IsWorldSpace())
+        for (GameObject* p = obj.GetParent(); p; p = p->GetParent())
+            p->GetTransform().MarkLaidOut(Transform::LaidOut::Placement);
     if (IsWorldSpace()) {
         m_ScaleFactor = m_DynamicPixelsPerUnit > 0 ? m_DynamicPixelsPerUnit : 1.0f;
         rt.SetRootRect(rt.GetSizeDelta());
@@ -187,17 +220,10 @@ void Canvas::BuildBatches(bool vertices) {
     }
 }
 
-void Canvas::EnsureUpdatedThisFrame(const DrawContext& ctx) {
-    CanvasState& s = S();
-    std::int64_t frame = Time::FrameCount();
+void Canvas::EnsureUpdated(const DrawContext& ctx) {
     // The frame being drawn decides the layout (a screenshot may differ from the window).
     int w = ctx.ScreenWidth() > 0 ? ctx.ScreenWidth() : Screen::Width();
     int h = ctx.ScreenHeight() > 0 ? ctx.ScreenHeight() : Screen::Height();
-    if (s.layoutFrame == frame && s.layoutW == w && s.layoutH == h && s.layoutEpoch == s.epoch) return;
-    s.layoutFrame = frame;
-    s.layoutW = w;
-    s.layoutH = h;
-    s.layoutEpoch = s.epoch;
     UpdateAllFor({float(w), float(h)});
 }
 
@@ -217,7 +243,7 @@ void Canvas::Submit(DrawContext& ctx, const Mat4& model, bool overlay) {
 
 void Canvas::DrawOverlay(DrawContext& ctx) {
     if (IsWorldSpace() || !IsActiveAndEnabled()) return;
-    EnsureUpdatedThisFrame(ctx);
+    EnsureUpdated(ctx);
     if (!DrawsItself()) return;
     BuildBatches(ctx.RecordsVertices());
     Submit(ctx, GetTransform().GetLocalToWorld(), true);
@@ -229,7 +255,7 @@ Vec3 Canvas::SortPosition() const { return GetTransform().GetPosition(); }
 
 void Canvas::Draw(DrawContext& ctx) {
     if (!IsWorldSpace() || !IsActiveAndEnabled()) return;
-    EnsureUpdatedThisFrame(ctx);
+    EnsureUpdated(ctx);
     if (!DrawsItself()) return;
     BuildBatches(ctx.RecordsVertices());
     Mat4 model = GetTransform().GetLocalToWorld();

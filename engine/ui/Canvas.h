@@ -7,8 +7,10 @@
 // nested in another draws as part of it unless it overrides the sorting.
 // Disabling the component hides the tree and takes it out of raycasts.
 // Before drawing and before pointers are raycast, UpdateAll lays out every
-// tree and collects each canvas's graphics in drawing order. Registered with
-// the renderer while enabled; main thread only.
+// tree and collects each canvas's graphics in drawing order, unless nothing
+// it reads has changed since its last pass (LayoutEpoch: the trees mark what
+// they read, and the UI's setters count). Registered with the renderer while
+// enabled; main thread only.
 #include <cstdint>
 #include <vector>
 
@@ -31,12 +33,12 @@ public:
 
     // Screen-space camera mode draws as the overlay.
     CanvasRenderMode GetRenderMode() const { return m_RenderMode; }
-    void SetRenderMode(CanvasRenderMode m) { m_RenderMode = m; }
+    void SetRenderMode(CanvasRenderMode m);
     bool IsWorldSpace() const { return m_RenderMode == CanvasRenderMode::WorldSpace; }
     int GetSortingOrder() const { return m_SortingOrder; }
     void SetSortingOrder(int order) { m_SortingOrder = order; }
     bool GetOverrideSorting() const { return m_OverrideSorting; }
-    void SetOverrideSorting(bool on) { m_OverrideSorting = on; }
+    void SetOverrideSorting(bool on);
     // World space: whether the canvas is hidden by nearer geometry. Off suits a
     // canvas lying on a surface, which would otherwise fight it in the depth buffer.
     bool GetDepthTest() const { return m_DepthTest; }
@@ -44,7 +46,7 @@ public:
     // World space: turned to face each camera that draws it.
     void SetFaceCamera(bool on) { m_FaceCamera = on; }
     // World space: glyph pixels per canvas unit.
-    void SetDynamicPixelsPerUnit(float v) { m_DynamicPixelsPerUnit = v; }
+    void SetDynamicPixelsPerUnit(float v);
 
     // No enabled canvas above it.
     bool IsRootCanvas() const;
@@ -62,6 +64,8 @@ public:
     // space) only, for the input phase; world-space canvases' lists are made
     // when they are drawn.
     static void UpdateHitTested();
+    // Layout passes run so far (skipped ones not counted).
+    static std::uint64_t PassCount();
     // Enabled canvases that draw themselves, top-most first (highest sorting order; ties: the later enabled).
     static std::vector<Canvas*> DrawUnitsTopFirst(bool screenSpaceOnly = false);
 
@@ -91,7 +95,7 @@ private:
     void LayoutRoot(Vec2 screen);
     void Collect(GameObject& obj, bool isSelf);
     void Submit(DrawContext& ctx, const Mat4& model, bool overlay);
-    static void EnsureUpdatedThisFrame(const DrawContext& ctx);
+    static void EnsureUpdated(const DrawContext& ctx);
 
     CanvasRenderMode m_RenderMode = CanvasRenderMode::ScreenSpaceOverlay;
     int m_SortingOrder = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/LayoutEpoch.h"
 
 namespace eng {
 
@@ -10,6 +11,23 @@ void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
         .Setting("m_ReferenceResolution", &CanvasScaler::m_ReferenceResolution)
         .Setting("m_MatchWidthOrHeight", &CanvasScaler::m_MatchWidthOrHeight)
         .Setting("m_ScaleFactor", &CanvasScaler::m_ScaleFactor);
+}
+
+void CanvasScaler::SetScaleMode(CanvasScaleMode m) {
+    m_UiScaleMode = m;
+    LayoutEpoch::Bump();
+}
+void CanvasScaler::SetReferenceResolution(Vec2 r) {
+    m_ReferenceResolution = r;
+    LayoutEpoch::Bump();
+}
+void CanvasScaler::SetMatchWidthOrHeight(float match) {
+    m_MatchWidthOrHeight = match;
+    LayoutEpoch::Bump();
+}
+void CanvasScaler::SetScaleFactor(float s) {
+    m_ScaleFactor = s;
+    LayoutEpoch::Bump();
 }
 
 float CanvasScaler::ComputeScale(Vec2 screen) const {

@@ -19,6 +19,13 @@ public:
     float ComputeScale(Vec2 screen) const;
     bool WantsUpdates() const override { return false; }
 
+    // Each counts in LayoutEpoch.
+    void SetScaleMode(CanvasScaleMode m);
+    void SetReferenceResolution(Vec2 r);
+    void SetMatchWidthOrHeight(float match);
+    void SetScaleFactor(float s);   // constant mode
+
+private:
     CanvasScaleMode m_UiScaleMode = CanvasScaleMode::ScaleWithScreenSize;
     Vec2 m_ReferenceResolution{1080, 1920};
     float m_MatchWidthOrHeight = 0.0f;

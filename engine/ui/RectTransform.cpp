@@ -18,11 +18,11 @@ RectTransform& RectTransform::Of(GameObject& obj) {
 }
 
 void RectTransform::SetLayout(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec3 anchoredPosition, Vec2 sizeDelta) {
-    m_AnchorMin = anchorMin;
-    m_AnchorMax = anchorMax;
-    m_Pivot = pivot;
-    m_AnchoredPosition = anchoredPosition;
-    m_SizeDelta = sizeDelta;
+    Change(m_AnchorMin, anchorMin);
+    Change(m_AnchorMax, anchorMax);
+    Change(m_Pivot, pivot);
+    Change(m_AnchoredPosition, anchoredPosition);
+    Change(m_SizeDelta, sizeDelta);
 }
 
 bool RectTransform::ContainsWorldPoint(Vec3 world) const { return m_Rect.Contains(WorldToLocal(world)); }

@@ -8,6 +8,7 @@
 // the anchored position at the next layout, so both views stay one state.
 // Scale and rotation stay the Transform's. Main thread only.
 #include "engine/core/Component.h"
+#include "engine/core/LayoutEpoch.h"
 #include "engine/core/Math.h"
 #include "engine/ui/UiRect.h"
 
@@ -23,17 +24,18 @@ public:
     // The object's rect transform, added when it has none.
     static RectTransform& Of(GameObject& obj);
 
+    // Each setter that changes a value counts in LayoutEpoch.
     Vec2 GetAnchorMin() const { return m_AnchorMin; }
-    void SetAnchorMin(Vec2 v) { m_AnchorMin = v; }
+    void SetAnchorMin(Vec2 v) { Change(m_AnchorMin, v); }
     Vec2 GetAnchorMax() const { return m_AnchorMax; }
-    void SetAnchorMax(Vec2 v) { m_AnchorMax = v; }
+    void SetAnchorMax(Vec2 v) { Change(m_AnchorMax, v); }
     Vec2 GetPivot() const { return m_Pivot; }
-    void SetPivot(Vec2 v) { m_Pivot = v; }
+    void SetPivot(Vec2 v) { Change(m_Pivot, v); }
     Vec3 GetAnchoredPosition() const { return m_AnchoredPosition; }
-    void SetAnchoredPosition(Vec3 v) { m_AnchoredPosition = v; }
-    void SetAnchoredPosition(Vec2 v) { m_AnchoredPosition = {v.x, v.y, m_AnchoredPosition.z}; }
+    void SetAnchoredPosition(Vec3 v) { Change(m_AnchoredPosition, v); }
+    void SetAnchoredPosition(Vec2 v) { Change(m_AnchoredPosition, {v.x, v.y, m_AnchoredPosition.z}); }
     Vec2 GetSizeDelta() const { return m_SizeDelta; }
-    void SetSizeDelta(Vec2 v) { m_SizeDelta = v; }
+    void SetSizeDelta(Vec2 v) { Change(m_SizeDelta, v); }
     // Anchors, pivot and placement in one call.
     void SetLayout(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec3 anchoredPosition, Vec2 sizeDelta);
 
@@ -52,13 +54,19 @@ public:
 
     bool WantsUpdates() const override { return false; }
 
+private:
+    template <class V> static void Change(V& field, V v) {
+        if (field == v) return;
+        field = v;
+        LayoutEpoch::Bump();
+    }
+
     Vec2 m_AnchorMin{0.5f, 0.5f};
     Vec2 m_AnchorMax{0.5f, 0.5f};
     Vec2 m_Pivot{0.5f, 0.5f};
     Vec3 m_AnchoredPosition{};
     Vec2 m_SizeDelta{100, 100};
 
-private:
     UiRect m_Rect;
     bool m_Written = false;      // layout has written the local position at least once
     Vec3 m_WrittenLocal{};       // the local position layout last wrote

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 #include "UiTestWorld.h"
 
@@ -61,7 +65,7 @@ TEST(UiLayout, AnchorsHoldOnBothScreenSizes) {
     // The same objects are laid out again as the screen changes under them.
     for (int s = 0; s < 3; ++s) {
         Screen::Set(Screens[s].w, Screens[s].h);
-        ui.scaler->m_MatchWidthOrHeight = Screens[s].match;
+        ui.scaler->SetMatchWidthOrHeight(Screens[s].match);
         Canvas::UpdateAll();
         for (std::size_t i = 0; i < objs.size(); ++i)
             ExpectRect(UiTestWorld::ScreenRect(*objs[i]), Cases[i].expect[s],
@@ -84,11 +88,11 @@ TEST(UiLayout, ScalerBlendsWidthAndHeightInLogSpace) {
         {{2160, 1920}, 0.5f, std::sqrt(2.0f)},
     };
     for (const Row& r : rows) {
-        scaler.m_MatchWidthOrHeight = r.match;
+        scaler.SetMatchWidthOrHeight(r.match);
         EXPECT_NEAR(scaler.ComputeScale(r.screen), r.scale, 1e-4f) << r.screen.x << "x" << r.screen.y << " " << r.match;
     }
-    scaler.m_UiScaleMode = CanvasScaleMode::ConstantPixelSize;
-    scaler.m_ScaleFactor = 3;
+    scaler.SetScaleMode(CanvasScaleMode::ConstantPixelSize);
+    scaler.SetScaleFactor(3);
     EXPECT_EQ(scaler.ComputeScale({1080, 2340}), 3.0f);
 }
 
@@ -117,4 +121,121 @@ TEST(UiLayout, LocalPositionMovedByCodeIsKeptAndFollowsAnchors) {
     Screen::Set(1080, 2340);
     Canvas::UpdateAll();
     ExpectRect(UiTestWorld::ScreenRect(box), {30, 2160, 330, 2280}, "moved, taller screen");
+}
+
+// A pass runs again exactly when something it reads changed since the last
+// one: each row changes one thing after a first pass, then a pass is asked
+// for twice (the second is always skipped).
+TEST(UiLayout, ACanvasIsLaidOutAgainOnlyWhenSomethingItReadsChanged) {
+    struct Scene {
+        UiTestWorld ui;
+        GameObject* holder = nullptr;   // the screen canvas sits under it
+        GameObject* panel = nullptr;
+        GameObject* label = nullptr;
+        Image* image = nullptr;
+        GameObject* hidden = nullptr;   // inactive under the panel
+        GameObject* world = nullptr;    // a world-space canvas
+        GameObject* tag = nullptr;      // a child of it
+        GameObject* outside = nullptr;  // under no canvas
+        Scene() {
+            holder = &GameObject::Create("Holder");
+            ui.canvasObj->GetTransform().SetParent(&holder->GetTransform());
+            panel = &ui.Add("Panel", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-100, -100});
+            label = &UiTestWorld::Add("Label", *panel, {0, 1}, {1, 1}, {0.5f, 1}, {0, -10}, {-20, 80});
+            image = &label->AddComponent<Image>();
+            label->AddComponent<Text>().SetText("7");
+            hidden = &ui.AddBox("Hidden", *panel, {0, 0}, {10, 10});
+            hidden->SetActive(false);
+            world = &GameObject::Create("World");
+            RectTransform::Of(*world).SetSizeDelta({64, 44});
+            world->AddComponent<Canvas>().SetRenderMode(CanvasRenderMode::WorldSpace);
+            tag = &ui.AddBox("Tag", *world, {0, 0}, {20, 20});
+            outside = &GameObject::Create("Outside");
+        }
+    };
+    struct Row {
+        const char* change;
+        std::function<void(Scene&)> apply;
+        bool laidOut;
+    };
+    const Row rows[] = {
+        {"nothing", [](Scene&) {}, false},
+        {"anchors", [](Scene& s) { RectTransform::Of(*s.label).SetAnchorMin({0.1f, 1}); }, true},
+        {"size", [](Scene& s) { RectTransform::Of(*s.label).SetSizeDelta({0, 90}); }, true},
+        {"the same size", [](Scene& s) { RectTransform::Of(*s.label).SetSizeDelta({-20, 80}); }, false},
+        {"pivot", [](Scene& s) { RectTransform::Of(*s.label).SetPivot({0, 1}); }, true},
+        {"anchored position", [](Scene& s) { RectTransform::Of(*s.label).SetAnchoredPosition(Vec2{5, 5}); }, true},
+        {"a child moved by code", [](Scene& s) { s.label->GetTransform().Translate({3, 0, 0}); }, true},
+        {"a child put where it is", [](Scene& s) { s.label->GetTransform().SetLocalPosition(s.label->GetTransform().GetLocalPosition()); }, false},
+        {"a child scaled (a tween)", [](Scene& s) { s.label->GetTransform().SetLocalScale({1.2f, 1.2f, 1}); }, false},
+        {"a child turned", [](Scene& s) { s.label->GetTransform().SetLocalEulerAngles({0, 0, 10}); }, false},
+        {"a child added", [](Scene& s) { GameObject::Create("New", &s.panel->GetTransform()); }, true},
+        {"a child deactivated", [](Scene& s) { s.label->SetActive(false); }, true},
+        {"an inactive child activated", [](Scene& s) { s.hidden->SetActive(true); }, true},
+        {"a child destroyed", [](Scene& s) { GameObject::Destroy(s.label); }, true},
+        {"a child reordered", [](Scene& s) { s.label->GetTransform().SetAsLastSibling(); }, true},
+        {"an object moved in", [](Scene& s) { s.outside->GetTransform().SetParent(&s.panel->GetTransform()); }, true},
+        {"a child moved out", [](Scene& s) { s.label->GetTransform().SetParent(nullptr); }, true},
+        {"a graphic disabled", [](Scene& s) { s.image->SetEnabled(false); }, true},
+        {"a graphic destroyed", [](Scene& s) { GameObject::Destroy(s.image); }, true},
+        {"a graphic added", [](Scene& s) { s.panel->AddComponent<Image>(); }, true},
+        {"a text's words", [](Scene& s) { s.label->GetComponent<Text>()->SetText("12"); }, false},
+        {"the screen size", [](Scene&) { Screen::Set(1080, 2340); }, true},
+        {"the scaler", [](Scene& s) { s.ui.scaler->SetMatchWidthOrHeight(1); }, true},
+        {"the screen canvas moved by code", [](Scene& s) { s.ui.canvasObj->GetTransform().SetPosition({1, 2, 0}); }, true},
+        {"its parent scaled", [](Scene& s) { s.holder->GetTransform().SetLocalScale({2, 2, 2}); }, true},
+        {"the canvas disabled", [](Scene& s) { s.ui.canvas->SetEnabled(false); }, true},
+        {"the world canvas moved and scaled", [](Scene& s) {
+             s.world->GetTransform().SetPosition({0, 3, 9});
+             s.world->GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
+         }, false},
+        {"the world canvas's size", [](Scene& s) { RectTransform::Of(*s.world).SetSizeDelta({80, 44}); }, true},
+        {"the world canvas's pixels per unit", [](Scene& s) { s.world->GetComponent<Canvas>()->SetDynamicPixelsPerUnit(3); }, true},
+        {"a child of the world canvas moved", [](Scene& s) { s.tag->GetTransform().SetLocalPosition({0, 7, 0}); }, true},
+        {"an object outside moved", [](Scene& s) { s.outside->GetTransform().SetPosition({5, 5, 5}); }, false},
+        {"an object outside added", [](Scene&) { GameObject::Create("Elsewhere"); }, false},
+    };
+    for (const Row& r : rows) {
+        Scene s;
+        Canvas::UpdateAll();
+        const std::uint64_t before = Canvas::PassCount();
+        r.apply(s);
+        s.ui.world.Frame(1.0 / 60);   // the destroy-flush of a destroy, as in a game
+        Canvas::UpdateAll();
+        EXPECT_EQ(Canvas::PassCount() - before, r.laidOut ? 1u : 0u) << r.change;
+        Canvas::UpdateAll();
+        EXPECT_EQ(Canvas::PassCount() - before, r.laidOut ? 1u : 0u) << r.change << ": the pass after it";
+    }
+}
+
+// A hit-testing pass makes the screen-space canvases' draw lists only; a
+// drawing pass after it at the same count still makes the world-space ones.
+TEST(UiLayout, ADrawingPassFollowsAHitTestingPassThatChangedSomething) {
+    UiTestWorld ui;
+    GameObject& world = GameObject::Create("World");
+    world.AddComponent<Canvas>().SetRenderMode(CanvasRenderMode::WorldSpace);
+    GameObject& tag = ui.AddBox("Tag", world, {0, 0}, {20, 20});
+    tag.AddComponent<Image>();
+    Canvas::UpdateHitTested();
+    EXPECT_TRUE(world.GetComponent<Canvas>()->GetDrawList().empty());
+    const std::uint64_t before = Canvas::PassCount();
+    Canvas::UpdateAll();
+    EXPECT_EQ(Canvas::PassCount() - before, 1u);
+    EXPECT_EQ(world.GetComponent<Canvas>()->GetDrawList().size(), 1u);
+}
+
+// Code that moves what a layout placed (a pressed label, a tween) keeps its
+// place through the passes that follow, whichever of them run.
+TEST(UiLayout, AMoveByCodeUnderAWorldCanvasIsReadBackAtTheNextPass) {
+    UiTestWorld ui;
+    GameObject& world = GameObject::Create("World");
+    world.AddComponent<Canvas>().SetRenderMode(CanvasRenderMode::WorldSpace);
+    GameObject& tag = ui.AddBox("Tag", world, {0, 0}, {20, 20});
+    Canvas::UpdateAll();
+    tag.GetTransform().SetLocalPosition({4, 6, 0});
+    Canvas::UpdateHitTested();
+    EXPECT_EQ(RectTransform::Of(tag).GetAnchoredPosition(), (Vec3{4, 6, 0}));
+    RectTransform::Of(world).SetSizeDelta({200, 200});   // its anchor point stays the centre
+    Canvas::UpdateAll();
+    EXPECT_EQ(tag.GetTransform().GetLocalPosition(), (Vec3{4, 6, 0}));
 }
