@@ -95,8 +95,9 @@ std::string SceneOfNumbers(std::size_t bytes) {
     return s + "]}";
 }
 
-void BM_ParseSceneOfNumbers50MB(benchmark::State& state) {
-    const std::string text = SceneOfNumbers(50u << 20);
+// Parses text once an iteration and returns the heap's peak above where it
+// stood before the parse (the last iteration's).
+std::size_t ParsePeakAbove(benchmark::State& state, const std::string& text) {
     std::size_t peakAbove = 0;
     for (auto _ : state) {
         const std::size_t base = g_Live.load();
@@ -108,6 +109,12 @@ void BM_ParseSceneOfNumbers50MB(benchmark::State& state) {
         }
         peakAbove = g_Peak.load() - base;
     }
+    return peakAbove;
+}
+
+void BM_ParseSceneOfNumbers50MB(benchmark::State& state) {
+    const std::string text = SceneOfNumbers(50u << 20);
+    const std::size_t peakAbove = ParsePeakAbove(state, text);
     state.counters["text_MB"] = double(text.size()) / (1 << 20);
     state.counters["peak_MB"] = double(peakAbove) / (1 << 20);
     state.counters["peak_per_text_byte"] = double(peakAbove) / double(text.size());
@@ -128,17 +135,7 @@ void BM_ParseOneNumber50MB(benchmark::State& state) {
         text += number;
     }
     text += "]}]}";
-    std::size_t peakAbove = 0;
-    for (auto _ : state) {
-        const std::size_t base = g_Live.load();
-        g_Peak.store(base);
-        {
-            eng::Json doc;
-            if (!eng::ParseJson(text, doc)) state.SkipWithError("parse failed");
-            benchmark::DoNotOptimize(doc);
-        }
-        peakAbove = g_Peak.load() - base;
-    }
+    const std::size_t peakAbove = ParsePeakAbove(state, text);
     state.SetLabel(number);
     state.counters["peak_MB"] = double(peakAbove) / (1 << 20);
     state.counters["peak_per_text_byte"] = double(peakAbove) / double(text.size());
