@@ -9,7 +9,6 @@
 
 #include <cmath>
 
-#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
 namespace game {
@@ -21,8 +20,11 @@ void GamePinAllCtrl::ShowPinFall(eng::Vec3 where) {
     m_FallingAt = m_FallingAt + where;
 }
 
+// The pins that fall within a short while are shown as one burst and one
+// number: a strike topples pins over many frames, and a pop a frame stacked
+// a dozen overlapping numbers over the lane.
 eng::Routine GamePinAllCtrl::ShowPinFalls() {
-    co_await eng::EndOfFrame();
+    co_await eng::WaitSeconds(PinFallGatherSeconds);
     const eng::Vec3 at = m_FallingAt * (1.0f / float(m_FallingPins));
     // The food's sparkle, larger: a bright burst that keeps the lane in view (confetti would fill it).
     if (eng::GameObject* fx = ActorStageLink::Get().CreateParticle(ParticleKind::Glitter, at + eng::Vec3{0, 0.5f, 0}))

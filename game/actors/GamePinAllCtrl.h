@@ -33,6 +33,7 @@ public:
     int m_BreakPinNum = 0;
 
 private:
+    static constexpr float PinFallGatherSeconds = 0.3f;
     eng::Routine ShowPinFalls();
     int m_FallingPins = 0;
     eng::Vec3 m_FallingAt{};   // the sum of their positions
