@@ -17,10 +17,15 @@ bool Component::CompareTag(std::string_view tag) const { return m_GameObject->Co
 
 void Component::SetEnabled(bool enabled) {
     if (m_Enabled == enabled) return;
-    if (m_GameObject->GetTransform().IsLaidOut()) LayoutEpoch::Bump();
+    m_GameObject->GetTransform().CountLayoutChange();
     m_Enabled = enabled;
     ++detail::g_StartChanges;
     if (World* w = World::CurrentOrNull()) w->OnComponentEnabledChanged(*this);
+}
+
+void Component::CountLayoutChange() {
+    if (m_GameObject) GetTransform().CountLayoutChange(true);
+    else LayoutEpoch::Bump();
 }
 
 bool Component::IsActiveAndEnabled() const { return m_Enabled && m_GameObject->ActiveInHierarchy(); }

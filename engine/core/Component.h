@@ -73,6 +73,10 @@ public:
     virtual bool WantsUpdates() const { return true; }
 
     bool IsDestroyMarked() const { return m_DestroyMarked; }
+    // A setting that a layout reads changed: counted in LayoutEpoch and
+    // stamped on the object's laid-out chain (Transform::CountLayoutChange),
+    // where the component sits on an object yet.
+    void CountLayoutChange();
     // Sets the flag without hooks (cloning and loading, before the object is live).
     void SetEnabledSilently(bool enabled) {
         m_Enabled = enabled;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/LayoutEpoch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -252,7 +251,7 @@ bool GameObject::MoveToScene(GameObject& obj, Scene& to) {
 
 void GameObject::SetActive(bool active) {
     if (m_ActiveSelf == active) return;
-    if (m_Transform.IsLaidOut() || (m_Parent && m_Parent->m_Transform.IsLaidOut())) LayoutEpoch::Bump();
+    m_Transform.CountLayoutChange();
     m_ActiveSelf = active;
     if (World* w = World::CurrentOrNull()) w->RefreshActive(*this);
 }
@@ -267,7 +266,7 @@ Component& GameObject::AttachComponent(std::unique_ptr<Component> c) {
     Component& ref = *c;
     c->m_GameObject = this;
     m_Components.push_back(std::move(c));
-    if (m_Transform.IsLaidOut()) LayoutEpoch::Bump();
+    m_Transform.CountLayoutChange();
     if (World* w = World::CurrentOrNull()) w->OnComponentAttached(ref);
     return ref;
 }

@@ -6,8 +6,10 @@
 // its placement), a child added, removed, reparented or reordered, its or a
 // child's activity changed, and a component added, enabled, disabled or
 // destroyed on it, or it or a child destroyed. The layout's own types count
-// their settings (Bump). A layout that sees the count where its last pass
-// left it may keep that pass's result. Main thread only.
+// their settings (Component::CountLayoutChange). A layout that sees the
+// count where its last pass left it may keep that pass's result; each change
+// also stamps the laid-out chain above it (Transform::GetLayoutStamp), so a
+// pass lays out again only the trees whose stamps moved. Main thread only.
 #include <cstdint>
 
 namespace eng {

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/GrowthEpoch.h"
+#include "engine/core/LayoutEpoch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
@@ -44,8 +45,16 @@ std::uint64_t Transform::GetChangeStamp() const {
     return s;
 }
 
+void Transform::CountLayoutChange(bool always) {
+    Transform* from = IsLaidOut() ? this : GetParent();
+    if (!from || !from->IsLaidOut()) from = nullptr;
+    if (!from && !always) return;
+    LayoutEpoch::Bump();
+    for (Transform* t = from; t && t->IsLaidOut(); t = t->GetParent()) t->m_LayoutStamp = LayoutEpoch::Now();
+}
+
 void Transform::MarkDirty() {
-    if (m_LaidOut == LaidOut::Placement) LayoutEpoch::Bump();
+    if (m_LaidOut == LaidOut::Placement) CountLayoutChange();
     m_ChangeStamp = ++g_Stamp;
     ReportToWatcher();
     m_WorldDirty = m_InverseDirty = m_RotationDirty = true;
@@ -252,7 +261,7 @@ void Transform::SetSiblingIndex(int index) {
     int cur = GetSiblingIndex();
     index = std::clamp(index, 0, int(list->size()) - 1);
     if (cur == index) return;
-    if (m_Owner->m_Parent && m_Owner->m_Parent->m_Transform.IsLaidOut()) LayoutEpoch::Bump();
+    CountLayoutChange();
     std::unique_ptr<GameObject> owned = std::move((*list)[std::size_t(cur)]);
     list->erase(list->begin() + cur);
     list->insert(list->begin() + index, std::move(owned));
@@ -285,8 +294,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     const Vec3 worldPos = GetPosition();
     const Quat worldRot = GetRotation();
     const Vec3 worldScale = GetLossyScale();
-    if (IsLaidOut() || (me.m_Parent && me.m_Parent->m_Transform.IsLaidOut()) || (parent && parent->IsLaidOut()))
-        LayoutEpoch::Bump();
+    CountLayoutChange();   // where it leaves
 
     std::unique_ptr<GameObject> owned = me.DetachFromOwner();
     if (!owned) return;
@@ -298,6 +306,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     me.m_Parent = newParent;
     if (newParent) newParent->m_Children.push_back(std::move(owned));
     else scene->m_Roots.push_back(std::move(owned));
+    CountLayoutChange();   // where it arrives
     TellAncestors();
 
     m_WorldDirty = false;   // force MarkDirty to propagate

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/LayoutEpoch.h"
 #include "engine/core/Math.h"
 
 namespace eng {
@@ -132,6 +131,13 @@ public:
         if (m_LaidOut < what) m_LaidOut = what;
     }
     bool IsLaidOut() const { return m_LaidOut != LaidOut::No; }
+    // A change a layout may read here: counted in LayoutEpoch where this
+    // transform or its parent is laid out (always with `always`), and the
+    // count stamped on the laid-out chain from there up, so a layout can
+    // tell which of its trees changed.
+    void CountLayoutChange(bool always = false);
+    // The count at the last change stamped here (0: none).
+    std::uint64_t GetLayoutStamp() const { return m_LayoutStamp; }
 
 private:
     friend class GameObject;
@@ -147,7 +153,7 @@ private:
     void TellAncestors();
     // Before m_LocalPosition becomes p: a laid-out transform counts a real move.
     void LocalPositionChanging(Vec3 p) {
-        if (m_LaidOut >= LaidOut::Position && !(p == m_LocalPosition)) LayoutEpoch::Bump();
+        if (m_LaidOut >= LaidOut::Position && !(p == m_LocalPosition)) CountLayoutChange();
     }
     void ReportToWatcher() {
         if (m_Watcher && !m_WatchReported) {
@@ -179,6 +185,7 @@ private:
     // scales (MarkSizedBelow); whenever set, so is every ancestor's.
     bool m_SizedBelow = false;
     LaidOut m_LaidOut = LaidOut::No;   // see MarkLaidOut
+    std::uint64_t m_LayoutStamp = 0;   // see GetLayoutStamp
 };
 
 } // namespace eng

@@ -8,7 +8,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/GrowthEpoch.h"
-#include "engine/core/LayoutEpoch.h"
 #include "engine/core/Log.h"
 #include "engine/core/Profile.h"
 #include "engine/core/Scene.h"
@@ -242,7 +241,6 @@ GameObject& World::AttachDetached(std::unique_ptr<GameObject> root, Scene* scene
     GameObject& g = *root;
     Scene* target = parent ? parent->m_Scene : (scene ? scene : m_Active);
     g.SetSceneRecursive(target);
-    if (parent && parent->m_Transform.IsLaidOut()) LayoutEpoch::Bump();
     g.m_Parent = parent;
     if (parent) parent->m_Children.push_back(std::move(root));
     else target->m_Roots.push_back(std::move(root));
@@ -250,6 +248,7 @@ GameObject& World::AttachDetached(std::unique_ptr<GameObject> root, Scene* scene
     g.m_Transform.DirtyBelowFully();   // a subtree built apart may hold clean transforms under dirty ones
     if (g.m_Transform.m_SizedBelow) GrowthEpoch::Bump();   // renderers that registered before, now elsewhere
     g.m_Transform.TellAncestors();
+    g.m_Transform.CountLayoutChange();
     RefreshActive(g);
     return g;
 }
@@ -330,11 +329,11 @@ void World::MarkDestroy(Object* target) {
     if (auto* g = dynamic_cast<GameObject*>(target)) {
         if (g->m_DestroyMarked) return;
         g->m_DestroyMarked = true;
-        if (g->m_Transform.IsLaidOut() || (g->m_Parent && g->m_Parent->m_Transform.IsLaidOut())) LayoutEpoch::Bump();
+        g->m_Transform.CountLayoutChange();
     } else if (auto* c = dynamic_cast<Component*>(target)) {
         if (c->m_DestroyMarked) return;
         c->m_DestroyMarked = true;
-        if (c->m_GameObject->m_Transform.IsLaidOut()) LayoutEpoch::Bump();
+        c->m_GameObject->m_Transform.CountLayoutChange();
     } else {
         return;
     }

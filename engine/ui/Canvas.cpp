@@ -50,17 +50,17 @@ void Canvas::Describe(TypeBuilder<Canvas>& t) {
 }
 
 void Canvas::SetRenderMode(CanvasRenderMode m) {
-    if (m_RenderMode != m) LayoutEpoch::Bump();
+    if (m_RenderMode != m) CountLayoutChange();
     m_RenderMode = m;
 }
 
 void Canvas::SetOverrideSorting(bool on) {
-    if (m_OverrideSorting != on) LayoutEpoch::Bump();
+    if (m_OverrideSorting != on) CountLayoutChange();
     m_OverrideSorting = on;
 }
 
 void Canvas::SetDynamicPixelsPerUnit(float v) {
-    if (m_DynamicPixelsPerUnit != v) LayoutEpoch::Bump();
+    if (m_DynamicPixelsPerUnit != v) CountLayoutChange();
     m_DynamicPixelsPerUnit = v;
 }
 
@@ -75,7 +75,7 @@ Canvas::~Canvas() {
 }
 
 void Canvas::OnEnable() {
-    LayoutEpoch::Bump();
+    CountLayoutChange();
     auto& e = S().enabled;
     if (std::find(e.begin(), e.end(), this) == e.end()) e.push_back(this);
     m_EnableOrder = S().nextOrder++;
@@ -87,7 +87,8 @@ void Canvas::OnEnable() {
 }
 
 void Canvas::OnDisable() {
-    LayoutEpoch::Bump();
+    CountLayoutChange();
+    m_LaidOut = m_Collected = false;
     auto& e = S().enabled;
     e.erase(std::remove(e.begin(), e.end(), this), e.end());
     if (m_Registered) {
@@ -112,24 +113,46 @@ void Canvas::UpdateAllFor(Vec2 screen, bool hitTestedOnly) {
     // A pass changes nothing where nothing it reads has changed since the last one.
     CanvasState& s = S();
     if (s.passEpoch == LayoutEpoch::Now() && s.passScreen == screen && (hitTestedOnly || s.passFull)) return;
-    ++s.passes;
     std::vector<Canvas*> canvases = s.enabled;
     // Layout runs no hooks, so which canvases are roots holds for both passes.
+    // Each tree is laid out, and its list collected, again only where its
+    // stamp (a change in it, or above a screen-space root) or the screen
+    // moved since it last was.
     std::vector<char> root(canvases.size());
-    for (std::size_t i = 0; i < canvases.size(); ++i)
-        if ((root[i] = canvases[i]->IsRootCanvas())) canvases[i]->LayoutRoot(screen);
+    for (std::size_t i = 0; i < canvases.size(); ++i) {
+        Canvas* c = canvases[i];
+        if (!(root[i] = c->IsRootCanvas())) {
+            c->m_LaidOut = false;
+            continue;
+        }
+        if (c->m_LaidOut && c->m_LaidOutStamp == c->TreeStamp() && c->m_LaidOutScreen == screen) continue;
+        ++s.passes;
+        c->LayoutRoot(screen);
+        c->m_LaidOut = true;
+        c->m_LaidOutStamp = c->TreeStamp();
+        c->m_LaidOutScreen = screen;
+    }
     for (std::size_t i = 0; i < canvases.size(); ++i) {
         Canvas* c = canvases[i];
         if (hitTestedOnly && c->IsWorldSpace()) continue;   // not hit-tested; its list waits for its draw
-        c->m_DrawList.clear();
-        if (!c->DrawsItself()) continue;
+        if (!c->DrawsItself()) {
+            c->m_DrawList.clear();
+            c->m_Collected = false;
+            continue;
+        }
         if (!root[i]) {
             // A nested canvas with its own sorting keeps its root's scale.
             for (GameObject* p = c->GetGameObject().GetParent(); p; p = p->GetParent())
                 if (Canvas* r = p->GetComponent<Canvas>())
                     if (r->IsEnabled() && r->IsRootCanvas()) c->m_ScaleFactor = r->m_ScaleFactor;
         }
+        const std::uint64_t stamp = c->TreeStamp();
+        if (c->m_Collected && c->m_CollectedStamp == stamp && c->m_CollectedAsRoot == bool(root[i])) continue;
+        c->m_DrawList.clear();
         c->Collect(c->GetGameObject(), true);
+        c->m_Collected = true;
+        c->m_CollectedStamp = stamp;
+        c->m_CollectedAsRoot = root[i];
     }
     // After the pass: what it wrote itself (positions, new rect transforms) is its own result.
     s.passEpoch = LayoutEpoch::Now();
@@ -138,6 +161,13 @@ void Canvas::UpdateAllFor(Vec2 screen, bool hitTestedOnly) {
 }
 
 std::uint64_t Canvas::PassCount() { return S().passes; }
+
+std::uint64_t Canvas::TreeStamp() const {
+    std::uint64_t stamp = GetTransform().GetLayoutStamp();
+    for (GameObject* p = GetGameObject().GetParent(); p; p = p->GetParent())
+        stamp = std::max(stamp, p->GetTransform().GetLayoutStamp());
+    return stamp;
+}
 
 void Canvas::LayoutRoot(Vec2 screen) {
     GameObject& obj = GetGameObject();

@@ -64,7 +64,7 @@ public:
     // space) only, for the input phase; world-space canvases' lists are made
     // when they are drawn.
     static void UpdateHitTested();
-    // Layout passes run so far (skipped ones not counted).
+    // Trees laid out so far (those skipped as unchanged not counted).
     static std::uint64_t PassCount();
     // Enabled canvases that draw themselves, top-most first (highest sorting order; ties: the later enabled).
     static std::vector<Canvas*> DrawUnitsTopFirst(bool screenSpaceOnly = false);
@@ -96,6 +96,8 @@ private:
     void Collect(GameObject& obj, bool isSelf);
     void Submit(DrawContext& ctx, const Mat4& model, bool overlay);
     static void EnsureUpdated(const DrawContext& ctx);
+    // The latest layout stamp on this canvas's transform and above it.
+    std::uint64_t TreeStamp() const;
 
     CanvasRenderMode m_RenderMode = CanvasRenderMode::ScreenSpaceOverlay;
     int m_SortingOrder = 0;
@@ -108,6 +110,13 @@ private:
     std::uint64_t m_EnableOrder = 0;
     bool m_Registered = false;
     std::vector<Graphic*> m_DrawList;
+    // What this canvas's last layout and collection saw (UpdateAllFor).
+    bool m_LaidOut = false;
+    std::uint64_t m_LaidOutStamp = 0;
+    Vec2 m_LaidOutScreen;
+    bool m_Collected = false;
+    std::uint64_t m_CollectedStamp = 0;
+    bool m_CollectedAsRoot = false;
     std::vector<DrawVertex> m_Vertices;
     std::vector<Batch> m_Batches;
 };

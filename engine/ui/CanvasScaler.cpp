@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "engine/core/LayoutEpoch.h"
-
 namespace eng {
 
 void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
@@ -15,19 +13,19 @@ void CanvasScaler::Describe(TypeBuilder<CanvasScaler>& t) {
 
 void CanvasScaler::SetScaleMode(CanvasScaleMode m) {
     m_UiScaleMode = m;
-    LayoutEpoch::Bump();
+    CountLayoutChange();
 }
 void CanvasScaler::SetReferenceResolution(Vec2 r) {
     m_ReferenceResolution = r;
-    LayoutEpoch::Bump();
+    CountLayoutChange();
 }
 void CanvasScaler::SetMatchWidthOrHeight(float match) {
     m_MatchWidthOrHeight = match;
-    LayoutEpoch::Bump();
+    CountLayoutChange();
 }
 void CanvasScaler::SetScaleFactor(float s) {
     m_ScaleFactor = s;
-    LayoutEpoch::Bump();
+    CountLayoutChange();
 }
 
 float CanvasScaler::ComputeScale(Vec2 screen) const {

@@ -8,7 +8,6 @@
 // the anchored position at the next layout, so both views stay one state.
 // Scale and rotation stay the Transform's. Main thread only.
 #include "engine/core/Component.h"
-#include "engine/core/LayoutEpoch.h"
 #include "engine/core/Math.h"
 #include "engine/ui/UiRect.h"
 
@@ -55,10 +54,10 @@ public:
     bool WantsUpdates() const override { return false; }
 
 private:
-    template <class V> static void Change(V& field, V v) {
+    template <class V> void Change(V& field, V v) {
         if (field == v) return;
         field = v;
-        LayoutEpoch::Bump();
+        CountLayoutChange();
     }
 
     Vec2 m_AnchorMin{0.5f, 0.5f};

@@ -123,9 +123,10 @@ TEST(UiLayout, LocalPositionMovedByCodeIsKeptAndFollowsAnchors) {
     ExpectRect(UiTestWorld::ScreenRect(box), {30, 2160, 330, 2280}, "moved, taller screen");
 }
 
-// A pass runs again exactly when something it reads changed since the last
-// one: each row changes one thing after a first pass, then a pass is asked
-// for twice (the second is always skipped).
+// A tree is laid out again exactly when something it reads changed since
+// its last layout: each row changes one thing after a first pass over a
+// screen-space and a world-space canvas, then a pass is asked for twice (the
+// second always lays out nothing).
 TEST(UiLayout, ACanvasIsLaidOutAgainOnlyWhenSomethingItReadsChanged) {
     struct Scene {
         UiTestWorld ui;
@@ -156,44 +157,44 @@ TEST(UiLayout, ACanvasIsLaidOutAgainOnlyWhenSomethingItReadsChanged) {
     struct Row {
         const char* change;
         std::function<void(Scene&)> apply;
-        bool laidOut;
+        unsigned trees;   // laid out again
     };
     const Row rows[] = {
-        {"nothing", [](Scene&) {}, false},
-        {"anchors", [](Scene& s) { RectTransform::Of(*s.label).SetAnchorMin({0.1f, 1}); }, true},
-        {"size", [](Scene& s) { RectTransform::Of(*s.label).SetSizeDelta({0, 90}); }, true},
-        {"the same size", [](Scene& s) { RectTransform::Of(*s.label).SetSizeDelta({-20, 80}); }, false},
-        {"pivot", [](Scene& s) { RectTransform::Of(*s.label).SetPivot({0, 1}); }, true},
-        {"anchored position", [](Scene& s) { RectTransform::Of(*s.label).SetAnchoredPosition(Vec2{5, 5}); }, true},
-        {"a child moved by code", [](Scene& s) { s.label->GetTransform().Translate({3, 0, 0}); }, true},
-        {"a child put where it is", [](Scene& s) { s.label->GetTransform().SetLocalPosition(s.label->GetTransform().GetLocalPosition()); }, false},
-        {"a child scaled (a tween)", [](Scene& s) { s.label->GetTransform().SetLocalScale({1.2f, 1.2f, 1}); }, false},
-        {"a child turned", [](Scene& s) { s.label->GetTransform().SetLocalEulerAngles({0, 0, 10}); }, false},
-        {"a child added", [](Scene& s) { GameObject::Create("New", &s.panel->GetTransform()); }, true},
-        {"a child deactivated", [](Scene& s) { s.label->SetActive(false); }, true},
-        {"an inactive child activated", [](Scene& s) { s.hidden->SetActive(true); }, true},
-        {"a child destroyed", [](Scene& s) { GameObject::Destroy(s.label); }, true},
-        {"a child reordered", [](Scene& s) { s.label->GetTransform().SetAsLastSibling(); }, true},
-        {"an object moved in", [](Scene& s) { s.outside->GetTransform().SetParent(&s.panel->GetTransform()); }, true},
-        {"a child moved out", [](Scene& s) { s.label->GetTransform().SetParent(nullptr); }, true},
-        {"a graphic disabled", [](Scene& s) { s.image->SetEnabled(false); }, true},
-        {"a graphic destroyed", [](Scene& s) { GameObject::Destroy(s.image); }, true},
-        {"a graphic added", [](Scene& s) { s.panel->AddComponent<Image>(); }, true},
-        {"a text's words", [](Scene& s) { s.label->GetComponent<Text>()->SetText("12"); }, false},
-        {"the screen size", [](Scene&) { Screen::Set(1080, 2340); }, true},
-        {"the scaler", [](Scene& s) { s.ui.scaler->SetMatchWidthOrHeight(1); }, true},
-        {"the screen canvas moved by code", [](Scene& s) { s.ui.canvasObj->GetTransform().SetPosition({1, 2, 0}); }, true},
-        {"its parent scaled", [](Scene& s) { s.holder->GetTransform().SetLocalScale({2, 2, 2}); }, true},
-        {"the canvas disabled", [](Scene& s) { s.ui.canvas->SetEnabled(false); }, true},
+        {"nothing", [](Scene&) {}, 0},
+        {"anchors", [](Scene& s) { RectTransform::Of(*s.label).SetAnchorMin({0.1f, 1}); }, 1},
+        {"size", [](Scene& s) { RectTransform::Of(*s.label).SetSizeDelta({0, 90}); }, 1},
+        {"the same size", [](Scene& s) { RectTransform::Of(*s.label).SetSizeDelta({-20, 80}); }, 0},
+        {"pivot", [](Scene& s) { RectTransform::Of(*s.label).SetPivot({0, 1}); }, 1},
+        {"anchored position", [](Scene& s) { RectTransform::Of(*s.label).SetAnchoredPosition(Vec2{5, 5}); }, 1},
+        {"a child moved by code", [](Scene& s) { s.label->GetTransform().Translate({3, 0, 0}); }, 1},
+        {"a child put where it is", [](Scene& s) { s.label->GetTransform().SetLocalPosition(s.label->GetTransform().GetLocalPosition()); }, 0},
+        {"a child scaled (a tween)", [](Scene& s) { s.label->GetTransform().SetLocalScale({1.2f, 1.2f, 1}); }, 0},
+        {"a child turned", [](Scene& s) { s.label->GetTransform().SetLocalEulerAngles({0, 0, 10}); }, 0},
+        {"a child added", [](Scene& s) { GameObject::Create("New", &s.panel->GetTransform()); }, 1},
+        {"a child deactivated", [](Scene& s) { s.label->SetActive(false); }, 1},
+        {"an inactive child activated", [](Scene& s) { s.hidden->SetActive(true); }, 1},
+        {"a child destroyed", [](Scene& s) { GameObject::Destroy(s.label); }, 1},
+        {"a child reordered", [](Scene& s) { s.label->GetTransform().SetAsLastSibling(); }, 1},
+        {"an object moved in", [](Scene& s) { s.outside->GetTransform().SetParent(&s.panel->GetTransform()); }, 1},
+        {"a child moved out", [](Scene& s) { s.label->GetTransform().SetParent(nullptr); }, 1},
+        {"a graphic disabled", [](Scene& s) { s.image->SetEnabled(false); }, 1},
+        {"a graphic destroyed", [](Scene& s) { GameObject::Destroy(s.image); }, 1},
+        {"a graphic added", [](Scene& s) { s.panel->AddComponent<Image>(); }, 1},
+        {"a text's words", [](Scene& s) { s.label->GetComponent<Text>()->SetText("12"); }, 0},
+        {"the screen size", [](Scene&) { Screen::Set(1080, 2340); }, 2},
+        {"the scaler", [](Scene& s) { s.ui.scaler->SetMatchWidthOrHeight(1); }, 1},
+        {"the screen canvas moved by code", [](Scene& s) { s.ui.canvasObj->GetTransform().SetPosition({1, 2, 0}); }, 1},
+        {"its parent scaled", [](Scene& s) { s.holder->GetTransform().SetLocalScale({2, 2, 2}); }, 1},
+        {"the screen canvas disabled (nothing to lay out)", [](Scene& s) { s.ui.canvas->SetEnabled(false); }, 0},
         {"the world canvas moved and scaled", [](Scene& s) {
              s.world->GetTransform().SetPosition({0, 3, 9});
              s.world->GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
-         }, false},
-        {"the world canvas's size", [](Scene& s) { RectTransform::Of(*s.world).SetSizeDelta({80, 44}); }, true},
-        {"the world canvas's pixels per unit", [](Scene& s) { s.world->GetComponent<Canvas>()->SetDynamicPixelsPerUnit(3); }, true},
-        {"a child of the world canvas moved", [](Scene& s) { s.tag->GetTransform().SetLocalPosition({0, 7, 0}); }, true},
-        {"an object outside moved", [](Scene& s) { s.outside->GetTransform().SetPosition({5, 5, 5}); }, false},
-        {"an object outside added", [](Scene&) { GameObject::Create("Elsewhere"); }, false},
+         }, 0},
+        {"the world canvas's size", [](Scene& s) { RectTransform::Of(*s.world).SetSizeDelta({80, 44}); }, 1},
+        {"the world canvas's pixels per unit", [](Scene& s) { s.world->GetComponent<Canvas>()->SetDynamicPixelsPerUnit(3); }, 1},
+        {"a child of the world canvas moved", [](Scene& s) { s.tag->GetTransform().SetLocalPosition({0, 7, 0}); }, 1},
+        {"an object outside moved", [](Scene& s) { s.outside->GetTransform().SetPosition({5, 5, 5}); }, 0},
+        {"an object outside added", [](Scene&) { GameObject::Create("Elsewhere"); }, 0},
     };
     for (const Row& r : rows) {
         Scene s;
@@ -202,14 +203,15 @@ TEST(UiLayout, ACanvasIsLaidOutAgainOnlyWhenSomethingItReadsChanged) {
         r.apply(s);
         s.ui.world.Frame(1.0 / 60);   // the destroy-flush of a destroy, as in a game
         Canvas::UpdateAll();
-        EXPECT_EQ(Canvas::PassCount() - before, r.laidOut ? 1u : 0u) << r.change;
+        EXPECT_EQ(Canvas::PassCount() - before, r.trees) << r.change;
         Canvas::UpdateAll();
-        EXPECT_EQ(Canvas::PassCount() - before, r.laidOut ? 1u : 0u) << r.change << ": the pass after it";
+        EXPECT_EQ(Canvas::PassCount() - before, r.trees) << r.change << ": the pass after it";
     }
 }
 
 // A hit-testing pass makes the screen-space canvases' draw lists only; a
-// drawing pass after it at the same count still makes the world-space ones.
+// drawing pass after it, with nothing to lay out again, still makes the
+// world-space ones.
 TEST(UiLayout, ADrawingPassFollowsAHitTestingPassThatChangedSomething) {
     UiTestWorld ui;
     GameObject& world = GameObject::Create("World");
@@ -220,7 +222,7 @@ TEST(UiLayout, ADrawingPassFollowsAHitTestingPassThatChangedSomething) {
     EXPECT_TRUE(world.GetComponent<Canvas>()->GetDrawList().empty());
     const std::uint64_t before = Canvas::PassCount();
     Canvas::UpdateAll();
-    EXPECT_EQ(Canvas::PassCount() - before, 1u);
+    EXPECT_EQ(Canvas::PassCount() - before, 0u);
     EXPECT_EQ(world.GetComponent<Canvas>()->GetDrawList().size(), 1u);
 }
 
