@@ -176,9 +176,12 @@ const GlyphInfo& Font::GetGlyph(char32_t cp, int px) {
         if (w > 0 && h > 0 && bmp.pixel_mode == FT_PIXEL_MODE_GRAY) {
             int x = 0, y = 0;
             if (!Place(w, h, x, y)) {
-                // Full: grow once, later start over. Glyphs handed out earlier
+                // Full. Most of it is often glyphs of screens long gone: start
+                // over at the same size, and grow (up to the largest) only when
+                // this frame's own glyphs fill it. Glyphs handed out earlier
                 // are gone; the generation tells their texts to rebuild.
-                ResetAtlas(std::min(LargestAtlasSize, m_AtlasSize * 2));
+                const bool replacedThisFrame = !m_Retired.empty();
+                ResetAtlas(replacedThisFrame ? std::min(LargestAtlasSize, m_AtlasSize * 2) : m_AtlasSize);
                 SetPixelSize(px);
                 FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT);
                 if (!Place(w, h, x, y)) {

@@ -2,8 +2,8 @@
 // A TrueType/OpenType font read with FreeType. Glyphs are rasterised on
 // demand at the pixel size a text needs on screen and packed into one RGBA
 // atlas texture (white, coverage in alpha) that texts draw from. When the
-// atlas is full it grows once, then starts over; its generation changes and
-// texts rebuild. A replaced atlas lives on until a later frame: batches drawn
+// atlas is full it starts over at its size, growing (to 2048) only when one
+// frame's glyphs alone fill it; its generation changes and texts rebuild. A replaced atlas lives on until a later frame: batches drawn
 // earlier in the same frame still point at it (and at its old glyphs), and
 // the renderer reads them after every drawer has run. Shared asset (loaded by resource path from .otf or .ttf);
 // main thread only.

@@ -277,3 +277,26 @@ TEST(UiText, ReplacedAtlasOutlivesTheFrameThatReplacedIt) {
     font->GetGlyph(U'亜', 301);
     EXPECT_TRUE(first.expired()) << "let go once a later frame asks for glyphs";
 }
+
+TEST(UiText, FullAtlasStartsOverAtItsSizeUnlessOneFrameFillsIt) {
+    // Glyphs of earlier frames are dropped before the atlas grows: a phone
+    // keeps a 4 MB atlas rather than 16 MB for the few glyphs still shown.
+    UiTestWorld ui;
+    std::shared_ptr<Font> font = Font::LoadFile(std::string(FITRUN_ASSET_DIR) + "/" + Font::DefaultPath + ".otf");
+    ASSERT_TRUE(font);
+    const int first = font->GetAtlasSize();
+    const char32_t flood[] = U"一二三四五六七八九十百千万円年月日時分秒上下左右中大小山川田人口目耳手足力";
+    auto fill = [&](int px) {
+        const std::uint32_t gen = font->GetAtlasGeneration();
+        for (const char32_t* c = flood; *c && font->GetAtlasGeneration() == gen; ++c) font->GetGlyph(*c, px);
+        return font->GetAtlasGeneration() != gen;
+    };
+    ui.world.Frame(1.0 / 60);
+    ASSERT_TRUE(fill(300));
+    EXPECT_EQ(font->GetAtlasSize(), first) << "filled over earlier frames: started over";
+
+    ui.world.Frame(1.0 / 60);
+    ASSERT_TRUE(fill(301));
+    ASSERT_TRUE(fill(302)) << "the same frame fills the new atlas too";
+    EXPECT_EQ(font->GetAtlasSize(), 2 * first) << "one frame's glyphs need more room";
+}
